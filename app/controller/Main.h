@@ -1,0 +1,211 @@
+#pragma once
+// The controller: one object that owns every list, record and setting of the app for its whole
+// life. Its routines are spread over the folders of the subsystems that own them; this header
+// groups the fields the same way. The host creates it once, calls Start() and then a frame step.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/controller/Constants.h"
+#include "app/controller/Platform.h"
+#include "app/learning/Records.h"
+#include "platform/codec/PhraseRecords.h"
+
+namespace mirvella {
+
+// What one step of loading a lesson's content came to.
+struct LessonLoadStep {
+    enum class Kind { Waiting, Ready, Failed };
+    Kind kind = Kind::Waiting;
+    int text = 0;             // Failed: the interface text that ends the lesson start
+    std::string_view suffix;  // Failed: appended to that text (" 11" refused, " 13" time-out)
+};
+
+// What the save button of the profile menus came to.
+enum class UserSaveResult {
+    Closed,     // the add-profile menu had no room: nothing changed, the menu closes
+    Saved,      // name, login and password stored: the menu closes
+    LoginTaken, // another profile of this device uses the login: only the name was stored
+};
+
+class Main {
+public:
+    explicit Main(const Platform& platform);
+
+    Platform platform;
+
+    // --- Clock inputs (set by the host's frame input before Start() and every frame) ---
+    int64_t wallClockUtc = 0;        // seconds since 1970-01-01 00:00 UTC
+    double realTimeSinceStart = 0.0; // seconds the app has run
+    float frameTime = 0.0f;          // seconds of the current frame
+
+    // --- State machine and frame loop (app/controller) ---
+    int state = 0;
+    int stateMenu = 0;
+    int stateMessage = 0;
+    int statePause = 0;
+    float gameTime = 0.0f;  // seconds of running time
+    float boostTime = 0.0f; // gameTime up to which the high frame rate holds
+    int globalTime = 0;     // app seconds (since 2015-01-01 UTC) at start
+    int serviceState = 0;   // 0 idle, 1 started by a background intro, 2 running in the background
+    int serviceLevel = -1;  // level id the background player played when the app stopped, or -1
+    float loadingTime = 0.0f;
+    bool helpMess = false;
+    int swipeState = 0;
+    std::array<float, 3> swipePos{};
+    std::array<float, 4> swipeQuestionArea{}; // left, bottom, right, top in pixels
+    int questionId = -1;
+    std::array<int, 3> soundIds{-1, -1, -1};
+
+    // --- Constants filled at start (app/controller) ---
+    std::array<int, kTimeGridSize> dictTimeIntervals{}; // entry i = 3600 × i × (i + 1) / 2
+
+    // --- Languages, settings and interface texts (app/controller) ---
+    std::vector<int> gameLangLevels;              // per language: levels of the current section on the device
+    std::vector<std::vector<int>> gameLevelsMax;  // per language and section: the section's level total
+    int gameLangSrc = 0;     // "src"
+    int gameLangDest = 0;    // "dest"
+    int gameSkin = 0;        // "skin"
+    int gameScale = 3;       // "scale"
+    int gameLessonSize = 1;  // "lesson"
+    int gameVoiceVolume = 5; // "voice"
+    int gameSoundVolume = 2; // "sound"
+    int gameIntroMode = 0;   // "fmode"
+    int gameIntroDelay = 2;  // "delay"
+    int gameReverseTask = 2; // "reverse"
+    int gameBgRepeat = 2;    // "repeat"
+    int gameAnimation = 1;   // "anim"
+    int gameIter = 0;        // "iter": the profile's answer counter
+    int gameHelp = 0;        // "help": bit n set once hint n was shown
+    std::vector<std::string> phrasesInterface; // entry 0: learned language's name; then the interface file's lines
+    std::string siteUrl;      // site base URL setting, ends in "/mirvella/"
+    std::string dataUrl;      // siteUrl + "data-management"
+    std::string privacyUrl;   // siteUrl + "privacy-policy.html"
+    std::string contactEmail; // contact e-mail setting
+
+    // --- Profiles (app/persistence) ---
+    int gameUser = 0;           // "user"
+    std::vector<int> userIds;   // from "uids"
+
+    // --- Catalogue and lesson content (app/learning) ---
+    int gameSection = 0;
+    int gamePart = 0;
+    int gameLevel = 0; // a level of the section, a segment index in check lessons, or 991
+    int gameMode = 0;  // 0 intro, 1 learn, 2 listening, 3 writing, 4 reading, 8 background, 10, 20 checks
+    std::vector<levelState> levelStates; // one per catalogue level
+    std::vector<int> levelAmount;        // per level: phrases not marked known
+    std::vector<int> phrasesLoc;         // lesson entries: phrase locators
+    std::vector<phraseState2> dictState; // lesson entries: records
+    std::vector<RatingPair> phrasesStates; // lesson entries: rating pairs
+    std::vector<std::string> phrasesSrc;   // lesson entries: native line
+    std::vector<std::string> phrasesDest;  // lesson entries: learned line
+
+    // --- Lesson play (app/learning, lesson play issue) ---
+    levelState primaryState;
+    int primaryIter = 0; // gameIter at the lesson's start
+
+    // --- Question choice (app/learning/QuestionChoice*.cpp) ---
+    int gameQuestion = 0;                   // lesson index of the phrase asked
+    int gameQuestionMode = 0;               // 0 text question, 1 listening question
+    bool gameQuestionModeReverse = false;
+    std::vector<int> gameAnswerList;        // answer choices in display order
+    std::vector<std::string> gameAnswerStages; // writing: right pieces, then extra pieces
+    int gameAnswerStageMax = 0;             // writing: number of right pieces
+    bool DictionaryGenerate();
+    bool DictionaryGeneratePhrase(int part, int gMode, int& id, int& mode);
+
+    // --- Favourites (app/learning/Favourites*.cpp) ---
+    std::vector<std::vector<int>> favLevels;        // per catalogue level: favourite phrase numbers
+    std::vector<std::vector<RatingPair>> favStates; // parallel to favLevels
+    levelState favState;                            // the favourites' progress record
+    // Fills favLevels and favStates from the stored favourites text: one list per catalogue
+    // level (CatalogueLevelCount()), ratings (0, 0) until the levels are loaded.
+    void FavReadStored();
+    void FavUpdateList(int pid, int act);
+    void FavProgress();
+    void DictionaryLoadFavState();
+
+    // --- Menu system (app/menus) ---
+    std::vector<int> menuSettingsPrimary; // snapshot taken when a menu opens; entry 0 the profile id
+
+    // ===== Routines =====
+
+    // Start step (app/controller/Start.cpp): the start-up order, for the steps that exist so far.
+    void Start();
+    // The app's current time: globalTime plus the whole seconds since start.
+    int Now() const { return globalTime + static_cast<int>(realTimeSinceStart); }
+    // Stops the background player left running and forgets its level.
+    void GameServiceStop();
+
+    // Settings and texts (app/controller/Settings.cpp).
+    int SavesLoad(std::string_view key, int def, bool personal);
+    void SavesSave(std::string_view key, int val, bool personal);
+    void SavesLoadAll();
+    void InterfaceLoad();
+    // Counts the language folders of the resources (at most 10, up to the first gap) and sets up
+    // the per-language tables.
+    void LanguagesCount();
+    // Interface text n, or the empty string when the texts have no such entry.
+    const std::string& InterfaceText(int n) const;
+
+    // Profiles (app/persistence/Profiles.cpp).
+    void UsersLoad(); // rebuilds userIds from "uids"
+    UserSaveResult UserSave(bool isAddMenu, std::string_view name, std::string_view login,
+                            std::string_view password);
+    void UserAdd();
+    // The text of the delete question for the current profile; none with fewer than two profiles.
+    std::optional<std::string> UserDeleteQuestion();
+    void UserDeleteOk();
+    std::string UserDisplayName(int user);
+    // Converts every stored level of every profile to the current record form (when "ver" is 0 or missing).
+    void ConvertStoredProgress();
+
+    // Stored records (app/persistence/StoredRecords.cpp). A value that cannot be read loads as
+    // none, is logged and is kept under the key + "_unreadable".
+    std::optional<std::vector<phraseState2>> RecordsRead(const std::string& key);
+    void RecordsWrite(const std::string& key, std::span<const phraseState2> records);
+
+    // Catalogue (app/learning/Catalogue.cpp).
+    void DictionaryLevels();
+    int DictionaryPartId(int level) const;
+    std::string DictionaryPartName(int part) const;
+    std::string DictionaryLevelName(int level) const;
+    bool DictionaryLoadLevelState(int id, int lang, int& num);
+    void DictionaryCreateLevel(int level1, int level2);
+    int CatalogueLevelCount() const; // the smaller level count of the two languages
+    // Lesson content (app/learning/LessonContent.cpp): the first frame of the lesson loading
+    // assembles the phrase list and asks the phrase service; later frames poll it.
+    LessonLoadStep LessonContentStart();
+    LessonLoadStep LessonContentPoll();
+    void LessonFetchTexts();
+
+    // Histories (app/learning/Histories.cpp).
+    float DictionaryPhraseRating(int btime, std::span<const uint8_t> data) const;
+    int DictionaryTimeInterval(int ptime, int id) const;
+    void DictionaryPhraseState(int id, bool state);
+    void DictionaryUpdatePhraseState(int phraseid, uint8_t newstate);
+    void DictionarySaveLevel(int id);
+    void DictionarySaveLevels();
+    phraseState2 DictionaryConvertPhraseState(const phraseState& pdata) const;
+    RatingPair RatePhrase(const phraseState2& record) const;
+    void GameRestoreOk();
+
+    // Packed forms (app/persistence/Packs.cpp); lid is a level key.
+    int DictionaryLevelIter(int lid);
+    std::optional<std::vector<uint8_t>> DictionaryLevelPack(int lid);
+    bool DictionaryLevelUnpack(int lid, std::span<const uint8_t> data);
+    int FavIter(int lid);
+    std::optional<std::vector<uint8_t>> FavPack(int lid);
+    bool FavUnpack(int lid, std::span<const uint8_t> data);
+
+    // Catalogue load (app/learning/CatalogueLoad.cpp): states 50 and 55.
+    void GameLoadInit();
+    void GameLoad();
+};
+
+} // namespace mirvella

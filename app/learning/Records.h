@@ -1,0 +1,27 @@
+#pragma once
+// The learning core's small value records: a phrase's rating pair and a level's progress record.
+// The phrase records themselves (phraseState2, phraseState) live with the codecs that carry them.
+
+#include <cstdint>
+
+#include "platform/codec/PhraseRecords.h"
+
+namespace mirvella {
+
+// The ratings of one phrase: x from its text history, y from its listening history, 0–1.
+struct RatingPair {
+    float x = 0.0f;
+    float y = 0.0f;
+    bool operator==(const RatingPair&) const = default;
+};
+
+// A level's progress: two mean ratings, the percentage and stars × 100 + status.
+struct levelState {
+    float progressX = 0.0f;
+    float progressY = 0.0f;
+    int32_t total = 0;  // 0–100
+    int32_t state = 0;  // status 0 locked, 1 open, 2 completed; stars in the hundreds
+    bool operator==(const levelState&) const = default;
+};
+
+} // namespace mirvella
