@@ -1,0 +1,34 @@
+#pragma once
+// The text of a node: a UTF-8 string drawn in DejaVu Sans at a pixel size, bold or italic, in a
+// colour, aligned inside the node's rectangle, wrapped at its width or not. Its preferred sizes
+// come from the same measurement the renderer draws with.
+
+#include <string>
+
+#include "platform/ui/Component.h"
+#include "platform/ui/Fonts.h"
+#include "platform/ui/Geometry.h"
+
+namespace mirvella::ui {
+
+class Text : public Component {
+public:
+    std::string text;
+    int fontSize = 14;  // pixels
+    bool bold = false;
+    bool italic = false;
+    Color color{0, 0, 0, 1};
+    HAlign hAlign = HAlign::Left;
+    VAlign vAlign = VAlign::Top;
+    bool wrap = true;   // break lines at the node's width
+
+    FontStyle Style() const { return MakeFontStyle(bold, italic); }
+    // Width of the unwrapped text (its widest line), pixels.
+    float PreferredWidth() const;
+    // Height of the text at the node's current width (wrapped there when `wrap` is on).
+    float PreferredHeight() const;
+    // The lines and their boxes inside the node's local rectangle, as the renderer draws them.
+    TextLayout Layout() const;
+};
+
+} // namespace mirvella::ui
