@@ -22,7 +22,7 @@ public:
     void Paused() { pausedPending = true; }
     void Resumed() { resumedPending = true; }
     void Text(std::string_view utf8) { text.append(utf8); }
-    void Key(KeyPress press) { keys.push_back(press); }
+    void Key(ui::KeyEvent press) { keys.push_back(press); }
     void Wheel(float steps) { wheel += steps; }
 
     // Moves the pending events into `frame` (whose times and screen size the caller fills) and
@@ -50,7 +50,7 @@ private:
     bool pausedPending = false;
     bool resumedPending = false;
     std::string text;
-    std::vector<KeyPress> keys;
+    std::vector<ui::KeyEvent> keys;
     float wheel = 0.0f;
 };
 

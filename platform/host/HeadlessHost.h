@@ -31,7 +31,7 @@ public:
     void TouchMove(float x, float y);
     void TouchUp();                   // where the touch last was
     void PressBack() { events.Back(); }
-    void PressKey(KeyPress press) { events.Key(press); }
+    void PressKey(ui::KeyEvent press) { events.Key(press); }
     void TypeText(std::string_view utf8) { events.Text(utf8); }
     void Wheel(float steps) { events.Wheel(steps); }
     void GainFocus() { events.FocusGained(); }
@@ -64,8 +64,7 @@ public:
     std::string SystemLanguage() const override { return language; }
     std::string AppVersion() const override { return BuildVersion(); }
     void SendToBackground() override;
-    std::string ClipboardText() const override { return clipboard; }
-    void SetClipboardText(std::string_view text) override { clipboard = text; }
+    ui::Clipboard& GetClipboard() override { return clipboard; }
 
 private:
     FrameEvents events;
@@ -81,7 +80,7 @@ private:
     int backgroundRequests = 0;
     bool isInBackground = false;
     std::string language = "en";
-    std::string clipboard;
+    ui::MemoryClipboard clipboard;
     float lastX = 0.0f; // where the touch was last put, for TouchUp
     float lastY = 0.0f;
 };

@@ -8,27 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ui/Input.h"
+
 namespace mirvella::host {
-
-// Editing keys an input field understands; typed characters come as UTF-8 text instead.
-enum class Key : uint8_t {
-    Backspace,
-    Delete,
-    Left,
-    Right,
-    Home,
-    End,
-    Enter,
-    SelectAll,
-    Copy,
-    Cut,
-    Paste,
-};
-
-struct KeyPress {
-    Key key = Key::Enter;
-    bool shift = false; // extends the selection for the arrows, Home and End
-};
 
 // Everything the app learns about the outside world in one frame. Events (the "went down",
 // "gained" and "resumed" flags, text, keys, wheel) are reported in exactly one frame.
@@ -53,8 +35,8 @@ struct FrameInput {
     int screenHeight = 0;     // pixels
 
     std::string text;              // UTF-8 typed in this frame
-    std::vector<KeyPress> keys;    // editing keys pressed in this frame, in order
-    float wheel = 0.0f;            // wheel steps in this frame; positive scrolls the content down
+    std::vector<ui::KeyEvent> keys; // editing keys pressed in this frame, in order
+    float wheel = 0.0f;            // wheel steps in this frame; positive when turned away from the user
 };
 
 // The orientations the screen may take; a desktop window shows them as its aspect ratio.
@@ -83,9 +65,8 @@ public:
     virtual std::string AppVersion() const = 0;
     virtual void SendToBackground() = 0;            // the app keeps running, hidden
 
-    // The clipboard the input fields copy to and paste from; empty when it holds no text.
-    virtual std::string ClipboardText() const = 0;
-    virtual void SetClipboardText(std::string_view text) = 0;
+    // The clipboard the input fields copy to and paste from.
+    virtual ui::Clipboard& GetClipboard() = 0;
 };
 
 // The two-letter language of a POSIX locale name such as "de_DE.UTF-8"; "en" for "C", "POSIX",

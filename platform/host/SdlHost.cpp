@@ -161,18 +161,18 @@ void SdlHost::HandleKey(const SDL_Event& event)
         return;
     // Editing keys repeat while held, as in any text box.
     switch (code) {
-    case SDLK_BACKSPACE: events.Key({Key::Backspace, shift}); break;
-    case SDLK_DELETE: events.Key({Key::Delete, shift}); break;
-    case SDLK_LEFT: events.Key({Key::Left, shift}); break;
-    case SDLK_RIGHT: events.Key({Key::Right, shift}); break;
-    case SDLK_HOME: events.Key({Key::Home, shift}); break;
-    case SDLK_END: events.Key({Key::End, shift}); break;
+    case SDLK_BACKSPACE: events.Key({ui::Key::Backspace, shift}); break;
+    case SDLK_DELETE: events.Key({ui::Key::Delete, shift}); break;
+    case SDLK_LEFT: events.Key({ui::Key::Left, shift}); break;
+    case SDLK_RIGHT: events.Key({ui::Key::Right, shift}); break;
+    case SDLK_HOME: events.Key({ui::Key::Home, shift}); break;
+    case SDLK_END: events.Key({ui::Key::End, shift}); break;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: events.Key({Key::Enter, shift}); break;
-    case SDLK_a: if (control) events.Key({Key::SelectAll, false}); break;
-    case SDLK_c: if (control) events.Key({Key::Copy, false}); break;
-    case SDLK_x: if (control) events.Key({Key::Cut, false}); break;
-    case SDLK_v: if (control) events.Key({Key::Paste, false}); break;
+    case SDLK_KP_ENTER: events.Key({ui::Key::Enter, shift}); break;
+    case SDLK_a: if (control) events.Key({ui::Key::SelectAll, false}); break;
+    case SDLK_c: if (control) events.Key({ui::Key::Copy, false}); break;
+    case SDLK_x: if (control) events.Key({ui::Key::Cut, false}); break;
+    case SDLK_v: if (control) events.Key({ui::Key::Paste, false}); break;
     default: break;
     }
 }
@@ -324,7 +324,7 @@ void SdlHost::SendToBackground()
     SDL_MinimizeWindow(window);
 }
 
-std::string SdlHost::ClipboardText() const
+std::string SdlClipboard::GetText()
 {
     char* text = SDL_GetClipboardText(); // never null; empty on failure
     if (text == nullptr)
@@ -334,9 +334,9 @@ std::string SdlHost::ClipboardText() const
     return result;
 }
 
-void SdlHost::SetClipboardText(std::string_view text)
+void SdlClipboard::SetText(std::string_view utf8)
 {
-    SDL_SetClipboardText(std::string(text).c_str());
+    SDL_SetClipboardText(std::string(utf8).c_str());
 }
 
 } // namespace mirvella::host

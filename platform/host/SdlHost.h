@@ -35,6 +35,13 @@ std::optional<WindowSize> ParseWindowSize(std::string_view text);
 bool WindowSizeFromArguments(int argc, const char* const* argv, WindowSize& inOutSize,
                              std::string& outError);
 
+// The desktop's clipboard through SDL.
+class SdlClipboard final : public ui::Clipboard {
+public:
+    std::string GetText() override;
+    void SetText(std::string_view utf8) override;
+};
+
 class SdlHost final : public Host {
 public:
     enum class RendererKind : uint8_t { AcceleratedIfAvailable, Software };
@@ -88,8 +95,7 @@ public:
     std::string SystemLanguage() const override { return LanguageFromEnvironment(); }
     std::string AppVersion() const override { return BuildVersion(); }
     void SendToBackground() override;
-    std::string ClipboardText() const override;
-    void SetClipboardText(std::string_view text) override;
+    ui::Clipboard& GetClipboard() override { return clipboard; }
 
     const Orientations& AllowedOrientations() const { return orientations; }
     bool AutoRotation() const { return autoRotation; }
@@ -106,6 +112,7 @@ private:
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     bool isSoftware = false;
+    SdlClipboard clipboard;
     FrameEvents events;
     std::function<bool()> textFocusQuery;
     int frameRate = 30;

@@ -1,0 +1,339 @@
+#include "platform/ui/render/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Node.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/render/Shapes.h"
+
+namespace mirvella::ui::render {
+
+namespace {
+
+constexpr int kMaxTileCells = 4096;
+constexpr int kRoundSegments = 8; // per quarter circle, for rotated rounded rectangles
+const Rect kWholeTexture{0.0f, 0.0f, 1.0f, 1.0f};
+
+// True when the map only scales (positively) and moves, so SDL's fast rectangle calls can draw.
+bool IsAxisAligned(const Affine2& m)
+{
+    return std::fabs(m.b) < 1e-5f && std::fabs(m.c) < 1e-5f && m.a > 0.0f && m.d > 0.0f;
+}
+
+Uint8 Channel(float value)
+{
+    return static_cast<Uint8>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
+}
+
+bool IsWithinOneCopy(const Rect& uv)
+{
+    return uv.x >= -1e-4f && uv.y >= -1e-4f && uv.x + uv.width <= 1.0001f &&
+           uv.y + uv.height <= 1.0001f;
+}
+
+} // namespace
+
+SDL_Color ToSdl(Color color)
+{
+    return {Channel(color.r), Channel(color.g), Channel(color.b), Channel(color.a)};
+}
+
+Renderer::Renderer(SDL_Renderer* target, Fonts& fonts)
+    : target(target), textures(target, fonts)
+{
+}
+
+void Renderer::Clear(Color color)
+{
+    SDL_RenderSetClipRect(target, nullptr);
+    clipSet = false;
+    const SDL_Color c = ToSdl(color);
+    SDL_SetRenderDrawColor(target, c.r, c.g, c.b, c.a);
+    SDL_RenderClear(target);
+}
+
+void Renderer::Draw(const Scene& scene)
+{
+    static thread_local std::vector<DrawItem> items;
+    items.clear();
+    scene.CollectDrawList(items);
+    Draw(items, scene.Height());
+}
+
+void Renderer::Draw(const std::vector<DrawItem>& items, int height)
+{
+    stats = {};
+    screenHeight = height;
+    SDL_SetRenderDrawBlendMode(target, SDL_BLENDMODE_BLEND);
+    SDL_RenderSetClipRect(target, nullptr);
+    clipSet = false;
+    for (const DrawItem& item : items)
+        DrawNode(item);
+    SDL_RenderSetClipRect(target, nullptr);
+    clipSet = false;
+}
+
+SDL_FPoint Renderer::ToScreen(const Affine2& m, Vec2 p) const
+{
+    const Vec2 w = m.Apply(p);
+    return {w.x, static_cast<float>(screenHeight) - w.y};
+}
+
+void Renderer::SetClip(bool isClipped, const Rect& clip)
+{
+    if (!isClipped) {
+        if (clipSet) {
+            SDL_RenderSetClipRect(target, nullptr);
+            clipSet = false;
+        }
+        return;
+    }
+    const int left = static_cast<int>(std::floor(clip.x));
+    const int right = static_cast<int>(std::ceil(clip.Right()));
+    const int top = screenHeight - static_cast<int>(std::ceil(clip.Top()));
+    const int bottom = screenHeight - static_cast<int>(std::floor(clip.y));
+    const SDL_Rect rect{left, top, std::max(right - left, 0), std::max(bottom - top, 0)};
+    if (clipSet && rect.x == currentClip.x && rect.y == currentClip.y && rect.w == currentClip.w &&
+        rect.h == currentClip.h)
+        return;
+    SDL_RenderSetClipRect(target, &rect);
+    currentClip = rect;
+    clipSet = true;
+}
+
+void Renderer::DrawNode(const DrawItem& item)
+{
+    const Node& node = *item.node;
+    ++stats.nodes;
+    const Image* image = node.GetImage();
+    const Text* text = node.GetText();
+    if ((image == nullptr || !image->IsVisible()) && text == nullptr)
+        return;
+    if (item.isClipped) {
+        if (item.clip.IsEmpty())
+            return;
+        // Nothing of the node shows when it lies wholly outside its clip.
+        const Rect bounds = node.WorldRect();
+        if (bounds.Intersect(item.clip).IsEmpty() && !(bounds.width == 0 && bounds.height == 0))
+            return;
+    }
+    SetClip(item.isClipped, item.clip);
+    if (image != nullptr && image->IsVisible())
+        DrawImage(node, *image);
+    if (text == nullptr || text->text.empty() || text->color.a <= 0.0f)
+        return;
+    const Node* parent = node.Parent();
+    const InputField* field = parent != nullptr ? parent->GetInputField() : nullptr;
+    if (field != nullptr && field->TextNode() == &node)
+        DrawInputText(node, *text, *field, item);
+    else
+        DrawText(node, *text, 0.0f);
+}
+
+void Renderer::DrawQuad(const Affine2& m, const Rect& local, SDL_Texture* texture, const Rect& uv,
+                        SDL_Color color)
+{
+    if (local.IsEmpty() || color.a == 0)
+        return;
+    ++stats.drawCalls;
+    if (IsAxisAligned(m)) {
+        const Vec2 bottomLeft = m.Apply({local.x, local.y});
+        const SDL_FRect dst{bottomLeft.x, static_cast<float>(screenHeight) - bottomLeft.y -
+                                              local.height * m.d,
+                            local.width * m.a, local.height * m.d};
+        if (texture == nullptr) {
+            SDL_SetRenderDrawColor(target, color.r, color.g, color.b, color.a);
+            SDL_RenderFillRectF(target, &dst);
+            return;
+        }
+        int texW = 0;
+        int texH = 0;
+        SDL_QueryTexture(texture, nullptr, nullptr, &texW, &texH);
+        const SDL_Rect src{static_cast<int>(std::lround(uv.x * texW)),
+                           static_cast<int>(std::lround((1.0f - uv.y - uv.height) * texH)),
+                           std::max(1, static_cast<int>(std::lround(uv.width * texW))),
+                           std::max(1, static_cast<int>(std::lround(uv.height * texH)))};
+        SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+        SDL_SetTextureAlphaMod(texture, color.a);
+        SDL_RenderCopyF(target, texture, &src, &dst);
+        return;
+    }
+    const std::vector<Vec2> corners{{local.x, local.y},
+                                    {local.Right(), local.y},
+                                    {local.Right(), local.Top()},
+                                    {local.x, local.Top()}};
+    --stats.drawCalls; // DrawFan counts it
+    DrawFan(m, corners, texture, local, uv, color);
+}
+
+void Renderer::DrawFan(const Affine2& m, const std::vector<Vec2>& points, SDL_Texture* texture,
+                       const Rect& local, const Rect& uv, SDL_Color color)
+{
+    if (points.size() < 3 || color.a == 0)
+        return;
+    ++stats.drawCalls;
+    vertices.clear();
+    indices.clear();
+    for (const Vec2& p : points) {
+        const Vec2 t = UvAt(local, uv, p);
+        vertices.push_back({ToScreen(m, p), color, {t.x, 1.0f - t.y}});
+    }
+    for (int i = 1; i + 1 < static_cast<int>(points.size()); ++i) {
+        indices.push_back(0);
+        indices.push_back(i);
+        indices.push_back(i + 1);
+    }
+    if (texture != nullptr)
+        SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_RenderGeometry(target, texture, vertices.data(), static_cast<int>(vertices.size()),
+                       indices.data(), static_cast<int>(indices.size()));
+}
+
+void Renderer::DrawRounded(const Affine2& m, const Rect& local, float radius, SDL_Color color)
+{
+    if (!IsAxisAligned(m)) {
+        DrawFan(m, RoundedRectOutline(local, radius, kRoundSegments), nullptr, local, kWholeTexture,
+                color);
+        return;
+    }
+    // Whole pixels, so the corners and the straight parts meet without seams.
+    const Vec2 bl = m.Apply({local.x, local.y});
+    const Vec2 tr = m.Apply({local.Right(), local.Top()});
+    const int x0 = static_cast<int>(std::lround(bl.x));
+    const int x1 = static_cast<int>(std::lround(tr.x));
+    const int y0 = screenHeight - static_cast<int>(std::lround(tr.y));
+    const int y1 = screenHeight - static_cast<int>(std::lround(bl.y));
+    const int w = x1 - x0;
+    const int h = y1 - y0;
+    if (w <= 0 || h <= 0)
+        return;
+    const int r = std::clamp(static_cast<int>(std::lround(radius * m.a)), 0, std::min(w, h) / 2);
+    SDL_Texture* circle = r > 0 ? textures.Circle(r) : nullptr;
+    SDL_SetRenderDrawColor(target, color.r, color.g, color.b, color.a);
+    if (circle == nullptr) {
+        const SDL_Rect all{x0, y0, w, h};
+        SDL_RenderFillRect(target, &all);
+        ++stats.drawCalls;
+        return;
+    }
+    const SDL_Rect middle{x0 + r, y0, w - 2 * r, h};
+    const SDL_Rect left{x0, y0 + r, r, h - 2 * r};
+    const SDL_Rect right{x1 - r, y0 + r, r, h - 2 * r};
+    SDL_RenderFillRect(target, &middle);
+    SDL_RenderFillRect(target, &left);
+    SDL_RenderFillRect(target, &right);
+    SDL_SetTextureColorMod(circle, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(circle, color.a);
+    const SDL_Rect corners[4][2] = {
+        {{0, 0, r, r}, {x0, y0, r, r}},
+        {{r, 0, r, r}, {x1 - r, y0, r, r}},
+        {{0, r, r, r}, {x0, y1 - r, r, r}},
+        {{r, r, r, r}, {x1 - r, y1 - r, r, r}},
+    };
+    for (const auto& corner : corners)
+        SDL_RenderCopy(target, circle, &corner[0], &corner[1]);
+    stats.drawCalls += 7;
+}
+
+void Renderer::DrawImage(const Node& node, const Image& image)
+{
+    const Affine2& m = node.WorldTransform();
+    const Rect local = node.LocalRect();
+    if (local.IsEmpty())
+        return;
+    const SDL_Color color = ToSdl(image.color);
+    const bool isFilled = image.fillMethod != FillMethod::None && image.fillAmount < 1.0f;
+
+    SDL_Texture* texture = nullptr;
+    Rect drawRect = local;
+    Rect uv = image.uvRect;
+    if (!image.texture.empty()) {
+        texture = textures.Image(image.texture); // a missing file leaves the plain colour
+    } else if (image.glyph != 0) {
+        const float scale = std::hypot(m.a, m.b);
+        const int pixelSize =
+            std::max(1, static_cast<int>(std::lround(std::min(local.width, local.height) * scale)));
+        texture = textures.Glyph(image.glyph, pixelSize);
+        if (texture == nullptr)
+            return; // an icon the font lacks draws nothing rather than a coloured box
+        int texW = 0;
+        int texH = 0;
+        SDL_QueryTexture(texture, nullptr, nullptr, &texW, &texH);
+        // The glyph keeps its shape and sits in the middle of the rectangle.
+        const float k = std::min(local.width / texW, local.height / texH);
+        const float gw = texW * k;
+        const float gh = texH * k;
+        drawRect = {local.x + (local.width - gw) * 0.5f, local.y + (local.height - gh) * 0.5f, gw, gh};
+        uv = kWholeTexture;
+    }
+
+    if (isFilled) {
+        const std::vector<Vec2> polygon = FillPolygon(drawRect, image.fillMethod, image.fillAmount);
+        if (!polygon.empty())
+            DrawFan(m, polygon, texture, drawRect, texture != nullptr ? uv : kWholeTexture, color);
+        return;
+    }
+    if (texture == nullptr) {
+        if (image.cornerRadius > 0.0f)
+            DrawRounded(m, drawRect, image.cornerRadius, color);
+        else
+            DrawQuad(m, drawRect, nullptr, kWholeTexture, color);
+        return;
+    }
+    if (IsWithinOneCopy(uv)) {
+        DrawQuad(m, drawRect, texture, uv, color);
+        return;
+    }
+    static thread_local std::vector<TileCell> cells;
+    if (!TileCells(drawRect, uv, kMaxTileCells, cells)) {
+        DrawQuad(m, drawRect, texture, kWholeTexture, color); // too many copies: stretch once
+        return;
+    }
+    for (const TileCell& cell : cells)
+        DrawQuad(m, cell.local, texture, cell.uv, color);
+}
+
+void Renderer::DrawText(const Node& node, const Text& text, float shiftX)
+{
+    const Affine2& m = node.WorldTransform();
+    const TextLayout layout = text.Layout();
+    const SDL_Color color = ToSdl(text.color);
+    for (const TextLine& line : layout.lines) {
+        SDL_Texture* texture = textures.TextLine(line.text, layout.style, layout.pixelSize);
+        if (texture == nullptr)
+            continue;
+        int texW = 0;
+        int texH = 0;
+        SDL_QueryTexture(texture, nullptr, nullptr, &texW, &texH);
+        const Rect dst{line.box.x - shiftX, line.box.Top() - static_cast<float>(texH),
+                       static_cast<float>(texW), static_cast<float>(texH)};
+        DrawQuad(m, dst, texture, kWholeTexture, color);
+    }
+}
+
+void Renderer::DrawInputText(const Node& node, const Text& text, const InputField& field,
+                             const DrawItem& item)
+{
+    // The text may be wider than its box: it is shifted to keep the caret in view and shown
+    // only inside the box.
+    Rect clip = node.WorldRect();
+    if (item.isClipped)
+        clip = clip.Intersect(item.clip);
+    if (clip.IsEmpty())
+        return;
+    SetClip(true, clip);
+    const Affine2& m = node.WorldTransform();
+    Rect selection;
+    if (field.SelectionRect(selection))
+        DrawQuad(m, selection, nullptr, kWholeTexture, ToSdl(field.selectionColor));
+    DrawText(node, text, field.ScrollOffset());
+    Rect caret;
+    if (field.CaretRect(caret))
+        DrawQuad(m, caret, nullptr, kWholeTexture, ToSdl(field.caretColor));
+    SetClip(item.isClipped, item.clip);
+}
+
+} // namespace mirvella::ui::render

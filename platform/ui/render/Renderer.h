@@ -1,0 +1,77 @@
+#pragma once
+// Draws a scene's node tree with an SDL2 renderer, parents before children: images (plain,
+// rounded, icon glyphs, textures with tiling, horizontal and radial fills), texts laid out exactly
+// as they were measured, input fields with their caret and selection, the clipping of scroll
+// views, and any rotation or scale of the nodes. Works on a window's renderer and on a software
+// renderer over a surface alike (see Capture.h).
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "platform/ui/Fonts.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/Scene.h"
+#include "platform/ui/render/TextureCache.h"
+
+namespace mirvella::ui {
+class Image;
+class Text;
+class InputField;
+} // namespace mirvella::ui
+
+namespace mirvella::ui::render {
+
+class Renderer {
+public:
+    explicit Renderer(SDL_Renderer* target, Fonts& fonts = SharedFonts());
+
+    // Fills the whole target with a colour (clip removed).
+    void Clear(Color color);
+    // Draws every shown node of the scene over what is there; neither clears nor presents.
+    void Draw(const Scene& scene);
+    // Draws a prepared draw list for a screen `screenHeight` pixels high (y is flipped there).
+    void Draw(const std::vector<DrawItem>& items, int screenHeight);
+
+    TextureCache& Textures() { return textures; }
+    SDL_Renderer* Target() const { return target; }
+
+    struct Stats {
+        int nodes = 0;     // nodes looked at
+        int drawCalls = 0; // SDL draw calls issued
+    };
+    const Stats& LastFrame() const { return stats; }
+
+private:
+    void DrawNode(const DrawItem& item);
+    void DrawImage(const Node& node, const Image& image);
+    void DrawText(const Node& node, const Text& text, float shiftX);
+    void DrawInputText(const Node& node, const Text& text, const InputField& field,
+                       const DrawItem& item);
+    void DrawRounded(const Affine2& m, const Rect& local, float radius, SDL_Color color);
+    // A rectangle of the node's local space, textured with the `uv` part of `texture` (v up) or
+    // plain when `texture` is null.
+    void DrawQuad(const Affine2& m, const Rect& local, SDL_Texture* texture, const Rect& uv,
+                  SDL_Color color);
+    // A polygon that is a fan around its first point; its texture coordinates map `local` onto
+    // `uv`.
+    void DrawFan(const Affine2& m, const std::vector<Vec2>& points, SDL_Texture* texture,
+                 const Rect& local, const Rect& uv, SDL_Color color);
+    void SetClip(bool isClipped, const Rect& clip);
+    SDL_FPoint ToScreen(const Affine2& m, Vec2 p) const;
+
+    SDL_Renderer* target;
+    TextureCache textures;
+    int screenHeight = 0;
+    bool clipSet = false;
+    SDL_Rect currentClip{};
+    std::vector<SDL_Vertex> vertices; // reused between draws
+    std::vector<int> indices;
+    Stats stats;
+};
+
+// The colour as 8-bit channels, rounded.
+SDL_Color ToSdl(Color color);
+
+} // namespace mirvella::ui::render
