@@ -45,6 +45,21 @@ public:
     };
     std::vector<Entry> List() const;
 
+    // Holds one read transaction open for its lifetime, so that a run of reads (a catalogue load
+    // reading hundreds of levels) shares it instead of paying for one each. Reads inside it see
+    // the store's own unflushed writes; writes and Flush() inside it work as usual. Batches nest;
+    // the store must outlive the batch.
+    class ReadBatch {
+    public:
+        explicit ReadBatch(const Preferences& prefs);
+        ~ReadBatch();
+        ReadBatch(const ReadBatch&) = delete;
+        ReadBatch& operator=(const ReadBatch&) = delete;
+
+    private:
+        const Preferences& prefs;
+    };
+
     const std::string& LastError() const;
     const std::filesystem::path& File() const;
 

@@ -1,0 +1,401 @@
+#include "platform/store/Preferences.h"
+
+#include "tests/platform/store/StoreTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <climits>
+
+namespace mirvella::store {
+namespace {
+
+using testing::Mode;
+using testing::ReadAll;
+using testing::TempDir;
+using testing::WriteAll;
+
+Preferences OpenOrDie(const std::filesystem::path& file)
+{
+    std::string error;
+    auto prefs = Preferences::Open(file, error);
+    EXPECT_TRUE(prefs.has_value()) << error;
+    if (!prefs)
+        std::abort();
+    return std::move(*prefs);
+}
+
+// A value of the size of a stored level with full histories.
+std::string LevelText()
+{
+    std::string text;
+    while (text.size() < 7600)
+        text += "AAEAAAD/////AQAAAAAAAAAMAgAAAElBc3NlbWJseS1DU2hhcnAs";
+    return text;
+}
+
+class PreferencesTest : public ::testing::Test {
+protected:
+    TempDir dir;
+    std::filesystem::path file = dir.path / "prefs.sqlite";
+};
+
+TEST_F(PreferencesTest, MissingKeysReadAsTheDefault)
+{
+    Preferences prefs = OpenOrDie(file);
+    EXPECT_FALSE(prefs.Exists("user"));
+    EXPECT_EQ(prefs.ReadInt("user", 7), 7);
+    EXPECT_EQ(prefs.ReadString("uids", "none"), "none");
+}
+
+TEST_F(PreferencesTest, AnIntReadAsAStringGivesTheDefaultAndStaysAnInt)
+{
+    Preferences prefs = OpenOrDie(file);
+    prefs.WriteInt("0_scale", 3);
+    EXPECT_EQ(prefs.ReadString("0_scale", "def"), "def");
+    EXPECT_EQ(prefs.ReadInt("0_scale", -1), 3);
+    EXPECT_TRUE(prefs.Exists("0_scale"));
+}
+
+TEST_F(PreferencesTest, AStringReadAsAnIntGivesTheDefaultEvenWhenItLooksLikeANumber)
+{
+    Preferences prefs = OpenOrDie(file);
+    prefs.WriteString("uids", "12");
+    EXPECT_EQ(prefs.ReadInt("uids", -1), -1);
+    EXPECT_EQ(prefs.ReadString("uids", ""), "12");
+}
+
+TEST_F(PreferencesTest, TheLastWriteDecidesTheKind)
+{
+    Preferences prefs = OpenOrDie(file);
+    prefs.WriteInt("k", 5);
+    prefs.WriteString("k", "five");
+    EXPECT_EQ(prefs.ReadInt("k", -1), -1);
+    EXPECT_EQ(prefs.ReadString("k", ""), "five");
+    prefs.WriteInt("k", 6);
+    EXPECT_EQ(prefs.ReadInt("k", -1), 6);
+    EXPECT_EQ(prefs.ReadString("k", "def"), "def");
+}
+
+TEST_F(PreferencesTest, AnEmptyStringExistsAndIsNotTheDefault)
+{
+    Preferences prefs = OpenOrDie(file);
+    prefs.WriteString("0_1_level_0", "");
+    ASSERT_TRUE(prefs.Flush());
+    EXPECT_TRUE(prefs.Exists("0_1_level_0"));
+    EXPECT_EQ(prefs.ReadString("0_1_level_0", "def"), "");
+}
+
+TEST_F(PreferencesTest, DeleteRemovesAKeyOfEitherKind)
+{
+    Preferences prefs = OpenOrDie(file);
+    prefs.WriteInt("a", 1);
+    prefs.WriteString("b", "x");
+    prefs.Delete("a");
+    prefs.Delete("b");
+    prefs.Delete("never-written");
+    ASSERT_TRUE(prefs.Flush());
+    EXPECT_FALSE(prefs.Exists("a"));
+    EXPECT_FALSE(prefs.Exists("b"));
+    EXPECT_EQ(prefs.ReadInt("a", 9), 9);
+}
+
+struct ValueCase {
+    const char* name;
+    std::string key;
+    std::string text; // written as a string when isInt is false
+    bool isInt;
+    int number;
+};
+
+void PrintTo(const ValueCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const ValueCase kValues[] = {
+    {"SmallestInt", "i", "", true, INT_MIN},
+    {"LargestInt", "i", "", true, INT_MAX},
+    {"MinusOne", "i", "", true, -1},
+    {"Zero", "i", "", true, 0},
+    {"Utf8Text", "0_name", "Ёжик в тумане", false, 0},
+    {"TextWithNulBytes", "s", std::string("a\0b\0", 4), false, 0},
+    {"StoredLevel", "0_1_level_1003", LevelText(), false, 0},
+    {"KeyThatLooksLikeSql", "'; DROP TABLE prefs; --", "still here", false, 0},
+    {"Utf8Key", "ключ", "значение", false, 0},
+};
+
+class PreferencesValueTest : public ::testing::TestWithParam<ValueCase> {
+protected:
+    TempDir dir;
+};
+
+TEST_P(PreferencesValueTest, ValueComesBackUnchangedAfterReopening)
+{
+    const auto& c = GetParam();
+    const auto file = dir.path / "prefs.sqlite";
+    {
+        Preferences prefs = OpenOrDie(file);
+        if (c.isInt)
+            prefs.WriteInt(c.key, c.number);
+        else
+            prefs.WriteString(c.key, c.text);
+        ASSERT_TRUE(prefs.Flush());
+    }
+    Preferences prefs = OpenOrDie(file);
+    ASSERT_TRUE(prefs.Exists(c.key));
+    if (c.isInt)
+        EXPECT_EQ(prefs.ReadInt(c.key, 12345), c.number);
+    else
+        EXPECT_EQ(prefs.ReadString(c.key, "def"), c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, PreferencesValueTest, ::testing::ValuesIn(kValues),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PreferencesTest, UnflushedWritesAreReadBackAtOnceButHiddenFromOtherConnections)
+{
+    Preferences prefs = OpenOrDie(file);
+    prefs.WriteInt("iter", 41);
+    ASSERT_TRUE(prefs.Flush());
+    prefs.WriteInt("iter", 42);
+    EXPECT_EQ(prefs.ReadInt("iter", 0), 42);
+
+    Preferences other = OpenOrDie(file);
+    EXPECT_EQ(other.ReadInt("iter", 0), 41);
+    ASSERT_TRUE(prefs.Flush());
+    EXPECT_EQ(other.ReadInt("iter", 0), 42);
+}
+
+TEST_F(PreferencesTest, DestroyingTheStoreFlushesPendingWrites)
+{
+    {
+        Preferences prefs = OpenOrDie(file);
+        prefs.WriteString("info_data", "text");
+    }
+    Preferences prefs = OpenOrDie(file);
+    EXPECT_EQ(prefs.ReadString("info_data", ""), "text");
+}
+
+TEST_F(PreferencesTest, AReadBatchSeesPendingWritesAndLaterWritesFlushNormally)
+{
+    Preferences prefs = OpenOrDie(file);
+    prefs.WriteInt("a", 1);
+    {
+        Preferences::ReadBatch batch(prefs);
+        EXPECT_EQ(prefs.ReadInt("a", 0), 1);
+        prefs.WriteInt("b", 2);
+        EXPECT_EQ(prefs.ReadInt("b", 0), 2);
+        {
+            Preferences::ReadBatch inner(prefs);
+            EXPECT_EQ(prefs.ReadInt("a", 0), 1);
+        }
+        ASSERT_TRUE(prefs.Flush());
+        prefs.WriteInt("c", 3);
+        EXPECT_EQ(prefs.ReadInt("c", 0), 3);
+    }
+    ASSERT_TRUE(prefs.Flush());
+    Preferences other = OpenOrDie(file);
+    EXPECT_EQ(other.ReadInt("a", 0), 1);
+    EXPECT_EQ(other.ReadInt("b", 0), 2);
+    EXPECT_EQ(other.ReadInt("c", 0), 3);
+}
+
+TEST_F(PreferencesTest, AReadOnlyBatchLeavesNothingOpenForOtherWriters)
+{
+    Preferences prefs = OpenOrDie(file);
+    prefs.WriteInt("a", 1);
+    ASSERT_TRUE(prefs.Flush());
+    {
+        Preferences::ReadBatch batch(prefs);
+        EXPECT_EQ(prefs.ReadInt("a", 0), 1);
+    }
+    Preferences other = OpenOrDie(file);
+    other.WriteInt("a", 2);
+    ASSERT_TRUE(other.Flush());
+    EXPECT_EQ(prefs.ReadInt("a", 0), 2); // no stale snapshot left behind
+}
+
+TEST_F(PreferencesTest, AWriteAfterAnotherConnectionWroteDuringABatchIsKept)
+{
+    Preferences prefs = OpenOrDie(file);
+    prefs.WriteInt("a", 1);
+    ASSERT_TRUE(prefs.Flush());
+    Preferences other = OpenOrDie(file);
+    {
+        Preferences::ReadBatch batch(prefs);
+        EXPECT_EQ(prefs.ReadInt("a", 0), 1);
+        other.WriteInt("x", 9);
+        ASSERT_TRUE(other.Flush());
+        prefs.WriteInt("b", 2);
+    }
+    EXPECT_TRUE(prefs.Flush()) << prefs.LastError();
+    Preferences third = OpenOrDie(file);
+    EXPECT_EQ(third.ReadInt("b", 0), 2);
+    EXPECT_EQ(third.ReadInt("x", 0), 9);
+}
+
+TEST_F(PreferencesTest, AWriteThatCannotGetTheFileMakesFlushFailAndNamesTheKey)
+{
+    Preferences prefs = OpenOrDie(file);
+    sqlite3* locker = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &locker), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(locker, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    prefs.WriteInt("0_iter", 5);
+    EXPECT_FALSE(prefs.Flush());
+    EXPECT_NE(prefs.LastError().find("0_iter"), std::string::npos) << prefs.LastError();
+    EXPECT_NE(prefs.LastError().find(file.string()), std::string::npos) << prefs.LastError();
+    EXPECT_FALSE(prefs.Exists("0_iter"));
+
+    sqlite3_exec(locker, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(locker);
+    prefs.WriteInt("0_iter", 6);
+    EXPECT_TRUE(prefs.Flush());
+    EXPECT_EQ(prefs.ReadInt("0_iter", 0), 6);
+}
+
+TEST_F(PreferencesTest, ListGivesEveryKeyWithItsKindInKeyOrder)
+{
+    Preferences prefs = OpenOrDie(file);
+    prefs.WriteString("uids", "0,1");
+    prefs.WriteInt("user", -3);
+    auto entries = prefs.List();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].key, "uids");
+    EXPECT_EQ(entries[0].kind, "string");
+    EXPECT_EQ(entries[0].text, "0,1");
+    EXPECT_EQ(entries[1].key, "user");
+    EXPECT_EQ(entries[1].kind, "int");
+    EXPECT_EQ(entries[1].text, "-3");
+}
+
+TEST_F(PreferencesTest, TheFilesAreReadableOnlyByTheUser)
+{
+    Preferences prefs = OpenOrDie(file);
+    prefs.WriteInt("user", 0);
+    ASSERT_TRUE(prefs.Flush());
+    EXPECT_EQ(Mode(file), 0600u);
+    EXPECT_EQ(Mode(dir.path / "prefs.sqlite-wal"), 0600u);
+    EXPECT_EQ(prefs.File(), file);
+}
+
+TEST_F(PreferencesTest, TheFileIsInWriteAheadLogMode)
+{
+    { OpenOrDie(file).WriteInt("user", 0); }
+    EXPECT_EQ(ReadAll(file).substr(18, 2), std::string("\x02\x02", 2)); // header: WAL read and write versions
+}
+
+TEST(PreferencesMemoryTest, AnInMemoryStoreWorksAndLeavesNoFile)
+{
+    std::string error;
+    auto prefs = Preferences::Open(":memory:", error);
+    ASSERT_TRUE(prefs.has_value()) << error;
+    prefs->WriteInt("a", 1);
+    EXPECT_TRUE(prefs->Flush());
+    EXPECT_EQ(prefs->ReadInt("a", 0), 1);
+    EXPECT_FALSE(std::filesystem::exists(":memory:"));
+}
+
+// Damaged or foreign files: the store refuses them, names the file and leaves every byte alone.
+struct DamageCase {
+    const char* name;
+    // Turns a healthy store file into the damaged one; returns false when it could not.
+    bool (*damage)(const std::filesystem::path& file);
+};
+
+void PrintTo(const DamageCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+bool MakeHealthyStore(const std::filesystem::path& file)
+{
+    std::string error;
+    auto prefs = Preferences::Open(file, error);
+    if (!prefs)
+        return false;
+    for (int i = 0; i < 200; ++i)
+        prefs->WriteString("0_1_level_" + std::to_string(i), LevelText());
+    return prefs->Flush();
+}
+
+const DamageCase kDamage[] = {
+    {"TextFile", [](const std::filesystem::path& file) {
+         WriteAll(file, "user=0\nuids=0,1\n");
+         return true;
+     }},
+    {"ShortFile", [](const std::filesystem::path& file) {
+         WriteAll(file, "SQLite");
+         return true;
+     }},
+    {"GarbledPage", [](const std::filesystem::path& file) {
+         if (!MakeHealthyStore(file))
+             return false;
+         std::string bytes = ReadAll(file);
+         if (bytes.size() < 5 * 4096)
+             return false;
+         for (size_t i = 2 * 4096; i < 3 * 4096; ++i)
+             bytes[i] = static_cast<char>(0x5A);
+         WriteAll(file, bytes);
+         return true;
+     }},
+    {"CutInHalf", [](const std::filesystem::path& file) {
+         if (!MakeHealthyStore(file))
+             return false;
+         std::string bytes = ReadAll(file);
+         WriteAll(file, bytes.substr(0, bytes.size() / 2));
+         return true;
+     }},
+    {"ForeignDatabase", [](const std::filesystem::path& file) {
+         sqlite3* db = nullptr;
+         bool ok = sqlite3_open(file.c_str(), &db) == SQLITE_OK &&
+                   sqlite3_exec(db, "CREATE TABLE photos(id INTEGER PRIMARY KEY, data BLOB)", nullptr, nullptr,
+                                nullptr) == SQLITE_OK;
+         sqlite3_close(db);
+         return ok;
+     }},
+};
+
+class PreferencesDamageTest : public ::testing::TestWithParam<DamageCase> {
+protected:
+    TempDir dir;
+};
+
+TEST_P(PreferencesDamageTest, IsRefusedWithTheFileNamedAndLeftByteIdentical)
+{
+    const auto file = dir.path / "prefs.sqlite";
+    ASSERT_TRUE(GetParam().damage(file));
+    const std::string before = ReadAll(file);
+    std::string error;
+    auto prefs = Preferences::Open(file, error);
+    EXPECT_FALSE(prefs.has_value());
+    EXPECT_NE(error.find(file.string()), std::string::npos) << error;
+    EXPECT_EQ(ReadAll(file), before);
+    EXPECT_FALSE(std::filesystem::exists(dir.path / "prefs.sqlite-wal") &&
+                 std::filesystem::file_size(dir.path / "prefs.sqlite-wal") > 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Damage, PreferencesDamageTest, ::testing::ValuesIn(kDamage),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PreferencesTest, APathThatCannotBeOpenedIsReportedWithItsName)
+{
+    std::string error;
+    EXPECT_FALSE(Preferences::Open(dir.path / "missing" / "prefs.sqlite", error).has_value());
+    EXPECT_NE(error.find("missing/prefs.sqlite"), std::string::npos) << error;
+    error.clear();
+    EXPECT_FALSE(Preferences::Open(dir.path, error).has_value());
+    EXPECT_NE(error.find(dir.path.string()), std::string::npos) << error;
+}
+
+TEST_F(PreferencesTest, AnEmptyExistingFileBecomesAStore)
+{
+    WriteAll(file, "");
+    Preferences prefs = OpenOrDie(file);
+    prefs.WriteInt("user", 1);
+    EXPECT_TRUE(prefs.Flush());
+}
+
+} // namespace
+} // namespace mirvella::store
