@@ -25,6 +25,7 @@ public:
 
 private:
     friend class EventSystem;
+    friend class Node;
     std::vector<Listener> listeners;
     bool pressed = false;
 };

@@ -43,7 +43,7 @@ public:
     // Replaces the text (not filtered, but cut to the limit and made valid UTF-8), puts the caret
     // at its end and clears the selection.
     void SetValue(std::string_view utf8);
-    int Length() const; // code points
+    int Length() const { return static_cast<int>(points.size()); } // code points
     // What the text node shows: the text, or one mask character per code point.
     std::string DisplayText() const;
 
@@ -65,6 +65,8 @@ public:
     bool PressKey(const KeyEvent& key, Clipboard* clipboard);
 
     bool IsFocused() const { return focused; }
+    // The code-point index nearest to a screen point (where a touch puts the caret).
+    int IndexAtPoint(Vec2 screen) const;
 
     // ---- For the renderer (all in the text node's local space; false without a text node) ----
     Node* TextNode() const;
@@ -83,13 +85,17 @@ public:
 
 private:
     friend class EventSystem;
+    friend class Node;
     void SetFocused(bool on);
     void ReplaceSelection(std::u32string_view inserted);
     void Changed();
+    int SelectionStart() const { return caret < anchor ? caret : anchor; }
+    int SelectionEnd() const { return caret < anchor ? anchor : caret; }
     float CaretX(int index) const; // x of a code-point index inside the text node, unscrolled
     Text* TextComponent() const;
 
-    std::string value;
+    std::string value;        // UTF-8 of `points`
+    std::u32string points;    // the text as code points, what editing works on
     int caret = 0;
     int anchor = 0;
     bool focused = false;

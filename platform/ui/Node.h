@@ -162,16 +162,19 @@ public:
         return nullptr;
     }
     const std::vector<std::unique_ptr<Behaviour>>& Behaviours() const { return behaviours; }
-    bool RemoveBehaviour(const Behaviour& b); // false when not attached here
+    // Detaches a behaviour: it gets no more calls and is freed at the end of the frame, so a
+    // behaviour may remove itself from its own Update. False when not attached here.
+    bool RemoveBehaviour(const Behaviour& b);
 
-    // Internal to the toolkit: the scene sweeps destroyed children; the scene and the event
-    // system walk the tree.
-    void SweepDestroyed(std::vector<const Node*>& outFreed);
+    // Frees the destroyed nodes of this subtree and the removed behaviours. The scene calls it
+    // at the end of each frame; a detached root's owner may call it too.
+    void SweepDestroyed();
 
 private:
     explicit Node(std::string name);
     void AttachBehaviour(std::unique_ptr<Behaviour> b);
     void MarkDirty();                        // this subtree's world transforms are stale
+    void Resolve() const;                    // recomputes the rectangle and world transform
     void NotifyHidden();                     // OnHidden() to the behaviours of this subtree
     void NotifyShown();
     void CopyInto(Node& copy) const;
@@ -205,6 +208,8 @@ private:
     std::unique_ptr<InputField> inputField;
     std::unique_ptr<ScrollView> scrollView;
     std::vector<std::unique_ptr<Behaviour>> behaviours;
+    std::vector<std::unique_ptr<Behaviour>> removedBehaviours; // freed by the sweep
+    mutable Rect localRect{};
 };
 
 } // namespace mirvella::ui

@@ -51,6 +51,8 @@ public:
     void CollectDrawList(std::vector<DrawItem>& out) const;
 
 private:
+    static void UpdateWalk(Node& n, float dt);
+
     std::unique_ptr<Node> root;
     EventSystem events;
     int width = 1;

@@ -25,7 +25,8 @@ public:
     FontStyle Style() const { return MakeFontStyle(bold, italic); }
     // Width of the unwrapped text (its widest line), pixels.
     float PreferredWidth() const;
-    // Height of the text at the node's current width (wrapped there when `wrap` is on).
+    // Height of the text at the node's current width (wrapped there when `wrap` is on; a node of
+    // no width measures unwrapped). An empty text measures 0 × 0.
     float PreferredHeight() const;
     // The lines and their boxes inside the node's local rectangle, as the renderer draws them.
     TextLayout Layout() const;
