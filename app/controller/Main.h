@@ -20,7 +20,9 @@ namespace mirvella {
 
 // What one step of loading a lesson's content came to.
 struct LessonLoadStep {
-    enum class Kind { Waiting, Ready, Failed };
+    // Waiting: poll again next frame. Ready: the texts are in. ListBuilt: the background
+    // intro's list is built and goes to the background player. Failed: the lesson cannot start.
+    enum class Kind { Waiting, Ready, ListBuilt, Failed };
     Kind kind = Kind::Waiting;
     int text = 0;             // Failed: the interface text that ends the lesson start
     std::string_view suffix;  // Failed: appended to that text (" 11" refused, " 13" time-out)

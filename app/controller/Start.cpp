@@ -1,0 +1,75 @@
+// The controller's creation and start step.
+#include "app/controller/Main.h"
+
+#include "app/controller/Log.h"
+#include "app/learning/Ratings.h"
+#include "platform/store/Preferences.h"
+
+namespace mirvella {
+
+namespace {
+constexpr int64_t kAppEpochUnix = 1420070400; // 2015-01-01 00:00:00 UTC in Unix seconds
+}
+
+Main::Main(const Platform& platform) : platform(platform) {}
+
+void Main::Start()
+{
+    store::Preferences& prefs = platform.prefs;
+
+    // The download and sync lists are created by the online services' start (later work).
+
+    dictTimeIntervals = learning::MakeTimeGrid();
+
+    serviceLevel = prefs.ReadInt("service", -1);
+    if (serviceLevel >= 0) {
+        gameSection = serviceLevel / 1000;
+        GameServiceStop();
+    }
+
+    globalTime = static_cast<int>(wallClockUtc - kAppEpochUnix) - static_cast<int>(realTimeSinceStart);
+
+    // Screen roots, the blocking layer and the sound effects come with the screens and sound work.
+
+    LanguagesCount();
+
+    // The style tables are loaded by the presentation work (StylesLoad).
+
+    gameUser = prefs.ReadInt("user", 0);
+    SavesLoadAll();
+    InterfaceLoad();
+
+    if (prefs.ReadInt("info_time", 0) == 0)
+        prefs.WriteInt("info_time", globalTime);
+
+    gameTime = 0.0f;
+    boostTime = 0.0f;
+    loadingTime = 0.0f;
+    helpMess = false;
+    serviceState = 0;
+    swipeState = 0;
+    state = 0;
+    stateMenu = 0;
+    stateMessage = 0;
+    statePause = 0;
+    questionId = -1;
+
+    if (prefs.ReadInt("ver", 0) == 0) {
+        ConvertStoredProgress();
+        prefs.WriteInt("ver", 2);
+    }
+
+    // Showing the screen roots for the state (InterfaceSwitch) belongs to the screens work.
+
+    if (!prefs.Flush())
+        Log("start: the store could not be written: " + prefs.LastError());
+}
+
+void Main::GameServiceStop()
+{
+    serviceState = 0;
+    platform.prefs.Delete("service");
+    // Stopping the background player itself comes with the background intro (BgPlayer.ServiceStop).
+}
+
+} // namespace mirvella

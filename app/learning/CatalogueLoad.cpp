@@ -1,0 +1,95 @@
+// The catalogue load of a section (states 50 and 55): every level's progress record built from
+// its stored records, levels opened behind open ones, favourites' ratings, spread over frames.
+#include "app/controller/Main.h"
+
+#include <chrono>
+
+#include "app/learning/Ratings.h"
+#include "app/persistence/Keys.h"
+#include "platform/store/Preferences.h"
+
+namespace mirvella {
+
+namespace {
+constexpr int kLevelsPerFrame = 100;
+} // namespace
+
+void Main::GameLoadInit()
+{
+    state = 50;
+    DictionaryLevels();
+    FavReadStored();
+    levelAmount.clear();
+    levelStates.clear();
+    levelAmount.reserve(static_cast<size_t>(CatalogueLevelCount()));
+    levelStates.reserve(static_cast<size_t>(CatalogueLevelCount()));
+    // Stopping sound and building the loading screen come with the sound and loading screen work.
+    state = 55;
+}
+
+void Main::GameLoad()
+{
+    using Clock = std::chrono::steady_clock;
+    gameTime += frameTime;
+    const Clock::time_point start = Clock::now();
+    const auto slice = std::chrono::duration<double>(1.0 / minFrameRate);
+
+    store::Preferences& prefs = platform.prefs;
+    store::Preferences::ReadBatch batch(prefs);
+    auto levels = static_cast<size_t>(CatalogueLevelCount());
+    int loaded = 0;
+    while (levelStates.size() < levels) {
+        size_t i = levelStates.size();
+        int num = 0;
+        bool exists = DictionaryLoadLevelState(static_cast<int>(i), gameLangDest, num);
+        std::string key = persistence::RecordKey(gameUser, gameLangDest, gameSection * 1000 + static_cast<int>(i));
+
+        int levelStatus = 0;
+        if (exists) {
+            levelStatus = prefs.ReadInt(persistence::StateKey(key), 1);
+        } else if (i == 0) {
+            levelStatus = 1;
+        } else if (levelStates[i - 1].state >= 1 && levelStates[i - 1].total >= 20) {
+            prefs.WriteString(key, "");
+            prefs.WriteInt(persistence::IterKey(key), 0);
+            levelStatus = 1;
+        }
+
+        levelState record;
+        if (levelStatus >= 1)
+            record = learning::LevelProgress(phrasesStates);
+        record.state = levelStatus;
+
+        if (i < favLevels.size() && i < favStates.size()) {
+            for (size_t k = 0; k < favLevels[i].size() && k < favStates[i].size(); ++k) {
+                auto phrase = static_cast<size_t>(favLevels[i][k]);
+                if (favLevels[i][k] >= 0 && phrase < phrasesStates.size())
+                    favStates[i][k] = phrasesStates[phrase];
+            }
+        }
+
+        levelAmount.push_back(num);
+        levelStates.push_back(record);
+        loaded += 1;
+        if (Clock::now() - start > slice || loaded >= kLevelsPerFrame)
+            break;
+    }
+    if (levelStates.size() < levels)
+        return;
+
+    state = 100;
+    if (serviceLevel >= 0) {
+        int k = serviceLevel - gameSection * 1000;
+        if (k == kFavouritesLevel) {
+            state = 120;
+            gameLevel = kFavouritesLevel;
+        } else if (k >= 0 && static_cast<size_t>(k) < levels && levelStates[static_cast<size_t>(k)].state >= 1) {
+            state = 120;
+            gameLevel = k;
+            gamePart = DictionaryPartId(k) + 1;
+        }
+        serviceLevel = -1;
+    }
+}
+
+} // namespace mirvella

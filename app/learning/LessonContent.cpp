@@ -1,0 +1,112 @@
+// A lesson's content: the phrase list of the level, the favourites or a check segment, and
+// their texts in both languages, prepared by the phrase service while the loading view shows.
+#include "app/controller/Main.h"
+
+#include "app/learning/CatalogueRules.h"
+#include "platform/device/PhraseService.h"
+
+namespace mirvella {
+
+namespace {
+bool IsCheckMode(int mode) { return mode == 10 || mode == 20; }
+
+LessonLoadStep EndWith(int text, std::string_view suffix = {})
+{
+    return {LessonLoadStep::Kind::Failed, text, suffix};
+}
+} // namespace
+
+LessonLoadStep Main::LessonContentStart()
+{
+    // Showing the loading view (LoadCreate(1)) belongs to the loading screen work.
+    int section = gameSection == 1 ? 1 : 0;
+    if (IsCheckMode(gameMode)) {
+        std::span<const int> segments = gameSegmentSizeArray[static_cast<size_t>(section)];
+        phrasesLoc.clear();
+        if (gameLevel >= 0 && static_cast<size_t>(gameLevel) < segments.size()) {
+            int first = gameLevel < 1 ? 0 : segments[static_cast<size_t>(gameLevel) - 1];
+            int last = segments[static_cast<size_t>(gameLevel)] - 1;
+            DictionaryCreateLevel(first, last);
+        }
+        primaryState.total = 0;
+        if (phrasesLoc.empty())
+            return EndWith(section == 1 ? 150 : 86);
+    } else if (gameLevel == kFavouritesLevel) {
+        DictionaryLoadFavState();
+        if (phrasesLoc.empty())
+            return EndWith(section == 1 ? 148 : 69);
+    } else {
+        int num = 0;
+        DictionaryLoadLevelState(gameLevel, gameLangDest, num);
+        phrasesLoc.clear();
+        for (size_t i = 0; i < dictState.size(); ++i)
+            if (gameMode != 8 || dictState[i].state != 1)
+                phrasesLoc.push_back(learning::PhraseLocator(gameSection, gameLevel, static_cast<int>(i)));
+        if (phrasesLoc.empty())
+            return EndWith(section == 1 ? 148 : 69);
+    }
+
+    if (gameMode == 8)
+        return {LessonLoadStep::Kind::ListBuilt, 0, {}}; // the background player takes the list
+
+    std::vector<int> codes{gameLangSrc + (gameMode == 0 ? kLanguageCodeVoice : kLanguageCodeText),
+                           gameLangDest + kLanguageCodeVoice};
+
+    float timeout = levelLoadingTimeout;
+    if (gameLevel == kFavouritesLevel && !IsCheckMode(gameMode))
+        timeout *= 20.0f;
+    else if (IsCheckMode(gameMode))
+        timeout *= 2.0f;
+    loadingTime = static_cast<float>(realTimeSinceStart) + timeout;
+    if (platform.phrases.LanguagesInit(codes, phrasesLoc) == -1)
+        return EndWith(106, " 11");
+    return {};
+}
+
+LessonLoadStep Main::LessonContentPoll()
+{
+    switch (platform.phrases.LanguagesLoadNext()) {
+    case 0:
+        LessonFetchTexts();
+        return {LessonLoadStep::Kind::Ready, 0, {}};
+    case 1:
+        if (realTimeSinceStart > loadingTime)
+            return EndWith(106, " 13");
+        return {};
+    case -1:
+        return EndWith(114);
+    default:
+        return {};
+    }
+}
+
+void Main::LessonFetchTexts()
+{
+    // Runs of consecutive entries of one level: a level that comes back later is fetched again.
+    struct Run {
+        int levelId;
+        std::vector<int> phrases;
+    };
+    std::vector<Run> runs;
+    for (int locator : phrasesLoc) {
+        int levelId = learning::LocatorLevelId(locator);
+        if (runs.empty() || runs.back().levelId != levelId)
+            runs.push_back({levelId, {}});
+        runs.back().phrases.push_back(learning::LocatorPhrase(locator));
+    }
+
+    phrasesSrc.clear();
+    phrasesDest.clear();
+    for (int pass = 0; pass < 2; ++pass) {
+        int lang = pass == 0 ? gameLangSrc : gameLangDest;
+        std::vector<std::string>& out = pass == 0 ? phrasesSrc : phrasesDest;
+        for (const Run& run : runs) {
+            std::vector<std::string> lines = learning::SplitLines(platform.phrases.LanguagesPhrases(lang, run.levelId));
+            for (int phrase : run.phrases)
+                out.push_back(static_cast<size_t>(phrase) < lines.size() ? lines[static_cast<size_t>(phrase)]
+                                                                         : std::string());
+        }
+    }
+}
+
+} // namespace mirvella

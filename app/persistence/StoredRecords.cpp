@@ -1,0 +1,52 @@
+// Reading and writing a level's stored record list, with the safety net for values that
+// cannot be read: they are kept aside so that nothing is lost when the level is saved again.
+#include "app/controller/Main.h"
+
+#include <variant>
+
+#include "app/controller/Log.h"
+#include "app/learning/Ratings.h"
+#include "app/persistence/Keys.h"
+#include "platform/codec/Nrbf.h"
+#include "platform/store/Preferences.h"
+
+namespace mirvella {
+
+// Returns none when the key is missing. The empty string (an open level without records) gives
+// an empty list; so does a value that is not a readable list, which is then logged and copied to
+// key + "_unreadable" (once per distinct value) before anything can overwrite it. A list of the
+// previous record form is converted to the current one in memory.
+std::optional<std::vector<phraseState2>> Main::RecordsRead(const std::string& key)
+{
+    store::Preferences& prefs = platform.prefs;
+    if (!prefs.Exists(key))
+        return std::nullopt;
+    std::string text = prefs.ReadString(key, "");
+    if (text.empty())
+        return std::vector<phraseState2>{};
+
+    std::optional<codec::RecordList> list = codec::StringToObject(text);
+    if (!list) {
+        std::string backup = persistence::UnreadableKey(key);
+        if (prefs.ReadString(backup, "") != text) {
+            prefs.WriteString(backup, text);
+            Log("records under " + key + " are unreadable; loaded as fresh records, the stored value is kept under "
+                + backup);
+        }
+        return std::vector<phraseState2>{};
+    }
+    if (auto* current = std::get_if<std::vector<phraseState2>>(&*list))
+        return std::move(*current);
+
+    std::vector<phraseState2> converted;
+    for (const phraseState& old : std::get<std::vector<phraseState>>(*list))
+        converted.push_back(learning::ConvertPhraseState(old, Now(), dictTimeIntervals));
+    return converted;
+}
+
+void Main::RecordsWrite(const std::string& key, std::span<const phraseState2> records)
+{
+    platform.prefs.WriteString(key, codec::ObjectToString(records));
+}
+
+} // namespace mirvella
