@@ -1,0 +1,66 @@
+#include "server/LevelFiles.h"
+
+#include <sys/stat.h>
+
+#include <charconv>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+
+namespace mirvella::server {
+
+std::optional<int> ParseLevelKey(std::string_view text, FavouritesKeys favourites)
+{
+    if (text.empty() || text.size() > 7 || (text.size() > 1 && text[0] == '0'))
+        return std::nullopt;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+    }
+    int key = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), key);
+    if (ec != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    int language = key % 100;
+    int section = key / 100000;
+    int level = key / 100 % 1000;
+    if (language >= kMaxLanguages || section > 1)
+        return std::nullopt;
+    if (level == kFavouritesLevel)
+        return favourites == FavouritesKeys::Accepted ? std::optional<int>(key) : std::nullopt;
+    if (level >= kSectionLevels[section])
+        return std::nullopt;
+    return key;
+}
+
+bool IsFavouritesKey(int key) { return key / 100 % 1000 == kFavouritesLevel; }
+
+std::shared_ptr<const std::string> LevelFiles::Get(int levelKey)
+{
+    std::filesystem::path file = dir_ / std::to_string(levelKey);
+    // One stat per request tells whether the copy in memory is still the file's content.
+    struct stat info{};
+    if (::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        static_cast<uintmax_t>(info.st_size) > kMaxFileBytes)
+        return nullptr;
+    auto size = static_cast<uintmax_t>(info.st_size);
+    int64_t time = static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto found = cache_.find(levelKey);
+        if (found != cache_.end() && found->second.size == size && found->second.time == time)
+            return found->second.text;
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return nullptr;
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad() || text.size() != size)
+        return nullptr;
+    auto shared = std::make_shared<const std::string>(std::move(text));
+    std::lock_guard<std::mutex> lock(mutex_);
+    cache_[levelKey] = Cached{shared, time, size};
+    return shared;
+}
+
+} // namespace mirvella::server

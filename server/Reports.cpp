@@ -1,0 +1,58 @@
+#include "server/Reports.h"
+
+namespace mirvella::server {
+
+bool Reports::Init()
+{
+    auto lock = db_.Lock();
+    return db_.Exec("CREATE TABLE IF NOT EXISTS reports ("
+                    " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+                    " time INTEGER NOT NULL,"
+                    " text TEXT NOT NULL)");
+}
+
+bool Reports::IsValidText(std::string_view text)
+{
+    if (text.empty() || text.size() > kMaxLength)
+        return false;
+    for (char c : text) {
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                  c == '_';
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+bool Reports::Add(std::string_view text, int64_t now)
+{
+    if (!IsValidText(text))
+        return false;
+    auto lock = db_.Lock();
+    Transaction tx(db_);
+    if (!tx.IsOpen())
+        return false;
+    Query insert(db_, "INSERT INTO reports (time, text) VALUES (?1, ?2)");
+    if (insert.Bind(1, now).Bind(2, text).Step() != SQLITE_DONE)
+        return false;
+    Query trim(db_, "DELETE FROM reports WHERE id <= (SELECT max(id) FROM reports) - ?1");
+    if (trim.Bind(1, maxKept_).Step() != SQLITE_DONE)
+        return false;
+    return tx.Commit();
+}
+
+std::optional<std::vector<Report>> Reports::Newest(int64_t limit)
+{
+    auto lock = db_.Lock();
+    Query q(db_, "SELECT time, text FROM reports ORDER BY id DESC LIMIT ?1");
+    q.Bind(1, limit);
+    std::vector<Report> reports;
+    int rc;
+    while ((rc = q.Step()) == SQLITE_ROW)
+        reports.push_back({q.Int(0), q.Text(1)});
+    if (rc != SQLITE_DONE)
+        return std::nullopt;
+    return reports;
+}
+
+} // namespace mirvella::server

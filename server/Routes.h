@@ -1,0 +1,25 @@
+#pragma once
+// The app-facing routes under the base path: the info text, the level files, the event reports
+// and the account service (state, add, load, save), answering exactly the forms the app reads.
+
+#include <httplib.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "server/Services.h"
+
+namespace mirvella::server {
+
+// The base path as a regular expression prefix.
+std::string BasePattern(std::string_view basePath);
+
+// The single value of form field `name`, from a URL-encoded body or a multipart text part;
+// std::nullopt when missing, given twice, or longer than maxBytes.
+std::optional<std::string> FormField(const httplib::Request& req, const std::string& name,
+                                     size_t maxBytes);
+
+void RegisterRoutes(httplib::Server& http, Services& services);
+
+} // namespace mirvella::server

@@ -1,0 +1,51 @@
+#pragma once
+// One running mirvella-server: opens the data folder (database, secret, info text), builds the
+// services and serves them over HTTPS with keep-alive, a thread pool and TCP_NODELAY. Tests run
+// it in-process on a free port; main() runs it until a signal stops it.
+
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "server/ServerConfig.h"
+
+namespace httplib {
+class SSLServer;
+}
+
+namespace mirvella::server {
+
+struct Services;
+class WebPages;
+
+class Server {
+public:
+    // Opens the data folder (created when missing) and loads the certificate. nullptr with
+    // outError set when a folder, the secret, the database or the certificate is unusable.
+    static std::unique_ptr<Server> Create(const ServerConfig& config, std::string& outError);
+    ~Server();
+    Server(const Server&) = delete;
+    Server& operator=(const Server&) = delete;
+
+    // Binds the address and port (port 0: a free one). false with outError set when it cannot.
+    bool Bind(std::string& outError);
+    // The bound port; 0 before Bind.
+    int Port() const { return port_; }
+    // Serves until Stop; false when serving failed. Call after Bind.
+    bool Run();
+    // Binds and serves on a thread of its own; false with outError set when binding fails.
+    bool Start(std::string& outError);
+    // Stops serving and joins the thread Start made. Safe to call more than once.
+    void Stop();
+
+private:
+    Server() = default;
+
+    std::unique_ptr<Services> services_;
+    std::unique_ptr<WebPages> pages_;
+    std::unique_ptr<httplib::SSLServer> http_;
+    std::thread thread_;
+    int port_ = 0;
+};
+
+} // namespace mirvella::server

@@ -1,0 +1,76 @@
+#pragma once
+// The settings of one server run, read from the command line: where it listens, its data and
+// content folders, its certificate, the base path and app id of its URLs, and the limits that
+// guard the account service.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "server/RateLimiter.h"
+#include "server/TokenVerifier.h"
+
+namespace mirvella::server {
+
+// A shared address (a household, an office) gets a few more free failures than one login.
+inline RateLimitPolicy AddressLimits()
+{
+    RateLimitPolicy policy;
+    policy.freeFailures = 10;
+    return policy;
+}
+
+// Account creation is counted like a failure, without waits: at most 30 an hour per address.
+inline RateLimitPolicy CreateLimits()
+{
+    RateLimitPolicy policy;
+    policy.maxFailures = 30;
+    policy.freeFailures = 30;
+    return policy;
+}
+
+struct ServerConfig {
+    std::string listen = "127.0.0.1";
+    int port = 8443;                      // 0: any free port (tests)
+    std::filesystem::path dataDir;        // database, secret file, info text
+    std::filesystem::path contentDir;     // level files, one per level key
+    std::filesystem::path certFile;       // PEM certificate chain
+    std::filesystem::path keyFile;        // PEM private key
+    std::filesystem::path secretFile;     // empty: dataDir / "server.secret"
+    std::string basePath = "/mirvella/";  // starts with "/", ends with "/mirvella/"
+    std::string appId = "com.TambleStudios.Mirvella";
+    int threads = 32;                     // request threads
+    int64_t maxReports = 10000;           // event reports kept
+    VerifierSettings verifier;            // token hashing and remembering
+    RateLimitPolicy accountLimits;        // failed sign-ins per login
+    RateLimitPolicy addressLimits = AddressLimits(); // failed sign-ins per client address
+    RateLimitPolicy createLimits = CreateLimits();   // accounts created per client address
+    std::chrono::seconds sessionLife{900}; // data-management sign-in
+};
+
+// Whether `path` is a usable base path: "/" + safe segments + "mirvella/".
+bool IsValidBasePath(std::string_view path);
+
+// Parses the flags after the program name. std::nullopt with outError set on an unknown flag, a
+// missing value, a value out of range, or a missing required flag (--data-dir, --content,
+// --cert, --key).
+std::optional<ServerConfig> ParseServerArgs(std::span<const std::string_view> args,
+                                            std::string& outError);
+
+struct CertRequest {
+    std::filesystem::path outDir;
+    std::string host = "127.0.0.1";
+};
+
+// Parses the flags after "gen-cert". std::nullopt with outError set when --out is missing or a
+// flag is unknown.
+std::optional<CertRequest> ParseGenCertArgs(std::span<const std::string_view> args,
+                                            std::string& outError);
+
+// The command-line help.
+std::string ServerUsage();
+
+} // namespace mirvella::server

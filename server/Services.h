@@ -1,0 +1,56 @@
+#pragma once
+// The parts of a running server, owned together, and the sign-in check that the account service
+// and the data-management page share: known logins are verified against their stored verifier,
+// unknown ones against a dummy, and failed attempts are limited per login and per address.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "server/AccountStore.h"
+#include "server/Database.h"
+#include "server/InfoService.h"
+#include "server/LevelFiles.h"
+#include "server/RateLimiter.h"
+#include "server/Reports.h"
+#include "server/ServerConfig.h"
+#include "server/TokenVerifier.h"
+
+namespace mirvella::server {
+
+struct Services {
+    ServerConfig config;
+    std::unique_ptr<Database> db;
+    std::unique_ptr<AccountStore> accounts;
+    std::unique_ptr<Reports> reports;
+    std::unique_ptr<TokenVerifier> verifier;
+    std::unique_ptr<RateLimiter> accountLimiter; // failed sign-ins per login
+    std::unique_ptr<RateLimiter> addressLimiter; // failed sign-ins per client address
+    std::unique_ptr<RateLimiter> createLimiter;  // accounts created per client address
+    std::unique_ptr<InfoService> info;
+    std::unique_ptr<LevelFiles> levels;
+};
+
+enum class SignIn {
+    Ok,       // the token is the account's
+    Unknown,  // no such login (after a dummy verification)
+    Denied,   // wrong token
+    Limited,  // too many failed attempts for this login or address; not checked
+    Busy,     // no hash slot came free in time
+    Error,    // database error
+};
+
+// Whether `login` is acceptable as a login: 1 to 64 bytes with no control characters.
+bool IsValidLogin(std::string_view login);
+// Whether `token` has the form of a token: 32 lower-case hexadecimal digits.
+bool IsValidToken(std::string_view token);
+
+// Checks a login and token coming from `address`. The caller has checked their forms.
+SignIn CheckSignIn(Services& services, std::string_view login, std::string_view token,
+                   std::string_view address);
+
+// Unix seconds now.
+int64_t UnixNow();
+
+} // namespace mirvella::server

@@ -1,0 +1,239 @@
+#include "server/TokenVerifier.h"
+
+#include <fcntl.h>
+#include <sodium.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace mirvella::server {
+
+namespace {
+
+std::string ToHex(const uint8_t* bytes, size_t size)
+{
+    std::string hex(size * 2 + 1, '\0');
+    sodium_bin2hex(hex.data(), hex.size(), bytes, size);
+    hex.pop_back();
+    return hex;
+}
+
+} // namespace
+
+std::optional<ServerSecret> LoadOrCreateSecret(const std::filesystem::path& file,
+                                               std::string& outError)
+{
+    if (sodium_init() < 0) {
+        outError = "libsodium cannot start";
+        return std::nullopt;
+    }
+    ServerSecret secret{};
+    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        randombytes_buf(secret.data(), secret.size());
+        std::string hex = ToHex(secret.data(), secret.size()) + "\n";
+        bool ok = ::write(fd, hex.data(), hex.size()) == static_cast<ssize_t>(hex.size()) &&
+                  ::fsync(fd) == 0;
+        ::close(fd);
+        sodium_memzero(hex.data(), hex.size());
+        if (!ok) {
+            std::error_code ignored;
+            std::filesystem::remove(file, ignored);
+            outError = "cannot write the secret file " + file.string();
+            return std::nullopt;
+        }
+        return secret;
+    }
+    if (errno != EEXIST) {
+        outError = "cannot create the secret file " + file.string() + ": " + std::strerror(errno);
+        return std::nullopt;
+    }
+    fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        outError = "cannot read the secret file " + file.string() + ": " + std::strerror(errno);
+        return std::nullopt;
+    }
+    struct stat info{};
+    char text[80] = {};
+    ssize_t got = -1;
+    if (::fstat(fd, &info) == 0 && (info.st_mode & 077) == 0)
+        got = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    if ((info.st_mode & 077) != 0) {
+        outError = "the secret file " + file.string() + " can be read by others; chmod 600 it";
+        return std::nullopt;
+    }
+    size_t length = got > 0 ? static_cast<size_t>(got) : 0;
+    while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r'))
+        --length;
+    size_t decoded = 0;
+    const char* end = nullptr;
+    if (length != secret.size() * 2 ||
+        sodium_hex2bin(secret.data(), secret.size(), text, length, nullptr, &decoded, &end) != 0 ||
+        decoded != secret.size() || end != text + length) {
+        sodium_memzero(text, sizeof text);
+        outError = "the secret file " + file.string() + " does not hold 64 hexadecimal digits";
+        return std::nullopt;
+    }
+    sodium_memzero(text, sizeof text);
+    return secret;
+}
+
+std::optional<HashCost> ParseHashCost(std::string_view text)
+{
+    if (text == "interactive")
+        return HashCost::Interactive;
+    if (text == "moderate")
+        return HashCost::Moderate;
+    if (text == "sensitive")
+        return HashCost::Sensitive;
+    if (text == "min")
+        return HashCost::Minimum;
+    return std::nullopt;
+}
+
+TokenVerifier::TokenVerifier(const ServerSecret& secret, const VerifierSettings& settings)
+    : secret_(secret), settings_(settings),
+      hashSlots_(std::clamp(settings.maxConcurrentHashes, 1, 1024))
+{
+    switch (settings.cost) {
+    case HashCost::Interactive:
+        opsLimit_ = crypto_pwhash_OPSLIMIT_INTERACTIVE;
+        memLimit_ = crypto_pwhash_MEMLIMIT_INTERACTIVE;
+        break;
+    case HashCost::Moderate:
+        opsLimit_ = crypto_pwhash_OPSLIMIT_MODERATE;
+        memLimit_ = crypto_pwhash_MEMLIMIT_MODERATE;
+        break;
+    case HashCost::Sensitive:
+        opsLimit_ = crypto_pwhash_OPSLIMIT_SENSITIVE;
+        memLimit_ = crypto_pwhash_MEMLIMIT_SENSITIVE;
+        break;
+    case HashCost::Minimum:
+        opsLimit_ = crypto_pwhash_OPSLIMIT_MIN;
+        memLimit_ = crypto_pwhash_MEMLIMIT_MIN;
+        break;
+    }
+}
+
+std::unique_ptr<TokenVerifier> TokenVerifier::Create(const ServerSecret& secret,
+                                                     const VerifierSettings& settings,
+                                                     std::string& outError)
+{
+    if (sodium_init() < 0) {
+        outError = "libsodium cannot start";
+        return nullptr;
+    }
+    std::unique_ptr<TokenVerifier> verifier(new TokenVerifier(secret, settings));
+    randombytes_buf(verifier->rememberKey_.data(), verifier->rememberKey_.size());
+    // The dummy verifier has the same cost as real ones, so an unknown login takes as long.
+    uint8_t randomToken[16];
+    randombytes_buf(randomToken, sizeof randomToken);
+    auto dummy = verifier->MakeVerifier(ToHex(randomToken, sizeof randomToken));
+    if (!dummy) {
+        outError = "cannot compute a password hash (out of memory?)";
+        return nullptr;
+    }
+    verifier->dummyVerifier_ = std::move(*dummy);
+    return verifier;
+}
+
+std::array<uint8_t, 32> TokenVerifier::KeyedToken(std::string_view token) const
+{
+    std::array<uint8_t, 32> mac{};
+    crypto_auth_hmacsha256(mac.data(), reinterpret_cast<const unsigned char*>(token.data()),
+                           token.size(), secret_.data());
+    return mac;
+}
+
+std::array<uint8_t, 32> TokenVerifier::RememberKey(std::string_view token) const
+{
+    std::array<uint8_t, 32> mac{};
+    crypto_auth_hmacsha256(mac.data(), reinterpret_cast<const unsigned char*>(token.data()),
+                           token.size(), rememberKey_.data());
+    return mac;
+}
+
+std::optional<std::string> TokenVerifier::MakeVerifier(std::string_view token)
+{
+    if (!hashSlots_.try_acquire_for(settings_.waitForHash))
+        return std::nullopt;
+    auto keyed = KeyedToken(token);
+    char out[crypto_pwhash_STRBYTES] = {};
+    int rc = crypto_pwhash_str(out, reinterpret_cast<const char*>(keyed.data()), keyed.size(),
+                               opsLimit_, memLimit_);
+    hashSlots_.release();
+    sodium_memzero(keyed.data(), keyed.size());
+    if (rc != 0)
+        return std::nullopt;
+    return std::string(out);
+}
+
+bool TokenVerifier::CheckHash(const std::string& verifier, const std::array<uint8_t, 32>& keyed,
+                              bool& outBusy)
+{
+    outBusy = false;
+    if (!hashSlots_.try_acquire_for(settings_.waitForHash)) {
+        outBusy = true;
+        return false;
+    }
+    // crypto_pwhash_str_verify compares in constant time.
+    int rc = crypto_pwhash_str_verify(verifier.c_str(), reinterpret_cast<const char*>(keyed.data()),
+                                      keyed.size());
+    hashSlots_.release();
+    return rc == 0;
+}
+
+TokenCheck TokenVerifier::Verify(std::string_view login, std::string_view token,
+                                 const std::optional<std::string>& verifier)
+{
+    auto keyed = KeyedToken(token);
+    bool busy = false;
+    bool matches = CheckHash(verifier ? *verifier : dummyVerifier_, keyed, busy);
+    sodium_memzero(keyed.data(), keyed.size());
+    if (busy)
+        return TokenCheck::Busy;
+    if (!verifier || !matches)
+        return TokenCheck::Mismatch;
+    Remember(login, token);
+    return TokenCheck::Match;
+}
+
+bool TokenVerifier::IsRemembered(std::string_view login, std::string_view token)
+{
+    auto mac = RememberKey(token);
+    auto now = std::chrono::steady_clock::now();
+    std::lock_guard<std::mutex> lock(rememberedMutex_);
+    auto found = remembered_.find(std::string(login));
+    if (found == remembered_.end())
+        return false;
+    if (found->second.expiry <= now) {
+        remembered_.erase(found);
+        return false;
+    }
+    return sodium_memcmp(found->second.mac.data(), mac.data(), mac.size()) == 0;
+}
+
+void TokenVerifier::Remember(std::string_view login, std::string_view token)
+{
+    auto mac = RememberKey(token);
+    auto now = std::chrono::steady_clock::now();
+    std::lock_guard<std::mutex> lock(rememberedMutex_);
+    if (remembered_.size() >= settings_.maxRemembered) {
+        std::erase_if(remembered_, [now](const auto& entry) { return entry.second.expiry <= now; });
+        if (remembered_.size() >= settings_.maxRemembered)
+            remembered_.clear();
+    }
+    remembered_[std::string(login)] = Remembered{mac, now + settings_.rememberFor};
+}
+
+void TokenVerifier::Forget(std::string_view login)
+{
+    std::lock_guard<std::mutex> lock(rememberedMutex_);
+    remembered_.erase(std::string(login));
+}
+
+} // namespace mirvella::server

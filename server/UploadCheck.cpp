@@ -1,0 +1,63 @@
+#include "server/UploadCheck.h"
+
+#include "app/persistence/PackedForms.h"
+#include "platform/codec/Zip.h"
+#include "server/LevelFiles.h"
+
+namespace mirvella::server {
+
+namespace {
+
+// Phrase letters run from "A" (phrase 0) up to the largest level's last phrase.
+constexpr char kFirstPhraseLetter = 'A';
+constexpr int kMaxPhrasesPerLevel = 30;
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+} // namespace
+
+bool IsFavouritesText(std::string_view text)
+{
+    auto stamp = persistence::FavouritesStamp(text);
+    if (!stamp || *stamp < 0)
+        return false;
+    std::string_view items = text.substr(text.find('=') + 1);
+    while (!items.empty()) {
+        size_t comma = items.find(',');
+        std::string_view item = items.substr(0, comma);
+        if (item.size() < 4 || !IsDigit(item[0]) || !IsDigit(item[1]) || !IsDigit(item[2]))
+            return false;
+        for (char c : item.substr(3)) {
+            if (c < kFirstPhraseLetter || c >= kFirstPhraseLetter + kMaxPhrasesPerLevel)
+                return false;
+        }
+        if (comma == std::string_view::npos)
+            break;
+        items.remove_prefix(comma + 1);
+        if (items.empty())
+            return false; // a trailing comma
+    }
+    return true;
+}
+
+bool IsValidUpload(int levelKey, std::span<const uint8_t> archive)
+{
+    if (archive.empty() || archive.size() > kMaxArchiveBytes)
+        return false;
+    codec::UnzipLimits limits;
+    limits.maxEntries = 1;
+    limits.maxBytes = kMaxPackBytes;
+    auto content = codec::Unzip(archive, limits);
+    if (!content)
+        return false;
+    if (IsFavouritesKey(levelKey)) {
+        std::string_view text(reinterpret_cast<const char*>(content->data()), content->size());
+        return IsFavouritesText(text);
+    }
+    if (auto current = persistence::ParseCurrentPack(*content); current && !current->records.empty())
+        return true;
+    auto previous = persistence::ParsePreviousPack(*content);
+    return previous && !previous->records.empty();
+}
+
+} // namespace mirvella::server
