@@ -4,6 +4,7 @@
 // a List<T> of such classes; the reader accepts the layouts such a writer produces and matches
 // records by member names and types, never by class or assembly names.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -23,6 +24,16 @@ std::vector<uint8_t> NrbfWrite(std::span<const phraseState> records);
 // Reads up to the stream's message end and ignores what follows. std::nullopt for anything that
 // is not a list of one of the two record forms. Never crashes, loops or allocates without bound.
 std::optional<RecordList> NrbfRead(std::span<const uint8_t> stream);
+
+// Why a stream was refused, for the messages of tools: the byte offset where reading stopped
+// (the end of the message when the stream is well formed but holds something other than a
+// record list) and a short static reason.
+struct NrbfReadError {
+    size_t offset = 0;
+    std::string_view reason;
+};
+// As above; on failure fills *outError when it is not null.
+std::optional<RecordList> NrbfRead(std::span<const uint8_t> stream, NrbfReadError* outError);
 
 // The stored text of a record list: Base64 of its NRBF stream.
 std::string ObjectToString(std::span<const phraseState2> records);
