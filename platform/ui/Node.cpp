@@ -76,15 +76,18 @@ Node* Node::Find(std::string_view path) const
     if (IsDestroyed())
         return nullptr;
     const Node* n = this;
-    while (!path.empty()) {
+    if (path.empty())
+        return const_cast<Node*>(n);
+    for (;;) {
         const size_t slash = path.find('/');
         const std::string_view step = path.substr(0, slash);
-        n = n->FindChild(step);
+        n = step.empty() ? nullptr : n->FindChild(step); // "A//B" and "A/" name no node
         if (!n)
             return nullptr;
-        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+        if (slash == std::string_view::npos)
+            return const_cast<Node*>(n);
+        path.remove_prefix(slash + 1);
     }
-    return const_cast<Node*>(n);
 }
 
 bool Node::SetParent(Node& newParent)

@@ -44,7 +44,8 @@ public:
     // The first live child of that name, or nullptr.
     Node* FindChild(std::string_view childName) const;
     // A path of child names separated by "/" relative to this node ("Head/Title"); an empty path
-    // is this node. Returns nullptr when any step is missing or destroyed. Hidden nodes are found.
+    // is this node. Returns nullptr when any step is missing, empty or destroyed. Hidden nodes
+    // are found.
     Node* Find(std::string_view path) const;
     // Moves this node (with its subtree) to the end of `newParent`'s children; the local
     // rectangle-transform values are kept. Returns false (and does nothing) for a root, when
