@@ -157,6 +157,8 @@ public:
     {
         objects.reserve(Guess(size));
         values.reserve(Guess(size) * 3);
+        classes.reserve(8);
+        members.reserve(32);
     }
 
     // false when the stream is not well formed up to its message end; reason says why.
@@ -464,15 +466,27 @@ private:
         values.resize(values.size() + info.memberCount);
         for (uint32_t i = 0; i < info.memberCount; ++i) {
             const Member member = members[info.firstMember + i];
-            Value value;
             if (member.type == BinaryType::Primitive) {
-                if (!ReadPrimitive(member.primitive, value))
+                // Nothing is appended while a primitive is read, so it may go straight in.
+                if (!ReadPrimitive(member.primitive, values[object.first + i]))
                     return false;
-            } else {
-                int32_t nullRun = 0;
-                if (!ReadValueRecord(depth, member.type == BinaryType::Object, false, value, nullRun))
-                    return false;
+                continue;
             }
+            // The common case, a reference, also appends nothing.
+            if (pos + 5 <= size && data[pos] == static_cast<uint8_t>(RecordType::MemberReference)) {
+                const int32_t target = LoadInt32(data + pos + 1);
+                if (target == 0)
+                    return Fail("an object or library id of 0");
+                pos += 5;
+                Value& slot = values[object.first + i];
+                slot.kind = ValueKind::Reference;
+                slot.number = target;
+                continue;
+            }
+            Value value;
+            int32_t nullRun = 0;
+            if (!ReadValueRecord(depth, member.type == BinaryType::Object, false, value, nullRun))
+                return false;
             values[object.first + i] = value;
         }
         return true;
@@ -482,6 +496,7 @@ private:
     bool ReadElements(int32_t id, int32_t length, bool allowPrimitives, int depth)
     {
         std::vector<Element> own;
+        own.reserve(std::min<size_t>(static_cast<size_t>(length), (size - pos) / 5)); // a reference is 5 bytes
         int64_t position = 0;
         while (position < length) {
             Value value;
