@@ -12,7 +12,8 @@ std::string Md5Hex(std::string_view bytes)
 {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_md5(), nullptr) != 1 || length != 16) {
+    if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_md5(), nullptr) != 1
+        || length != 16) {
         std::fprintf(stderr, "md5: the crypto library refused the digest\n");
         return {};
     }

@@ -63,7 +63,8 @@ std::optional<std::vector<uint8_t>> Zip(std::span<const uint8_t> data)
     };
 
     // The entry reads straight from the caller's bytes, which outlive zip_close() below.
-    zip_source_t* content = zip_source_buffer(archive, data.empty() ? nullptr : data.data(), data.size(), 0);
+    zip_source_t* content
+        = zip_source_buffer(archive, data.empty() ? nullptr : data.data(), data.size(), 0);
     if (!content)
         return fail("cannot wrap the data");
     zip_int64_t index = zip_file_add(archive, kEntryName, content, ZIP_FL_ENC_UTF_8);
@@ -111,9 +112,9 @@ std::optional<std::vector<uint8_t>> Unzip(std::span<const uint8_t> data, const U
     zip_int64_t entries = zip_get_num_entries(archive, 0);
     zip_stat_t stat;
     zip_stat_init(&stat);
-    if (entries >= 1 && static_cast<zip_uint64_t>(entries) <= limits.maxEntries &&
-        zip_stat_index(archive, 0, 0, &stat) == 0 &&
-        (!(stat.valid & ZIP_STAT_SIZE) || stat.size <= limits.maxBytes)) {
+    if (entries >= 1 && static_cast<zip_uint64_t>(entries) <= limits.maxEntries
+        && zip_stat_index(archive, 0, 0, &stat) == 0
+        && (!(stat.valid & ZIP_STAT_SIZE) || stat.size <= limits.maxBytes)) {
         if (zip_file_t* file = zip_fopen_index(archive, 0, 0)) {
             std::vector<uint8_t> out;
             if (stat.valid & ZIP_STAT_SIZE)

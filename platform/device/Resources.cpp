@@ -36,7 +36,10 @@ bool IsRegularFile(const std::filesystem::path& file)
 
 } // namespace
 
-Resources::Resources(std::filesystem::path root) : root(std::move(root)) {}
+Resources::Resources(std::filesystem::path root)
+    : root(std::move(root))
+{
+}
 
 // "Resources/Sounds/x" (with or without ".wav") is root/Sounds/x.wav; any other path is the file
 // of that name, or the same name with ".txt". std::nullopt for a missing file or an unsafe path.

@@ -23,7 +23,8 @@ namespace {
 
 constexpr const char* kKeyFile = "credentials.key";
 constexpr const char* kValuesFile = "credentials.sqlite";
-constexpr const char* kSchema = "CREATE TABLE IF NOT EXISTS secrets(key TEXT PRIMARY KEY NOT NULL, box BLOB NOT NULL)";
+constexpr const char* kSchema
+    = "CREATE TABLE IF NOT EXISTS secrets(key TEXT PRIMARY KEY NOT NULL, box BLOB NOT NULL)";
 
 // Fixed-size secret bytes that are wiped when they go out of scope.
 struct KeyBytes {
@@ -35,7 +36,10 @@ struct KeyBytes {
 // Plain text that is wiped before its memory is given back.
 struct Wiped {
     std::vector<unsigned char> bytes;
-    explicit Wiped(size_t size) : bytes(size) {}
+    explicit Wiped(size_t size)
+        : bytes(size)
+    {
+    }
     ~Wiped()
     {
         if (!bytes.empty())
@@ -63,8 +67,9 @@ bool LoadOrCreateKey(const std::filesystem::path& file, KeyBytes& key, std::stri
             return false;
         }
         crypto_secretbox_keygen(key.bytes);
-        bool written = ::write(fd, key.bytes, sizeof key.bytes) == static_cast<ssize_t>(sizeof key.bytes) &&
-                       ::fsync(fd) == 0;
+        bool written
+            = ::write(fd, key.bytes, sizeof key.bytes) == static_cast<ssize_t>(sizeof key.bytes)
+            && ::fsync(fd) == 0;
         int writeErrno = errno;
         ::close(fd);
         if (!written) {
@@ -78,7 +83,7 @@ bool LoadOrCreateKey(const std::filesystem::path& file, KeyBytes& key, std::stri
         outError = FileError(file, std::strerror(errno));
         return false;
     }
-    struct stat info {};
+    struct stat info { };
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
         outError = FileError(file, "it is not a regular file");
@@ -138,12 +143,16 @@ struct Credentials::Impl {
     }
 };
 
-Credentials::Credentials(std::unique_ptr<Impl> impl) : impl(std::move(impl)) {}
+Credentials::Credentials(std::unique_ptr<Impl> impl)
+    : impl(std::move(impl))
+{
+}
 Credentials::Credentials(Credentials&&) noexcept = default;
 Credentials& Credentials::operator=(Credentials&&) noexcept = default;
 Credentials::~Credentials() = default;
 
-std::optional<Credentials> Credentials::Open(const std::filesystem::path& dataDir, std::string& outError)
+std::optional<Credentials> Credentials::Open(
+    const std::filesystem::path& dataDir, std::string& outError)
 {
     if (sodium_init() < 0) {
         outError = "The credential store cannot be used: the crypto library did not start";
@@ -155,9 +164,10 @@ std::optional<Credentials> Credentials::Open(const std::filesystem::path& dataDi
         std::filesystem::create_directories(dataDir, dirError);
         if (!dirError)
             std::filesystem::permissions(dataDir, std::filesystem::perms::owner_all,
-                                         std::filesystem::perm_options::replace, dirError);
+                std::filesystem::perm_options::replace, dirError);
         if (dirError) {
-            outError = "The data directory \"" + dataDir.string() + "\" cannot be made: " + dirError.message();
+            outError = "The data directory \"" + dataDir.string()
+                + "\" cannot be made: " + dirError.message();
             return std::nullopt;
         }
     }
@@ -169,8 +179,9 @@ std::optional<Credentials> Credentials::Open(const std::filesystem::path& dataDi
     if (!impl->db)
         return std::nullopt;
     std::string error;
-    if (!ExecSql(impl->db, "PRAGMA synchronous=FULL", error) ||
-        !ExecSql(impl->db, "PRAGMA secure_delete=ON", error) || !ExecSql(impl->db, kSchema, error)) {
+    if (!ExecSql(impl->db, "PRAGMA synchronous=FULL", error)
+        || !ExecSql(impl->db, "PRAGMA secure_delete=ON", error)
+        || !ExecSql(impl->db, kSchema, error)) {
         outError = "The store \"" + valuesFile.string() + "\" cannot be used: " + error;
         return std::nullopt;
     }
@@ -179,12 +190,16 @@ std::optional<Credentials> Credentials::Open(const std::filesystem::path& dataDi
         const char* sql;
     } statements[] = {
         {&impl->select, "SELECT box FROM secrets WHERE key = ?1"},
-        {&impl->upsert, "INSERT INTO secrets(key, box) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET box = excluded.box"},
+        {&impl->upsert,
+            "INSERT INTO secrets(key, box) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET box = "
+            "excluded.box"},
         {&impl->remove, "DELETE FROM secrets WHERE key = ?1"},
     };
     for (auto& s : statements) {
-        if (sqlite3_prepare_v3(impl->db, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.slot, nullptr) != SQLITE_OK) {
-            outError = "The store \"" + valuesFile.string() + "\" cannot be used: " + sqlite3_errmsg(impl->db);
+        if (sqlite3_prepare_v3(impl->db, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.slot, nullptr)
+            != SQLITE_OK) {
+            outError = "The store \"" + valuesFile.string()
+                + "\" cannot be used: " + sqlite3_errmsg(impl->db);
             return std::nullopt;
         }
     }
@@ -206,16 +221,19 @@ std::optional<std::string> Credentials::Read(std::string_view key) const
         return std::nullopt;
     Wiped plain(box->size() - kOverhead);
     if (crypto_secretbox_open_easy(plain.bytes.data(), box->data() + crypto_secretbox_NONCEBYTES,
-                                   box->size() - crypto_secretbox_NONCEBYTES, box->data(), impl->key.bytes) != 0)
+            box->size() - crypto_secretbox_NONCEBYTES, box->data(), impl->key.bytes)
+        != 0)
         return std::nullopt; // wrong key or tampered data
     uint32_t nameLength = 0;
     for (int i = 0; i < 4; ++i)
-        nameLength |= uint32_t{plain.bytes[static_cast<size_t>(i)]} << (8 * i);
-    if (nameLength > plain.bytes.size() - 4 ||
-        std::string_view(reinterpret_cast<const char*>(plain.bytes.data()) + 4, nameLength) != key)
+        nameLength |= uint32_t {plain.bytes[static_cast<size_t>(i)]} << (8 * i);
+    if (nameLength > plain.bytes.size() - 4
+        || std::string_view(reinterpret_cast<const char*>(plain.bytes.data()) + 4, nameLength)
+            != key)
         return std::nullopt; // a box moved here from another key
     size_t at = 4 + nameLength;
-    return std::string(reinterpret_cast<const char*>(plain.bytes.data()) + at, plain.bytes.size() - at);
+    return std::string(
+        reinterpret_cast<const char*>(plain.bytes.data()) + at, plain.bytes.size() - at);
 }
 
 bool Credentials::Write(std::string_view key, std::string_view secret)
@@ -228,17 +246,18 @@ bool Credentials::Write(std::string_view key, std::string_view secret)
     if (!secret.empty())
         std::memcpy(plain.bytes.data() + 4 + key.size(), secret.data(), secret.size());
 
-    std::vector<unsigned char> box(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + plain.bytes.size());
+    std::vector<unsigned char> box(
+        crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + plain.bytes.size());
     randombytes_buf(box.data(), crypto_secretbox_NONCEBYTES);
-    crypto_secretbox_easy(box.data() + crypto_secretbox_NONCEBYTES, plain.bytes.data(), plain.bytes.size(),
-                          box.data(), impl->key.bytes);
+    crypto_secretbox_easy(box.data() + crypto_secretbox_NONCEBYTES, plain.bytes.data(),
+        plain.bytes.size(), box.data(), impl->key.bytes);
 
     sqlite3_bind_text(impl->upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     sqlite3_bind_blob(impl->upsert, 2, box.data(), static_cast<int>(box.size()), SQLITE_STATIC);
     bool ok = sqlite3_step(impl->upsert) == SQLITE_DONE;
     if (!ok) // the key name is not a secret; the value never appears here
-        std::fprintf(stderr, "credentials: cannot store \"%.*s\": %s\n", static_cast<int>(key.size()), key.data(),
-                     sqlite3_errmsg(impl->db));
+        std::fprintf(stderr, "credentials: cannot store \"%.*s\": %s\n",
+            static_cast<int>(key.size()), key.data(), sqlite3_errmsg(impl->db));
     sqlite3_reset(impl->upsert);
     sqlite3_clear_bindings(impl->upsert);
     return ok;
@@ -250,8 +269,8 @@ void Credentials::Delete(std::string_view key)
         return;
     sqlite3_bind_text(impl->remove, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     if (sqlite3_step(impl->remove) != SQLITE_DONE)
-        std::fprintf(stderr, "credentials: cannot delete \"%.*s\": %s\n", static_cast<int>(key.size()), key.data(),
-                     sqlite3_errmsg(impl->db));
+        std::fprintf(stderr, "credentials: cannot delete \"%.*s\": %s\n",
+            static_cast<int>(key.size()), key.data(), sqlite3_errmsg(impl->db));
     sqlite3_reset(impl->remove);
     sqlite3_clear_bindings(impl->remove);
 }

@@ -40,14 +40,14 @@ int PrepareFile(const std::filesystem::path& file, std::string& outReason)
         outReason = std::strerror(errno);
         return -1;
     }
-    struct stat info {};
+    struct stat info { };
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
         outReason = "it is not a regular file";
         return -1;
     }
-    static constexpr char kMagic[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f',
-                                        'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
+    static constexpr char kMagic[16]
+        = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
     char head[16] = {};
     ssize_t got = ::read(fd, head, sizeof head);
     ::close(fd);
@@ -107,7 +107,8 @@ sqlite3* OpenCheckedDatabase(const std::filesystem::path& file, std::string& out
         verdict = sqlite3_errmsg(db);
     sqlite3_finalize(check);
     if (verdict != "ok") {
-        outError = Describe(file, verdict.empty() ? "it failed its integrity check" : "it is damaged (" + verdict + ")");
+        outError = Describe(file,
+            verdict.empty() ? "it failed its integrity check" : "it is damaged (" + verdict + ")");
         sqlite3_close(db);
         return nullptr;
     }

@@ -19,7 +19,8 @@ namespace {
 
 icu::UnicodeString FromUtf8(std::string_view text)
 {
-    return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    return icu::UnicodeString::fromUTF8(
+        icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
 }
 
 std::string ToUtf8(const icu::UnicodeString& text)
@@ -39,7 +40,8 @@ const icu::RegexPattern* Pattern(std::string_view pattern)
         return it->second.get();
     UErrorCode status = U_ZERO_ERROR;
     UParseError parseError;
-    std::unique_ptr<icu::RegexPattern> compiled(icu::RegexPattern::compile(FromUtf8(pattern), 0, parseError, status));
+    std::unique_ptr<icu::RegexPattern> compiled(
+        icu::RegexPattern::compile(FromUtf8(pattern), 0, parseError, status));
     if (U_FAILURE(status) || !compiled)
         return nullptr;
     if (cache.size() >= 64)
@@ -64,8 +66,7 @@ const icu::Collator* CollatorFor(std::string_view locale)
 }
 
 // Applies a per-code-point mapping to UTF-8 text; bytes that are not UTF-8 pass unchanged.
-template <typename Map>
-std::string MapCodePoints(std::string_view text, Map map)
+template <typename Map> std::string MapCodePoints(std::string_view text, Map map)
 {
     std::string out;
     out.reserve(text.size());
@@ -163,9 +164,9 @@ try {
     if (!collator)
         return a.compare(b) < 0 ? -1 : (a == b ? 0 : 1);
     UErrorCode status = U_ZERO_ERROR;
-    UCollationResult result =
-        collator->compareUTF8(icu::StringPiece(a.data(), static_cast<int32_t>(a.size())),
-                              icu::StringPiece(b.data(), static_cast<int32_t>(b.size())), status);
+    UCollationResult result
+        = collator->compareUTF8(icu::StringPiece(a.data(), static_cast<int32_t>(a.size())),
+            icu::StringPiece(b.data(), static_cast<int32_t>(b.size())), status);
     if (U_FAILURE(status))
         return a.compare(b) < 0 ? -1 : (a == b ? 0 : 1);
     return result == UCOL_LESS ? -1 : (result == UCOL_EQUAL ? 0 : 1);

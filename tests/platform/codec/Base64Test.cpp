@@ -23,7 +23,6 @@ void PrintTo(const VectorCase& c, std::ostream* os)
     *os << c.name;
 }
 
-
 // RFC 4648, section 10.
 const VectorCase kVectors[] = {
     {"Empty", "", ""},
@@ -35,7 +34,7 @@ const VectorCase kVectors[] = {
     {"SixBytes", "foobar", "Zm9vYmFy"},
 };
 
-class Base64VectorTest : public ::testing::TestWithParam<VectorCase> {};
+class Base64VectorTest : public ::testing::TestWithParam<VectorCase> { };
 
 TEST_P(Base64VectorTest, EncodesAndDecodesTheStandardVector)
 {
@@ -47,7 +46,7 @@ TEST_P(Base64VectorTest, EncodesAndDecodesTheStandardVector)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rfc4648, Base64VectorTest, ::testing::ValuesIn(kVectors),
-                         [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct RejectCase {
     const char* name;
@@ -58,7 +57,6 @@ void PrintTo(const RejectCase& c, std::ostream* os)
 {
     *os << c.name;
 }
-
 
 const RejectCase kRejected[] = {
     {"LengthNotAMultipleOfFour", "Zm9vY"},
@@ -79,7 +77,7 @@ const RejectCase kRejected[] = {
     {"NonZeroBitsBeforeOnePad", "Zm9="},
 };
 
-class Base64RejectTest : public ::testing::TestWithParam<RejectCase> {};
+class Base64RejectTest : public ::testing::TestWithParam<RejectCase> { };
 
 TEST_P(Base64RejectTest, GivesNoneForTextThatIsNotCanonical)
 {
@@ -87,7 +85,7 @@ TEST_P(Base64RejectTest, GivesNoneForTextThatIsNotCanonical)
 }
 
 INSTANTIATE_TEST_SUITE_P(Malformed, Base64RejectTest, ::testing::ValuesIn(kRejected),
-                         [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Base64Test, EveryByteValueRoundTrips)
 {
@@ -95,8 +93,9 @@ TEST(Base64Test, EveryByteValueRoundTrips)
     for (int i = 0; i < 256; ++i)
         all[static_cast<size_t>(i)] = static_cast<uint8_t>(i);
     std::string text = Base64Encode(all);
-    EXPECT_EQ(text.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/="),
-              std::string::npos);
+    EXPECT_EQ(
+        text.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/="),
+        std::string::npos);
     auto back = Base64Decode(text);
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(*back, all);

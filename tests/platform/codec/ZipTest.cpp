@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -41,7 +41,8 @@ public:
 void WriteFile(const fs::path& file, std::span<const uint8_t> data)
 {
     std::ofstream out(file, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+    out.write(
+        reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
 }
 
 std::vector<uint8_t> ReadFile(const fs::path& file)
@@ -106,7 +107,6 @@ void PrintTo(const RoundTripCase& c, std::ostream* os)
     *os << c.name;
 }
 
-
 const RoundTripCase kRoundTrips[] = {
     {"Empty", {}},
     {"OneByte", {0x2A}},
@@ -115,7 +115,7 @@ const RoundTripCase kRoundTrips[] = {
     {"LargerThanOneReadChunk", TextBytes(200000)},
 };
 
-class ZipRoundTripTest : public ::testing::TestWithParam<RoundTripCase> {};
+class ZipRoundTripTest : public ::testing::TestWithParam<RoundTripCase> { };
 
 TEST_P(ZipRoundTripTest, UnzipGivesBackWhatZipWrapped)
 {
@@ -133,7 +133,8 @@ TEST_P(ZipRoundTripTest, InfoZipUnzipReadsTheArchive)
     ASSERT_TRUE(archive.has_value());
     WriteFile(dir.path / "level.zip", *archive);
     std::vector<uint8_t> out;
-    ASSERT_EQ(RunCommand("unzip -p '" + (dir.path / "level.zip").string() + "' packed.dat", out), 0);
+    ASSERT_EQ(
+        RunCommand("unzip -p '" + (dir.path / "level.zip").string() + "' packed.dat", out), 0);
     EXPECT_EQ(out, GetParam().data);
 }
 
@@ -143,25 +144,26 @@ TEST_P(ZipRoundTripTest, PythonZipfileSeesOneDeflatedEntryNamedPackedDat)
     auto archive = Zip(GetParam().data);
     ASSERT_TRUE(archive.has_value());
     WriteFile(dir.path / "level.zip", *archive);
-    const std::string script =
-        "import sys, zipfile\n"
-        "z = zipfile.ZipFile(sys.argv[1])\n"
-        "entries = z.infolist()\n"
-        "assert len(entries) == 1, entries\n"
-        "assert entries[0].filename == 'packed.dat', entries[0].filename\n"
-        "assert entries[0].compress_type == zipfile.ZIP_DEFLATED, entries[0].compress_type\n"
-        "assert z.testzip() is None\n"
-        "sys.stdout.buffer.write(z.read('packed.dat'))\n";
+    const std::string script
+        = "import sys, zipfile\n"
+          "z = zipfile.ZipFile(sys.argv[1])\n"
+          "entries = z.infolist()\n"
+          "assert len(entries) == 1, entries\n"
+          "assert entries[0].filename == 'packed.dat', entries[0].filename\n"
+          "assert entries[0].compress_type == zipfile.ZIP_DEFLATED, entries[0].compress_type\n"
+          "assert z.testzip() is None\n"
+          "sys.stdout.buffer.write(z.read('packed.dat'))\n";
     WriteFile(dir.path / "check.py", Bytes(script));
     std::vector<uint8_t> out;
-    ASSERT_EQ(RunCommand("python3 '" + (dir.path / "check.py").string() + "' '" + (dir.path / "level.zip").string() + "'",
+    ASSERT_EQ(RunCommand("python3 '" + (dir.path / "check.py").string() + "' '"
+                      + (dir.path / "level.zip").string() + "'",
                   out),
-              0);
+        0);
     EXPECT_EQ(out, GetParam().data);
 }
 
 INSTANTIATE_TEST_SUITE_P(Contents, ZipRoundTripTest, ::testing::ValuesIn(kRoundTrips),
-                         [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct InfoZipCase {
     const char* name;
@@ -174,14 +176,13 @@ void PrintTo(const InfoZipCase& c, std::ostream* os)
     *os << c.name;
 }
 
-
 const InfoZipCase kInfoZipArchives[] = {
     {"StoredEntryOfAnotherName", "-0", {"level.bin"}},
     {"DeflatedEntryOfAnotherName", "-9", {"level.bin"}},
     {"FirstOfSeveralEntries", "-6", {"level.bin", "other.bin"}},
 };
 
-class ZipInfoZipTest : public ::testing::TestWithParam<InfoZipCase> {};
+class ZipInfoZipTest : public ::testing::TestWithParam<InfoZipCase> { };
 
 TEST_P(ZipInfoZipTest, UnzipReadsTheFirstEntryOfAnArchiveFromInfoZip)
 {
@@ -201,7 +202,7 @@ TEST_P(ZipInfoZipTest, UnzipReadsTheFirstEntryOfAnArchiveFromInfoZip)
 }
 
 INSTANTIATE_TEST_SUITE_P(InfoZip, ZipInfoZipTest, ::testing::ValuesIn(kInfoZipArchives),
-                         [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UnzipTest, RefusesDataThatIsNoArchive)
 {
@@ -247,13 +248,15 @@ TEST(UnzipTest, RefusesAnEncryptedEntry)
     TempDir dir;
     WriteFile(dir.path / "level.bin", TextBytes(1000));
     std::vector<uint8_t> out;
-    ASSERT_EQ(RunCommand("cd '" + dir.path.string() + "' && zip -q -P secret made.zip level.bin", out), 0);
+    ASSERT_EQ(
+        RunCommand("cd '" + dir.path.string() + "' && zip -q -P secret made.zip level.bin", out),
+        0);
     EXPECT_FALSE(Unzip(ReadFile(dir.path / "made.zip")).has_value());
 }
 
 TEST(UnzipTest, RefusesABombLargerThanTheDefaultLimit)
 {
-    const std::vector<uint8_t> zeros(UnzipLimits{}.maxBytes + 1, 0);
+    const std::vector<uint8_t> zeros(UnzipLimits {}.maxBytes + 1, 0);
     auto bomb = Zip(zeros);
     ASSERT_TRUE(bomb.has_value());
     ASSERT_LT(bomb->size(), 100000u); // small on the wire
@@ -290,15 +293,17 @@ TEST(UnzipTest, RefusesABombThatUnderstatesItsSize)
 TEST(UnzipTest, RefusesMoreEntriesThanTheLimit)
 {
     TempDir dir;
-    const std::string script =
-        "import sys, zipfile\n"
-        "for count in (64, 65):\n"
-        "    with zipfile.ZipFile(f'{sys.argv[1]}/{count}.zip', 'w') as z:\n"
-        "        for i in range(count):\n"
-        "            z.writestr(f'entry{i}.dat', f'content {i}')\n";
+    const std::string script = "import sys, zipfile\n"
+                               "for count in (64, 65):\n"
+                               "    with zipfile.ZipFile(f'{sys.argv[1]}/{count}.zip', 'w') as z:\n"
+                               "        for i in range(count):\n"
+                               "            z.writestr(f'entry{i}.dat', f'content {i}')\n";
     WriteFile(dir.path / "make.py", Bytes(script));
     std::vector<uint8_t> out;
-    ASSERT_EQ(RunCommand("python3 '" + (dir.path / "make.py").string() + "' '" + dir.path.string() + "'", out), 0);
+    ASSERT_EQ(
+        RunCommand(
+            "python3 '" + (dir.path / "make.py").string() + "' '" + dir.path.string() + "'", out),
+        0);
     auto atLimit = Unzip(ReadFile(dir.path / "64.zip"));
     ASSERT_TRUE(atLimit.has_value());
     EXPECT_EQ(*atLimit, Bytes("content 0"));

@@ -96,7 +96,7 @@ TEST_P(ResourcesPathTest, MapsThePathInsideTheRootOnly)
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, ResourcesPathTest, ::testing::ValuesIn(kPaths),
-                         [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ResourcesTest, ReadsTheTextAsStored)
 {

@@ -31,7 +31,8 @@ void Tamper(const std::filesystem::path& dir, const char* sql)
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open((dir / "credentials.sqlite").c_str(), &db), SQLITE_OK);
     char* message = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &message), SQLITE_OK)
+        << (message ? message : "");
     sqlite3_free(message);
     sqlite3_close(db);
 }
@@ -110,7 +111,8 @@ TEST_F(CredentialsTest, AKeyFileThatOthersCouldReadIsNarrowedAndStillWorks)
         Credentials credentials = OpenOrDie(dir.path);
         ASSERT_TRUE(credentials.Write("0_pass", kSecret));
     }
-    std::filesystem::permissions(dir.path / "credentials.key", static_cast<std::filesystem::perms>(0644));
+    std::filesystem::permissions(
+        dir.path / "credentials.key", static_cast<std::filesystem::perms>(0644));
     Credentials credentials = OpenOrDie(dir.path);
     EXPECT_EQ(Mode(dir.path / "credentials.key"), 0600u);
     EXPECT_EQ(credentials.Read("0_pass"), kSecret);
@@ -148,13 +150,17 @@ void PrintTo(const TamperCase& c, std::ostream* os)
 }
 
 const TamperCase kTampering[] = {
-    {"FlippedCipherByte", "UPDATE secrets SET box = substr(box, 1, 30) || x'FF' || substr(box, 32) WHERE key = '0_pass'"},
+    {"FlippedCipherByte",
+        "UPDATE secrets SET box = substr(box, 1, 30) || x'FF' || substr(box, 32) WHERE key = "
+        "'0_pass'"},
     {"FlippedNonceByte", "UPDATE secrets SET box = x'00' || substr(box, 2) WHERE key = '0_pass'"},
     {"Truncated", "UPDATE secrets SET box = substr(box, 1, length(box) - 1) WHERE key = '0_pass'"},
     {"TooShortForANonce", "UPDATE secrets SET box = x'0102' WHERE key = '0_pass'"},
     {"Empty", "UPDATE secrets SET box = x'' WHERE key = '0_pass'"},
     {"TextInsteadOfBytes", "UPDATE secrets SET box = 'hunter2' WHERE key = '0_pass'"},
-    {"BoxOfAnotherKey", "UPDATE secrets SET box = (SELECT box FROM secrets WHERE key = '1_pass') WHERE key = '0_pass'"},
+    {"BoxOfAnotherKey",
+        "UPDATE secrets SET box = (SELECT box FROM secrets WHERE key = '1_pass') WHERE key = "
+        "'0_pass'"},
 };
 
 class CredentialsTamperTest : public ::testing::TestWithParam<TamperCase> {
@@ -176,7 +182,7 @@ TEST_P(CredentialsTamperTest, GivesNoneRatherThanGarbage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Tampering, CredentialsTamperTest, ::testing::ValuesIn(kTampering),
-                         [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct BadKeyFileCase {
     const char* name;
@@ -209,7 +215,7 @@ TEST_P(CredentialsKeyFileTest, IsRefusedAndLeftAsItWas)
 }
 
 INSTANTIATE_TEST_SUITE_P(KeyFiles, CredentialsKeyFileTest, ::testing::ValuesIn(kBadKeyFiles),
-                         [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CredentialsTest, ADamagedValuesFileIsRefusedWithoutTheSecretInTheError)
 {

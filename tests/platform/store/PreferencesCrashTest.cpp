@@ -63,13 +63,13 @@ bool HasCorrectValue(const Preferences& prefs, int i)
     return prefs.ReadString(Key(i), "") == Text(i);
 }
 
-class PreferencesCrashTest : public ::testing::TestWithParam<int> {};
+class PreferencesCrashTest : public ::testing::TestWithParam<int> { };
 
 TEST_P(PreferencesCrashTest, EveryFlushedWriteSurvivesSigkill)
 {
     testing::TempDir dir;
     const auto file = dir.path / "prefs.sqlite";
-    const unsigned seed = std::random_device{}();
+    const unsigned seed = std::random_device {}();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
     // Kill once the child has acknowledged a random number of keys, after a random pause.
@@ -97,7 +97,8 @@ TEST_P(PreferencesCrashTest, EveryFlushedWriteSurvivesSigkill)
     while (::read(fds[0], &value, sizeof value) == sizeof value)
         acknowledged = value; // acknowledgements written before the kill
     ::close(fds[0]);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer finished or failed before the kill, status " << status;
+    ASSERT_TRUE(WIFSIGNALED(status))
+        << "the writer finished or failed before the kill, status " << status;
     ASSERT_GE(acknowledged, killAfter);
 
     sqlite3* raw = nullptr;
@@ -118,7 +119,8 @@ TEST_P(PreferencesCrashTest, EveryFlushedWriteSurvivesSigkill)
     ASSERT_TRUE(prefs.has_value()) << error;
     Preferences::ReadBatch batch(*prefs);
     for (int i = 0; i < acknowledged; ++i)
-        ASSERT_TRUE(HasCorrectValue(*prefs, i)) << "acknowledged key " << i << " of " << acknowledged;
+        ASSERT_TRUE(HasCorrectValue(*prefs, i))
+            << "acknowledged key " << i << " of " << acknowledged;
     // Writes after the last acknowledgement may or may not have landed, but never half-way.
     for (int i = acknowledged; i < kKeys; ++i) {
         if (prefs->Exists(Key(i))) {

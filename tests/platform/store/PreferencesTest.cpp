@@ -151,7 +151,7 @@ TEST_P(PreferencesValueTest, ValueComesBackUnchangedAfterReopening)
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, PreferencesValueTest, ::testing::ValuesIn(kValues),
-                         [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PreferencesTest, UnflushedWritesAreReadBackAtOnceButHiddenFromOtherConnections)
 {
@@ -282,8 +282,11 @@ TEST_F(PreferencesTest, TheFilesAreReadableOnlyByTheUser)
 
 TEST_F(PreferencesTest, TheFileIsInWriteAheadLogMode)
 {
-    { OpenOrDie(file).WriteInt("user", 0); }
-    EXPECT_EQ(ReadAll(file).substr(18, 2), std::string("\x02\x02", 2)); // header: WAL read and write versions
+    {
+        OpenOrDie(file).WriteInt("user", 0);
+    }
+    EXPECT_EQ(ReadAll(file).substr(18, 2),
+        std::string("\x02\x02", 2)); // header: WAL read and write versions
 }
 
 TEST(PreferencesMemoryTest, AnInMemoryStoreWorksAndLeavesNoFile)
@@ -321,40 +324,46 @@ bool MakeHealthyStore(const std::filesystem::path& file)
 }
 
 const DamageCase kDamage[] = {
-    {"TextFile", [](const std::filesystem::path& file) {
-         WriteAll(file, "user=0\nuids=0,1\n");
-         return true;
-     }},
-    {"ShortFile", [](const std::filesystem::path& file) {
-         WriteAll(file, "SQLite");
-         return true;
-     }},
-    {"GarbledPage", [](const std::filesystem::path& file) {
-         if (!MakeHealthyStore(file))
-             return false;
-         std::string bytes = ReadAll(file);
-         if (bytes.size() < 5 * 4096)
-             return false;
-         for (size_t i = 2 * 4096; i < 3 * 4096; ++i)
-             bytes[i] = static_cast<char>(0x5A);
-         WriteAll(file, bytes);
-         return true;
-     }},
-    {"CutInHalf", [](const std::filesystem::path& file) {
-         if (!MakeHealthyStore(file))
-             return false;
-         std::string bytes = ReadAll(file);
-         WriteAll(file, bytes.substr(0, bytes.size() / 2));
-         return true;
-     }},
-    {"ForeignDatabase", [](const std::filesystem::path& file) {
-         sqlite3* db = nullptr;
-         bool ok = sqlite3_open(file.c_str(), &db) == SQLITE_OK &&
-                   sqlite3_exec(db, "CREATE TABLE photos(id INTEGER PRIMARY KEY, data BLOB)", nullptr, nullptr,
-                                nullptr) == SQLITE_OK;
-         sqlite3_close(db);
-         return ok;
-     }},
+    {"TextFile",
+        [](const std::filesystem::path& file) {
+            WriteAll(file, "user=0\nuids=0,1\n");
+            return true;
+        }},
+    {"ShortFile",
+        [](const std::filesystem::path& file) {
+            WriteAll(file, "SQLite");
+            return true;
+        }},
+    {"GarbledPage",
+        [](const std::filesystem::path& file) {
+            if (!MakeHealthyStore(file))
+                return false;
+            std::string bytes = ReadAll(file);
+            if (bytes.size() < 5 * 4096)
+                return false;
+            for (size_t i = 2 * 4096; i < 3 * 4096; ++i)
+                bytes[i] = static_cast<char>(0x5A);
+            WriteAll(file, bytes);
+            return true;
+        }},
+    {"CutInHalf",
+        [](const std::filesystem::path& file) {
+            if (!MakeHealthyStore(file))
+                return false;
+            std::string bytes = ReadAll(file);
+            WriteAll(file, bytes.substr(0, bytes.size() / 2));
+            return true;
+        }},
+    {"ForeignDatabase",
+        [](const std::filesystem::path& file) {
+            sqlite3* db = nullptr;
+            bool ok = sqlite3_open(file.c_str(), &db) == SQLITE_OK
+                && sqlite3_exec(db, "CREATE TABLE photos(id INTEGER PRIMARY KEY, data BLOB)",
+                       nullptr, nullptr, nullptr)
+                    == SQLITE_OK;
+            sqlite3_close(db);
+            return ok;
+        }},
 };
 
 class PreferencesDamageTest : public ::testing::TestWithParam<DamageCase> {
@@ -372,12 +381,12 @@ TEST_P(PreferencesDamageTest, IsRefusedWithTheFileNamedAndLeftByteIdentical)
     EXPECT_FALSE(prefs.has_value());
     EXPECT_NE(error.find(file.string()), std::string::npos) << error;
     EXPECT_EQ(ReadAll(file), before);
-    EXPECT_FALSE(std::filesystem::exists(dir.path / "prefs.sqlite-wal") &&
-                 std::filesystem::file_size(dir.path / "prefs.sqlite-wal") > 0);
+    EXPECT_FALSE(std::filesystem::exists(dir.path / "prefs.sqlite-wal")
+        && std::filesystem::file_size(dir.path / "prefs.sqlite-wal") > 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Damage, PreferencesDamageTest, ::testing::ValuesIn(kDamage),
-                         [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PreferencesTest, APathThatCannotBeOpenedIsReportedWithItsName)
 {

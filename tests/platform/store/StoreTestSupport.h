@@ -17,7 +17,8 @@ class TempDir {
 public:
     TempDir()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "mirvella-store-XXXXXX").string();
+        std::string pattern
+            = (std::filesystem::temp_directory_path() / "mirvella-store-XXXXXX").string();
         if (char* made = ::mkdtemp(pattern.data()))
             path = made;
     }

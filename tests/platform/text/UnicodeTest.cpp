@@ -41,7 +41,7 @@ const RegexCase kRegexCases[] = {
     {"FoundInsideButNotWhole", "[\\w ]", "a+", true, false},
 };
 
-class UnicodeRegexTest : public ::testing::TestWithParam<RegexCase> {};
+class UnicodeRegexTest : public ::testing::TestWithParam<RegexCase> { };
 
 TEST_P(UnicodeRegexTest, FindsAndMatchesAsTheUnicodeClassesSay)
 {
@@ -51,7 +51,7 @@ TEST_P(UnicodeRegexTest, FindsAndMatchesAsTheUnicodeClassesSay)
 }
 
 INSTANTIATE_TEST_SUITE_P(Classes, UnicodeRegexTest, ::testing::ValuesIn(kRegexCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct SplitCase {
     const char* name;
@@ -71,17 +71,22 @@ const SplitCase kSplitCases[] = {
     {"InvalidPatternGivesTheWholeText", "(", "a-b", {"a-b"}},
     {"EmptyTextIsOneEmptyPiece", kPieceBreaks, "", {""}},
     {"NoMatchIsOnePiece", kPieceBreaks, "word", {"word"}},
-    {"BlanksHyphensAndApostrophesBreak", kPieceBreaks, "it's a well-known", {"it", "s", "a", "well", "known"}},
+    {"BlanksHyphensAndApostrophesBreak", kPieceBreaks, "it's a well-known",
+        {"it", "s", "a", "well", "known"}},
     {"AdjacentBreaksLeaveAnEmptyPiece", kPieceBreaks, "a  b", {"a", "", "b"}},
     {"LeadingAndTrailingBreaksLeaveEmptyEnds", kPieceBreaks, "-a-", {"", "a", ""}},
     {"CyrillicWords", kPieceBreaks, "по-русски говорю", {"по", "русски", "говорю"}},
-    {"TabsAndNoBreakSpacesAreWhitespace", kPieceBreaks, "a\tb\xC2\xA0" "c", {"a", "b", "c"}},
+    {"TabsAndNoBreakSpacesAreWhitespace", kPieceBreaks,
+        "a\tb\xC2\xA0"
+        "c",
+        {"a", "b", "c"}},
     {"EmptyPatternSplitsBetweenCharacters", "", "añb", {"", "a", "ñ", "b", ""}},
-    {"CharacterBeyondTheBasicPlaneStaysWhole", "-", "\xF0\x9F\x98\x80-x", {"\xF0\x9F\x98\x80", "x"}},
+    {"CharacterBeyondTheBasicPlaneStaysWhole", "-", "\xF0\x9F\x98\x80-x",
+        {"\xF0\x9F\x98\x80", "x"}},
     {"CaptureGroupsAddNoPieces", "(-)", "a-b", {"a", "b"}},
 };
 
-class UnicodeSplitTest : public ::testing::TestWithParam<SplitCase> {};
+class UnicodeSplitTest : public ::testing::TestWithParam<SplitCase> { };
 
 TEST_P(UnicodeSplitTest, GivesThePiecesBetweenMatches)
 {
@@ -90,7 +95,7 @@ TEST_P(UnicodeSplitTest, GivesThePiecesBetweenMatches)
 }
 
 INSTANTIATE_TEST_SUITE_P(Pieces, UnicodeSplitTest, ::testing::ValuesIn(kSplitCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct CompareCase {
     const char* name;
@@ -119,7 +124,7 @@ const CompareCase kCompareCases[] = {
     {"ShorterPrefixFirst", "ab", "abc", "en", -1},
 };
 
-class UnicodeCompareTest : public ::testing::TestWithParam<CompareCase> {};
+class UnicodeCompareTest : public ::testing::TestWithParam<CompareCase> { };
 
 TEST_P(UnicodeCompareTest, OrdersAsTheCultureDoes)
 {
@@ -131,7 +136,7 @@ TEST_P(UnicodeCompareTest, OrdersAsTheCultureDoes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Collation, UnicodeCompareTest, ::testing::ValuesIn(kCompareCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct LowerCase {
     const char* name;
@@ -145,7 +150,11 @@ void PrintTo(const LowerCase& c, std::ostream* os)
 }
 
 const LowerCase kLowerCases[] = {
-    {"BytesThatAreNotUtf8PassUnchanged", "A\xFF" "B\xC3", "a\xFF" "b\xC3"},
+    {"BytesThatAreNotUtf8PassUnchanged",
+        "A\xFF"
+        "B\xC3",
+        "a\xFF"
+        "b\xC3"},
     {"Ascii", "Hello, World 42", "hello, world 42"},
     {"AccentedLatin", "ÀÉÎÕÜ", "àéîõü"},
     {"Cyrillic", "ПРИВЕТ, Ёж", "привет, ёж"},
@@ -156,7 +165,7 @@ const LowerCase kLowerCases[] = {
     {"CharacterBeyondTheBasicPlane", "\xF0\x90\x90\x80", "\xF0\x90\x90\xA8"},
 };
 
-class UnicodeLowerTest : public ::testing::TestWithParam<LowerCase> {};
+class UnicodeLowerTest : public ::testing::TestWithParam<LowerCase> { };
 
 TEST_P(UnicodeLowerTest, LowersWithoutLanguageRules)
 {
@@ -164,7 +173,7 @@ TEST_P(UnicodeLowerTest, LowersWithoutLanguageRules)
 }
 
 INSTANTIATE_TEST_SUITE_P(Invariant, UnicodeLowerTest, ::testing::ValuesIn(kLowerCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct EqualsCase {
     const char* name;
@@ -188,7 +197,7 @@ const EqualsCase kEqualsCases[] = {
     {"EmptyTexts", "", "", true},
 };
 
-class UnicodeEqualsTest : public ::testing::TestWithParam<EqualsCase> {};
+class UnicodeEqualsTest : public ::testing::TestWithParam<EqualsCase> { };
 
 TEST_P(UnicodeEqualsTest, IgnoresCaseAndNothingElse)
 {
@@ -198,7 +207,7 @@ TEST_P(UnicodeEqualsTest, IgnoresCaseAndNothingElse)
 }
 
 INSTANTIATE_TEST_SUITE_P(Invariant, UnicodeEqualsTest, ::testing::ValuesIn(kEqualsCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace mirvella::text
