@@ -79,14 +79,14 @@ bool Fonts::Init(std::string& outError)
 {
     if (ready)
         return true;
-    if (TTF_WasInit() == 0) {
-        if (TTF_Init() != 0) {
-            outError = std::string("SDL2_ttf could not start: ") + TTF_GetError();
-            SDL_Log("%s", outError.c_str());
-            return false;
-        }
-        ownsTtf = true;
+    // SDL2_ttf counts its starts, so every Fonts holds one and TTF_Quit in another part of
+    // the program cannot close the library under this one's open fonts.
+    if (TTF_Init() != 0) {
+        outError = std::string("SDL2_ttf could not start: ") + TTF_GetError();
+        SDL_Log("%s", outError.c_str());
+        return false;
     }
+    ownsTtf = true;
     ready = true;
     return true;
 }

@@ -54,7 +54,7 @@ struct TextLayout {
 class Fonts {
 public:
     Fonts() = default;
-    ~Fonts(); // closes every font; TTF_Quit when this object called TTF_Init
+    ~Fonts(); // closes every font and releases its start of SDL2_ttf
     Fonts(const Fonts&) = delete;
     Fonts& operator=(const Fonts&) = delete;
 
