@@ -118,7 +118,13 @@ public:
     std::vector<int> gameAnswerList;        // answer choices in display order
     std::vector<std::string> gameAnswerStages; // writing: right pieces, then extra pieces
     int gameAnswerStageMax = 0;             // writing: number of right pieces
+    // Prepares the next question of the lesson: advances gameIter (also on failure), picks the
+    // phrase and its kind, maybe reverses it, and fills the answer fields. Returns false when no
+    // phrase can be asked; the lesson then ends.
     bool DictionaryGenerate();
+    // Picks one lesson entry: part 0 the question (questionId, when set in the intro, is taken
+    // first), part 1 an answer choice of kind gMode. Returns false, with id and mode 0, when no
+    // entry qualifies.
     bool DictionaryGeneratePhrase(int part, int gMode, int& id, int& mode);
 
     // --- Favourites (app/learning/Favourites*.cpp) ---
@@ -128,8 +134,14 @@ public:
     // Fills favLevels and favStates from the stored favourites text: one list per catalogue
     // level (CatalogueLevelCount()), ratings (0, 0) until the levels are loaded.
     void FavReadStored();
+    // Adds (act 1) or removes (any other act) the phrase at locator pid and stores the text and
+    // "iter" when the list changed. Nothing happens for a level outside the catalogue, or when
+    // adding a phrase number the level cannot hold.
     void FavUpdateList(int pid, int act);
+    // Recomputes favState's progress and total over every favourite's rating pair.
     void FavProgress();
+    // Assembles the favourites lesson into phrasesLoc, dictState and phrasesStates, level by
+    // level in ascending order up to the first level missing in either language.
     void DictionaryLoadFavState();
 
     // --- Menu system (app/menus) ---
