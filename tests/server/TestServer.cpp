@@ -1,0 +1,146 @@
+#include "tests/server/TestServer.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <random>
+
+#include "app/persistence/PackedForms.h"
+#include "platform/codec/Md5.h"
+#include "platform/codec/Zip.h"
+
+namespace mirvella::server::testing {
+
+TempDir::TempDir()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "mirvella-server-XXXXXX").string();
+    char* made = ::mkdtemp(pattern.data());
+    path_ = made ? std::filesystem::path(made) : std::filesystem::path();
+}
+
+TempDir::~TempDir()
+{
+    std::error_code ignored;
+    if (!path_.empty())
+        std::filesystem::remove_all(path_, ignored);
+}
+
+TestServer::TestServer()
+{
+    std::string error;
+    if (!GenerateCertificates(dir_.Path() / "certs", "127.0.0.1", certs_, error))
+        ADD_FAILURE() << "cannot make test certificates: " << error;
+    config.port = 0;
+    config.dataDir = dir_.Path() / "data";
+    config.contentDir = dir_.Path() / "content";
+    config.certFile = certs_.certFile;
+    config.keyFile = certs_.keyFile;
+    config.threads = 8;
+    config.verifier.cost = HashCost::Minimum;
+    std::filesystem::create_directories(config.contentDir);
+}
+
+TestServer::~TestServer() { Stop(); }
+
+bool TestServer::Start()
+{
+    std::string error;
+    server_ = Server::Create(config, error);
+    if (!server_) {
+        ADD_FAILURE() << "server not created: " << error;
+        return false;
+    }
+    if (!server_->Start(error)) {
+        ADD_FAILURE() << "server not started: " << error;
+        server_.reset();
+        return false;
+    }
+    return true;
+}
+
+void TestServer::Stop()
+{
+    if (server_)
+        server_->Stop();
+    server_.reset();
+}
+
+std::unique_ptr<httplib::SSLClient> TestServer::Client(const std::string& host) const
+{
+    auto client = std::make_unique<httplib::SSLClient>(host, Port());
+    client->set_ca_cert_path(certs_.caFile.c_str());
+    client->enable_server_certificate_verification(true);
+    client->set_connection_timeout(5, 0);
+    client->set_read_timeout(10, 0);
+    return client;
+}
+
+namespace {
+
+std::string Outcome(const httplib::Result& result)
+{
+    if (!result)
+        return "ERROR";
+    if (result->status != 200)
+        return "HTTP " + std::to_string(result->status);
+    return result->body;
+}
+
+} // namespace
+
+std::string TestServer::PostForm(const std::string& path, const httplib::Params& fields) const
+{
+    return Outcome(Client()->Post(config.basePath + path, fields));
+}
+
+std::string TestServer::PostParts(const std::string& path,
+                                  const httplib::MultipartFormDataItems& parts) const
+{
+    return Outcome(Client()->Post(config.basePath + path, parts));
+}
+
+std::string TestServer::Get(const std::string& path) const
+{
+    return Outcome(Client()->Get(config.basePath + path));
+}
+
+std::string TokenOf(const std::string& password) { return codec::Md5Hex(password); }
+
+std::vector<uint8_t> LevelArchive(int records, int32_t stamp)
+{
+    std::vector<phraseState2> list;
+    for (int i = 0; i < records; ++i) {
+        phraseState2 record;
+        record.questionIter = stamp - i;
+        record.answerIter = stamp;
+        record.learn = {3, 5, 1};
+        record.listen = {1};
+        record.state = 1;
+        record.btime = 300000000 + i;
+        list.push_back(record);
+    }
+    auto bytes = persistence::PackLevelBytes(1, list);
+    auto archive = codec::Zip(bytes);
+    EXPECT_TRUE(archive.has_value());
+    return archive.value_or(std::vector<uint8_t>{});
+}
+
+std::vector<uint8_t> FavouritesArchive(const std::string& text)
+{
+    std::vector<uint8_t> bytes(text.begin(), text.end());
+    auto archive = codec::Zip(bytes);
+    EXPECT_TRUE(archive.has_value());
+    return archive.value_or(std::vector<uint8_t>{});
+}
+
+std::string AsString(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+std::string ReadAll(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+} // namespace mirvella::server::testing

@@ -1,0 +1,76 @@
+#pragma once
+// A real mirvella-server on 127.0.0.1 for tests: a CA and certificate made by the test, fresh
+// data and content folders, the cheapest hash cost, and HTTPS clients that trust only that CA.
+
+#include <httplib.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "server/Certificates.h"
+#include "server/Server.h"
+#include "server/ServerConfig.h"
+
+namespace mirvella::server::testing {
+
+// A folder under the system's temporary folder, removed with the object.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    const std::filesystem::path& Path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+class TestServer {
+public:
+    // The settings a test starts from; adjust them before Start.
+    TestServer();
+    ~TestServer();
+
+    ServerConfig config;
+
+    // Starts the server; false (with a test failure) when it cannot.
+    bool Start();
+    void Stop();
+    int Port() const { return server_ ? server_->Port() : 0; }
+    const CertFiles& Certs() const { return certs_; }
+    const std::filesystem::path& Root() const { return dir_.Path(); }
+    std::filesystem::path DatabaseFile() const { return config.dataDir / "server.sqlite"; }
+
+    // A client that verifies the server against the test's CA.
+    std::unique_ptr<httplib::SSLClient> Client(const std::string& host = "127.0.0.1") const;
+
+    // POST of a URL-encoded form to base + path; the body, or "HTTP <status>" when the status
+    // is not 200, or "ERROR" when no answer came.
+    std::string PostForm(const std::string& path, const httplib::Params& fields) const;
+    // POST of multipart form data.
+    std::string PostParts(const std::string& path, const httplib::MultipartFormDataItems& parts) const;
+    // GET of base + path, answered the same way.
+    std::string Get(const std::string& path) const;
+
+private:
+    TempDir dir_;
+    CertFiles certs_;
+    std::unique_ptr<Server> server_;
+};
+
+// The token the app sends for a password.
+std::string TokenOf(const std::string& password);
+
+// An archived current-form pack of `records` records with short histories, as the app uploads.
+std::vector<uint8_t> LevelArchive(int records, int32_t stamp);
+// An archived favourites text.
+std::vector<uint8_t> FavouritesArchive(const std::string& text);
+// Bytes as a string, for request bodies.
+std::string AsString(const std::vector<uint8_t>& bytes);
+
+// The raw bytes of a file, or empty when it cannot be read.
+std::string ReadAll(const std::filesystem::path& file);
+
+} // namespace mirvella::server::testing
