@@ -194,6 +194,38 @@ TEST_F(FavouritesStoreTest, FavouritesLessonTakesLevelThreeThenLevelNine)
     EXPECT_EQ(m.phrasesStates.size(), 3u);
 }
 
+TEST_F(FavouritesStoreTest, AnswersOfAFavouritesLessonGoBackIntoTheirLevels)
+{
+    prefs->WriteString(persistence::FavKey(0, 0, 0), "5=003E,009A");
+    Main& m = Catalogue(20);
+    m.GameLoadInit();
+    while (m.state == 55)
+        m.GameLoad();
+    m.gameLevel = kFavouritesLevel;
+    m.gameMode = 4; // reading: text questions only
+    m.gameReverseTask = 0;
+    m.DictionaryLoadFavState();
+    ASSERT_EQ(m.phrasesLoc, (std::vector<int>{3004, 9000}));
+    m.primaryIter = m.gameIter;
+    for (int k = 0; k < 2; ++k) {
+        ASSERT_TRUE(m.DictionaryGenerate());
+        m.DictionaryPhraseState(m.gameQuestion, true);
+    }
+    m.DictionarySaveLevels();
+
+    const std::vector<phraseState2> level3 = StoredRecords(Key(3));
+    const std::vector<phraseState2> level9 = StoredRecords(Key(9));
+    ASSERT_EQ(level3.size(), 30u);
+    ASSERT_EQ(level9.size(), 30u);
+    EXPECT_EQ(level3[4].learn.size(), 1u);
+    EXPECT_EQ(level9[0].learn.size(), 1u);
+    EXPECT_GT(level3[4].questionIter, 0);
+    EXPECT_TRUE(level3[0].learn.empty());
+    // The favourites' ratings follow the save.
+    EXPECT_FLOAT_EQ(m.favStates[3][0].x, 0.2f);
+    EXPECT_FLOAT_EQ(m.favStates[9][0].x, 0.2f);
+}
+
 TEST_F(FavouritesStoreTest, FavouritesLessonStopsAtTheFirstLevelMissingInALanguage)
 {
     prefs->WriteString(persistence::FavKey(0, 0, 0), "5=001A,004B,008C");
