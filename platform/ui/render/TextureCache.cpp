@@ -58,6 +58,8 @@ SDL_Texture* TextureCache::FromSurface(SDL_Surface* surface)
         return nullptr;
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    // Scaled nodes (a screen fitted to a smaller window) stay smooth; unscaled copies are exact.
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     return texture;
 }
 

@@ -1,0 +1,134 @@
+// mirvella-gallery: shows every widget of the toolkit on one screen, in a window or, with
+// --screenshot FILE, as a PNG written without any display.
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "platform/host/SdlHost.h"
+#include "platform/host/UiInput.h"
+#include "platform/ui/Fonts.h"
+#include "platform/ui/Scene.h"
+#include "platform/ui/render/Capture.h"
+#include "platform/ui/render/Renderer.h"
+#include "tools/gallery/GalleryScreen.h"
+
+#ifndef MIRVELLA_SOURCE_DIR
+#define MIRVELLA_SOURCE_DIR "."
+#endif
+
+namespace {
+
+using namespace mirvella;
+
+constexpr ui::Color kLetterbox = ui::Color::Rgba(0x20, 0x23, 0x2A);
+// The moment the screenshot shows: the progress ring half full, the spinner turned a little.
+constexpr int kScreenshotFrames = 60;
+constexpr float kScreenshotFrameTime = 1.0f / 30.0f;
+
+struct Arguments {
+    host::WindowSize size;
+    std::string screenshot;
+    std::filesystem::path resources = std::filesystem::path(MIRVELLA_SOURCE_DIR) / "resources";
+};
+
+void Usage()
+{
+    std::fputs("usage: mirvella-gallery [--size WxH] [--screenshot FILE] [--resources DIR]\n",
+               stderr);
+}
+
+// Returns false with a message on stderr for an argument it does not know.
+bool ReadArguments(int argc, char** argv, Arguments& out)
+{
+    std::string error;
+    if (!host::WindowSizeFromArguments(argc, argv, out.size, error)) {
+        std::fprintf(stderr, "mirvella-gallery: %s\n", error.c_str());
+        return false;
+    }
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--size") {
+            ++i; // read above
+        } else if (arg.starts_with("--size=")) {
+        } else if (arg == "--screenshot" && i + 1 < argc) {
+            out.screenshot = argv[++i];
+        } else if (arg == "--resources" && i + 1 < argc) {
+            out.resources = argv[++i];
+        } else {
+            std::fprintf(stderr, "mirvella-gallery: unknown or incomplete argument \"%s\"\n",
+                         argv[i]);
+            return false;
+        }
+    }
+    return true;
+}
+
+int Screenshot(const Arguments& args)
+{
+    ui::Scene scene(args.size.width, args.size.height);
+    gallery::BuildGallery(scene, args.resources);
+    for (int i = 0; i < kScreenshotFrames; ++i) {
+        scene.Update(kScreenshotFrameTime);
+        scene.EndFrame();
+    }
+    std::string error;
+    if (!ui::render::RenderSceneToPng(scene, kLetterbox, args.screenshot, error)) {
+        std::fprintf(stderr, "mirvella-gallery: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+int Window(const Arguments& args)
+{
+    host::SdlHost::Options options;
+    options.title = "Mirvella gallery";
+    options.size = args.size;
+    std::string error;
+    auto window = host::SdlHost::Open(options, error);
+    if (!window) {
+        std::fprintf(stderr, "mirvella-gallery: %s\n", error.c_str());
+        return 1;
+    }
+    if (!ui::SharedFonts().IsReady() && !ui::SharedFonts().Init(error))
+        std::fprintf(stderr, "mirvella-gallery: texts will not show: %s\n", error.c_str());
+
+    const host::WindowSize size = window->ScreenSize();
+    ui::Scene scene(size.width, size.height);
+    gallery::BuildGallery(scene, args.resources);
+    scene.Events().SetClipboard(&window->GetClipboard());
+    window->SetTextFocusQuery([&scene] { return scene.Events().HasFocus(); });
+    window->SetTargetFrameRate(60);
+    ui::render::Renderer renderer(window->Renderer());
+
+    window->Run(
+        [&scene](const host::FrameInput& input) {
+            const bool isResized =
+                input.screenWidth != scene.Width() || input.screenHeight != scene.Height();
+            host::DispatchInput(input, scene);
+            if (isResized)
+                gallery::FitGallery(scene);
+            scene.Update(input.frameTime);
+            scene.EndFrame();
+            return true;
+        },
+        [&scene, &renderer](SDL_Renderer*) {
+            renderer.Clear(kLetterbox);
+            renderer.Draw(scene);
+        });
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Arguments args;
+    if (!ReadArguments(argc, argv, args)) {
+        Usage();
+        return 2;
+    }
+    return args.screenshot.empty() ? Window(args) : Screenshot(args);
+}
