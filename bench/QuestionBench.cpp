@@ -20,43 +20,45 @@ namespace {
 
 using namespace mirvella;
 
-const char* const kWords[30] = {
-    "Hello",   "Goodbye", "Thank you", "Please",  "Water",    "Bread",   "Apple",  "House",
-    "Street",  "Window",  "Morning",   "Evening", "Friend",   "Family",  "Coffee", "Market",
-    "Station", "Ticket",  "Left",      "Right",   "Tomorrow", "Today",   "Cheese", "Mountain",
-    "River",   "Summer",  "Winter",    "Kitchen", "Garden",   "Library"};
+const char* const kWords[30] = {"Hello", "Goodbye", "Thank you", "Please", "Water", "Bread",
+    "Apple", "House", "Street", "Window", "Morning", "Evening", "Friend", "Family", "Coffee",
+    "Market", "Station", "Ticket", "Left", "Right", "Tomorrow", "Today", "Cheese", "Mountain",
+    "River", "Summer", "Winter", "Kitchen", "Garden", "Library"};
 
 // A real Main over an in-memory store and an empty data folder, holding a 30-entry lesson.
 class Lesson {
 public:
     Lesson(int mode, int section)
     {
-        dir = std::filesystem::temp_directory_path() / ("mirvella-bench-" + std::to_string(getpid()));
+        dir = std::filesystem::temp_directory_path()
+            / ("mirvella-bench-" + std::to_string(getpid()));
         std::filesystem::create_directories(dir);
         std::string error;
         prefs = store::Preferences::Open(":memory:", error);
         credentials = store::Credentials::Open(dir, error);
         resources.emplace(dir / "resources");
         phrases.emplace(dir / "data");
-        main.emplace(Platform{*prefs, *credentials, *resources, *phrases, random});
+        main.emplace(Platform {*prefs, *credentials, *resources, *phrases, random});
         Main& m = *main;
         m.gameMode = mode;
         m.gameSection = section;
         m.gameIter = 1000;
         m.primaryIter = 1000;
         m.gameReverseTask = 2;
-        m.levelStates.assign(1, levelState{0.4f, 0.3f, 35, 1});
+        m.levelStates.assign(1, levelState {0.4f, 0.3f, 35, 1});
         for (int i = 0; i < 30; ++i) {
             phraseState2 record;
             record.questionIter = 900 + i * 3;
             record.answerIter = 900 + i * 3;
             m.dictState.push_back(record);
             // A spread of ratings, a third of them past the listening threshold.
-            m.phrasesStates.push_back({static_cast<float>(i % 10) / 10.0f, static_cast<float>(i % 7) / 7.0f});
+            m.phrasesStates.push_back(
+                {static_cast<float>(i % 10) / 10.0f, static_cast<float>(i % 7) / 7.0f});
             m.phrasesLoc.push_back(i);
             std::string line = kWords[i];
             if (section == 1)
-                line = std::string("¿") + kWords[i] + ", my friend?|" + kWords[i] + "!|No " + kWords[i];
+                line = std::string("¿") + kWords[i] + ", my friend?|" + kWords[i] + "!|No "
+                    + kWords[i];
             m.phrasesDest.push_back(line);
             m.phrasesSrc.push_back(line);
         }
@@ -74,7 +76,7 @@ public:
 
 private:
     std::filesystem::path dir;
-    Random random{42};
+    Random random {42};
     std::optional<store::Preferences> prefs;
     std::optional<store::Credentials> credentials;
     std::optional<device::Resources> resources;
@@ -101,12 +103,30 @@ void RunLesson(benchmark::State& state, int mode, int section)
     }
 }
 
-void BM_GenerateLearnWords(benchmark::State& state) { RunLesson(state, 1, 0); }
-void BM_GenerateListeningWords(benchmark::State& state) { RunLesson(state, 2, 0); }
-void BM_GenerateWritingWords(benchmark::State& state) { RunLesson(state, 3, 0); }
-void BM_GenerateLearnPhrases(benchmark::State& state) { RunLesson(state, 1, 1); }
-void BM_GenerateWritingPhrases(benchmark::State& state) { RunLesson(state, 3, 1); }
-void BM_GenerateStarCheckWords(benchmark::State& state) { RunLesson(state, 20, 0); }
+void BM_GenerateLearnWords(benchmark::State& state)
+{
+    RunLesson(state, 1, 0);
+}
+void BM_GenerateListeningWords(benchmark::State& state)
+{
+    RunLesson(state, 2, 0);
+}
+void BM_GenerateWritingWords(benchmark::State& state)
+{
+    RunLesson(state, 3, 0);
+}
+void BM_GenerateLearnPhrases(benchmark::State& state)
+{
+    RunLesson(state, 1, 1);
+}
+void BM_GenerateWritingPhrases(benchmark::State& state)
+{
+    RunLesson(state, 3, 1);
+}
+void BM_GenerateStarCheckWords(benchmark::State& state)
+{
+    RunLesson(state, 20, 0);
+}
 
 BENCHMARK(BM_GenerateLearnWords)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GenerateListeningWords)->Unit(benchmark::kMicrosecond);

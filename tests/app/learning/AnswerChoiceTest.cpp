@@ -26,10 +26,10 @@ PickRules AnswerRules(int gameIter, int kind = kModeLearn)
 
 // One question's choices as the generator builds them: the question stamped, then the others.
 std::vector<int> ChoicesFor(int question, int gameIter, std::vector<phraseState2>& records,
-                            const std::vector<RatingPair>& ratings, Random& random)
+    const std::vector<RatingPair>& ratings, Random& random)
 {
     records[question].answerIter = gameIter;
-    std::vector<int> choices{question};
+    std::vector<int> choices {question};
     AddAnswerPhrases(AnswerRules(gameIter), records, ratings, random, choices);
     return choices;
 }
@@ -50,9 +50,8 @@ TEST(AnswerChoiceTest, EightEntryLessonReusesLastQuestionsChoicesButNeverTwice)
         ASSERT_EQ(second.size(), 5u) << seed;
         EXPECT_EQ(std::set<int>(second.begin(), second.end()).size(), 5u) << seed;
         EXPECT_EQ(std::count(second.begin(), second.end(), 7), 1) << seed;
-        const bool reuses = std::any_of(second.begin() + 1, second.end(), [&](int id) {
-            return std::find(first.begin() + 1, first.end(), id) != first.end();
-        });
+        const bool reuses = std::any_of(second.begin() + 1, second.end(),
+            [&](int id) { return std::find(first.begin() + 1, first.end(), id) != first.end(); });
         EXPECT_TRUE(reuses) << seed;
     }
 }
@@ -68,21 +67,21 @@ TEST(AnswerChoiceTest, TenEntryLessonRestsChoicesForOneQuestion)
     records[0].answerIter = 3;
     const std::vector<int> choices = ChoicesFor(9, 11, records, ratings, random);
     EXPECT_EQ(choices.size(), 3u);
-    EXPECT_EQ(std::set<int>(choices.begin() + 1, choices.end()), (std::set<int>{0, 1}));
+    EXPECT_EQ(std::set<int>(choices.begin() + 1, choices.end()), (std::set<int> {0, 1}));
 }
 
 TEST(AnswerChoiceTest, WeakestPhrasesOfTheSameKindAreOffered)
 {
     Random random(3);
     std::vector<phraseState2> records(6);
-    std::vector<RatingPair> ratings{{0.0f, 0.9f}, {0.1f, 0.9f}, {0.9f, 0.0f},
-                                    {0.9f, 0.1f}, {0.5f, 0.5f}, {0.5f, 0.5f}};
+    std::vector<RatingPair> ratings {
+        {0.0f, 0.9f}, {0.1f, 0.9f}, {0.9f, 0.0f}, {0.9f, 0.1f}, {0.5f, 0.5f}, {0.5f, 0.5f}};
     records[5].answerIter = 20;
-    std::vector<int> listening{5};
+    std::vector<int> listening {5};
     AddAnswerPhrases(AnswerRules(20, kModeListening), records, ratings, random, listening);
     // Listening ratings: 2 (0.0) and 3 (0.1) first, then 4 (0.5), then 0 and 1 (0.9).
     ASSERT_EQ(listening.size(), 5u);
-    EXPECT_EQ(std::set<int>(listening.begin() + 1, listening.begin() + 3), (std::set<int>{2, 3}));
+    EXPECT_EQ(std::set<int>(listening.begin() + 1, listening.begin() + 3), (std::set<int> {2, 3}));
     EXPECT_EQ(listening[3], 4);
 }
 
@@ -91,12 +90,12 @@ TEST(AnswerChoiceTest, AOnePhraseLessonHasOnlyTheQuestion)
     Random random(4);
     std::vector<phraseState2> records(1);
     std::vector<RatingPair> ratings(1);
-    EXPECT_EQ(ChoicesFor(0, 5, records, ratings, random), std::vector<int>{0});
+    EXPECT_EQ(ChoicesFor(0, 5, records, ratings, random), std::vector<int> {0});
 }
 
 TEST(AnswerChoiceTest, PhrasesSectionOffersTheThreeVariants)
 {
-    EXPECT_EQ(VariantChoices(), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(VariantChoices(), (std::vector<int> {0, 1, 2}));
 }
 
 struct ModeCase {
@@ -116,7 +115,7 @@ const ModeCase kModeCases[] = {
     {"StarCheck", kModeStarCheck, true},
 };
 
-class AnswerModeTest : public ::testing::TestWithParam<ModeCase> {};
+class AnswerModeTest : public ::testing::TestWithParam<ModeCase> { };
 
 TEST_P(AnswerModeTest, OffersChoicesInTheRightModes)
 {
@@ -124,16 +123,17 @@ TEST_P(AnswerModeTest, OffersChoicesInTheRightModes)
 }
 
 INSTANTIATE_TEST_SUITE_P(AnswerChoice, AnswerModeTest, ::testing::ValuesIn(kModeCases),
-                         [](const auto& info) { return info.param.name; });
+    [](const auto& info) { return info.param.name; });
 
 TEST(AnswerChoiceTest, DisplayOrderIsAPermutationThatPutsEveryChoiceEverywhere)
 {
     Random random(5);
-    const std::vector<int> choices{4, 8, 15, 16, 23};
+    const std::vector<int> choices {4, 8, 15, 16, 23};
     std::vector<std::set<int>> seenAt(choices.size());
     for (int i = 0; i < 500; ++i) {
         std::vector<int> order = DrawDisplayOrder(choices, random);
-        ASSERT_TRUE(std::is_permutation(order.begin(), order.end(), choices.begin(), choices.end()));
+        ASSERT_TRUE(
+            std::is_permutation(order.begin(), order.end(), choices.begin(), choices.end()));
         for (size_t p = 0; p < order.size(); ++p)
             seenAt[p].insert(order[p]);
     }
@@ -146,7 +146,7 @@ TEST(AnswerChoiceTest, SameSeedGivesTheSameOrder)
 {
     Random a(42);
     Random b(42);
-    const std::vector<int> choices{0, 1, 2, 3, 4};
+    const std::vector<int> choices {0, 1, 2, 3, 4};
     EXPECT_EQ(DrawDisplayOrder(choices, a), DrawDisplayOrder(choices, b));
 }
 

@@ -32,7 +32,8 @@ TEST(FavouritesTextTest, LevelsSevenAndTwelveAtIteration431)
 
 TEST(FavouritesTextTest, PhrasesKeepTheOrderTheyWereAdded)
 {
-    EXPECT_EQ(FormatFavourites(812, WithFavourites(13, {{5, {2, 0}}, {12, {1}}})), "812=005CA,012B");
+    EXPECT_EQ(
+        FormatFavourites(812, WithFavourites(13, {{5, {2, 0}}, {12, {1}}})), "812=005CA,012B");
 }
 
 TEST(FavouritesTextTest, LevelWithoutFavouritesHasNoItem)
@@ -74,7 +75,8 @@ const ReadCase kReadCases[] = {
     {"VersionAlone", "431=", true, WithFavourites(20, {})},
     {"NegativeVersionIsStillAnInteger", "-5=007A", true, WithFavourites(20, {{7, {0}}})},
     {"TheExample", "431=007ACZ,012B", true, WithFavourites(20, {{7, {0, 2, 25}}, {12, {1}}})},
-    {"ItemsOfThreeCharactersOrFewerAreSkipped", "1=007,01B,012B", true, WithFavourites(20, {{12, {1}}})},
+    {"ItemsOfThreeCharactersOrFewerAreSkipped", "1=007,01B,012B", true,
+        WithFavourites(20, {{12, {1}}})},
     {"EmptyItemsAreSkipped", "1=,,007A,", true, WithFavourites(20, {{7, {0}}})},
     {"LevelOutOfRangeIsSkipped", "1=020A,019B", true, WithFavourites(20, {{19, {1}}})},
     {"NegativeLevelIsSkipped", "1=-01A,002B", true, WithFavourites(20, {{2, {1}}})},
@@ -82,10 +84,13 @@ const ReadCase kReadCases[] = {
     {"PhraseOutsideTheLevelIsSkipped", "1=007@A^_z", true, WithFavourites(20, {{7, {0, 29}}})},
     {"RepeatedPhraseIsReadOnce", "1=007ABA", true, WithFavourites(20, {{7, {0, 1}}})},
     {"RepeatedLevelItemsAddUp", "1=007A,007CA", true, WithFavourites(20, {{7, {0, 2}}})},
-    {"NonAsciiLettersAreSkipped", "1=007A\xC3\x89" "B", true, WithFavourites(20, {{7, {0, 1}}})},
+    {"NonAsciiLettersAreSkipped",
+        "1=007A\xC3\x89"
+        "B",
+        true, WithFavourites(20, {{7, {0, 1}}})},
 };
 
-class ReadFavouritesTest : public ::testing::TestWithParam<ReadCase> {};
+class ReadFavouritesTest : public ::testing::TestWithParam<ReadCase> { };
 
 TEST_P(ReadFavouritesTest, ReadsByTheRules)
 {
@@ -98,13 +103,13 @@ TEST_P(ReadFavouritesTest, ReadsByTheRules)
 }
 
 INSTANTIATE_TEST_SUITE_P(FavouritesText, ReadFavouritesTest, ::testing::ValuesIn(kReadCases),
-                         [](const auto& info) { return info.param.name; });
+    [](const auto& info) { return info.param.name; });
 
 TEST(FavouritesTextTest, PhrasesSectionReadsTwentyPhrasesPerLevel)
 {
     const auto read = ReadFavourites("1=003AT U", 5, 20);
     ASSERT_TRUE(read);
-    EXPECT_EQ((*read)[3], (std::vector<int>{0, 19}));
+    EXPECT_EQ((*read)[3], (std::vector<int> {0, 19}));
 }
 
 TEST(FavouritesTextTest, ReadingGivesOneListPerCatalogueLevel)

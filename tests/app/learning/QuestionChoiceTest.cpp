@@ -64,7 +64,7 @@ const WeightedCase kWeightedCases[] = {
     {"ThirdOfThree", {1, 1, 1}, 2, 2},
 };
 
-class WeightedPositionTest : public ::testing::TestWithParam<WeightedCase> {};
+class WeightedPositionTest : public ::testing::TestWithParam<WeightedCase> { };
 
 TEST_P(WeightedPositionTest, PicksFirstRunningSumAboveTheDraw)
 {
@@ -73,7 +73,7 @@ TEST_P(WeightedPositionTest, PicksFirstRunningSumAboveTheDraw)
 }
 
 INSTANTIATE_TEST_SUITE_P(QuestionChoice, WeightedPositionTest, ::testing::ValuesIn(kWeightedCases),
-                         [](const auto& info) { return info.param.name; });
+    [](const auto& info) { return info.param.name; });
 
 TEST(QuestionChoiceTest, EqualRatingsWithStampsFiveAndNineSplitSevenToThree)
 {
@@ -136,7 +136,7 @@ const OrderCase kOrderCases[] = {
     {"NeverUsedComesFirst", {3, 0, 2}, {1, 2, 0}},
 };
 
-class LeastRecentTest : public ::testing::TestWithParam<OrderCase> {};
+class LeastRecentTest : public ::testing::TestWithParam<OrderCase> { };
 
 TEST_P(LeastRecentTest, FrontHoldsTheSmallestStamps)
 {
@@ -153,7 +153,7 @@ TEST_P(LeastRecentTest, FrontHoldsTheSmallestStamps)
 }
 
 INSTANTIATE_TEST_SUITE_P(QuestionChoice, LeastRecentTest, ::testing::ValuesIn(kOrderCases),
-                         [](const auto& info) { return info.param.name; });
+    [](const auto& info) { return info.param.name; });
 
 // --- Ratings and kinds ---
 
@@ -167,15 +167,18 @@ struct RateCase {
 };
 
 const RateCase kRateCases[] = {
-    {"ListeningModeUsesTheListeningRating", kModeListening, true, {0.9f, 0.2f}, 0.2f, kListeningQuestion},
+    {"ListeningModeUsesTheListeningRating", kModeListening, true, {0.9f, 0.2f}, 0.2f,
+        kListeningQuestion},
     {"ReadingModeUsesTheTextRating", kModeReading, true, {0.9f, 0.2f}, 0.9f, kTextQuestion},
     {"LearnBelowThresholdIgnoresListening", kModeLearn, true, {0.6f, 0.0f}, 0.6f, kTextQuestion},
-    {"LearnFullTextMapsListeningIntoTheBand", kModeLearn, true, {1.0f, 0.0f}, 0.7f, kListeningQuestion},
+    {"LearnFullTextMapsListeningIntoTheBand", kModeLearn, true, {1.0f, 0.0f}, 0.7f,
+        kListeningQuestion},
     {"LearnMappedAboveTextKeepsTextRating", kModeLearn, false, {0.8f, 1.0f}, 0.8f, kTextQuestion},
-    {"AnswerChoiceOfWellReadPhraseIsListening", kModeLearn, false, {0.9f, 0.5f}, 0.85f, kListeningQuestion},
+    {"AnswerChoiceOfWellReadPhraseIsListening", kModeLearn, false, {0.9f, 0.5f}, 0.85f,
+        kListeningQuestion},
 };
 
-class RateForChoiceTest : public ::testing::TestWithParam<RateCase> {};
+class RateForChoiceTest : public ::testing::TestWithParam<RateCase> { };
 
 TEST_P(RateForChoiceTest, GivesRatingAndKind)
 {
@@ -190,7 +193,7 @@ TEST_P(RateForChoiceTest, GivesRatingAndKind)
 }
 
 INSTANTIATE_TEST_SUITE_P(QuestionChoice, RateForChoiceTest, ::testing::ValuesIn(kRateCases),
-                         [](const auto& info) { return info.param.name; });
+    [](const auto& info) { return info.param.name; });
 
 TEST(QuestionChoiceTest, LearnQuestionOfWellReadPhraseFlipsToTextWithTheGivenChance)
 {
@@ -234,7 +237,8 @@ TEST(QuestionChoiceTest, KnownPhrasesAreNeverAskedButMayBeChoices)
     lesson.records[0].state = 1;
     lesson.records[1].state = 1;
     Random random(1);
-    EXPECT_FALSE(PickPhrase(QuestionRules(kModeReading, 5, 4), lesson.records, lesson.ratings, random));
+    EXPECT_FALSE(
+        PickPhrase(QuestionRules(kModeReading, 5, 4), lesson.records, lesson.ratings, random));
     PickRules answer = QuestionRules(kModeLearn, 5, 4);
     answer.part = kPartAnswer;
     EXPECT_TRUE(PickPhrase(answer, lesson.records, lesson.ratings, random));
@@ -246,10 +250,11 @@ TEST(QuestionChoiceTest, AQuestionRestsForThreeOtherQuestions)
     lesson.records[0].questionIter = 10; // asked in this lesson, which began at 6
     Random random(1);
     for (int gameIter = 11; gameIter <= 13; ++gameIter)
-        EXPECT_FALSE(PickPhrase(QuestionRules(kModeReading, gameIter, 6), lesson.records,
-                                lesson.ratings, random))
+        EXPECT_FALSE(PickPhrase(
+            QuestionRules(kModeReading, gameIter, 6), lesson.records, lesson.ratings, random))
             << gameIter;
-    EXPECT_TRUE(PickPhrase(QuestionRules(kModeReading, 14, 6), lesson.records, lesson.ratings, random));
+    EXPECT_TRUE(
+        PickPhrase(QuestionRules(kModeReading, 14, 6), lesson.records, lesson.ratings, random));
 }
 
 TEST(QuestionChoiceTest, LearnModeEndsWhenEverythingIsFullyRatedBelowOneHundred)
@@ -257,10 +262,13 @@ TEST(QuestionChoiceTest, LearnModeEndsWhenEverythingIsFullyRatedBelowOneHundred)
     Lesson lesson = FreshLesson(2);
     lesson.ratings = {{1.0f, 1.0f}, {1.0f, 1.0f}};
     Random random(1);
-    EXPECT_FALSE(PickPhrase(QuestionRules(kModeLearn, 5, 4, 99), lesson.records, lesson.ratings, random));
-    EXPECT_TRUE(PickPhrase(QuestionRules(kModeLearn, 5, 4, 100), lesson.records, lesson.ratings, random));
+    EXPECT_FALSE(
+        PickPhrase(QuestionRules(kModeLearn, 5, 4, 99), lesson.records, lesson.ratings, random));
+    EXPECT_TRUE(
+        PickPhrase(QuestionRules(kModeLearn, 5, 4, 100), lesson.records, lesson.ratings, random));
     // Other modes go on reviewing.
-    EXPECT_TRUE(PickPhrase(QuestionRules(kModeReading, 5, 4, 99), lesson.records, lesson.ratings, random));
+    EXPECT_TRUE(
+        PickPhrase(QuestionRules(kModeReading, 5, 4, 99), lesson.records, lesson.ratings, random));
 }
 
 TEST(QuestionChoiceTest, OncePerLessonModesAskEachPhraseOnceUniformly)
@@ -277,7 +285,8 @@ TEST(QuestionChoiceTest, OncePerLessonModesAskEachPhraseOnceUniformly)
     for (auto& record : lesson.records)
         record.questionIter = 21;
     Random random(1);
-    EXPECT_FALSE(PickPhrase(QuestionRules(kModeIntro, 22, 20), lesson.records, lesson.ratings, random));
+    EXPECT_FALSE(
+        PickPhrase(QuestionRules(kModeIntro, 22, 20), lesson.records, lesson.ratings, random));
 }
 
 TEST(QuestionChoiceTest, StarCheckListensWithChanceKOverN)
@@ -290,7 +299,7 @@ TEST(QuestionChoiceTest, StarCheckListensWithChanceKOverN)
         int listening = 0;
         for (int i = 0; i < 4000; ++i)
             listening += PickPhrase(QuestionRules(kModeStarCheck, gameIter, 100), lesson.records,
-                                    lesson.ratings, random)
+                lesson.ratings, random)
                              ->mode;
         return listening;
     };
@@ -300,10 +309,10 @@ TEST(QuestionChoiceTest, StarCheckListensWithChanceKOverN)
     EXPECT_EQ(last, 4000);
     // The unlock check asks text questions only.
     Random random(11);
-    EXPECT_EQ(PickPhrase(QuestionRules(kModeUnlockCheck, 140, 100), lesson.records, lesson.ratings,
-                         random)
+    EXPECT_EQ(PickPhrase(
+                  QuestionRules(kModeUnlockCheck, 140, 100), lesson.records, lesson.ratings, random)
                   ->mode,
-              kTextQuestion);
+        kTextQuestion);
 }
 
 TEST(QuestionChoiceTest, StampsBeyondTheCounterWeighNothingInsteadOfBreakingTheDraw)
@@ -342,7 +351,7 @@ const ReverseCase kReverseCases[] = {
     {"NegativeSettingTakesTheStart", kModeLearn, kTextQuestion, -3, 0.0},
 };
 
-class ReverseTest : public ::testing::TestWithParam<ReverseCase> {};
+class ReverseTest : public ::testing::TestWithParam<ReverseCase> { };
 
 TEST_P(ReverseTest, ReversesWithTheSettingsChance)
 {
@@ -355,7 +364,7 @@ TEST_P(ReverseTest, ReversesWithTheSettingsChance)
 }
 
 INSTANTIATE_TEST_SUITE_P(QuestionChoice, ReverseTest, ::testing::ValuesIn(kReverseCases),
-                         [](const auto& info) { return info.param.name; });
+    [](const auto& info) { return info.param.name; });
 
 } // namespace
 } // namespace mirvella::learning

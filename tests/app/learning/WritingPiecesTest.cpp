@@ -35,12 +35,14 @@ const PieceCase kPieceCases[] = {
     {"CyrillicLetters", 0, "Да", {"д", "а"}},
     {"OnlyTheFirstVariantCounts", 0, "cat|kitty", {"c", "a", "t"}},
     {"DondeEstaIsTwoWords", 1, "¿Dónde está?", {"dónde", "está"}},
-    {"WordsAreCutAtEveryGap", 1, "Hello, my well-known friend... ¡Sí!", {"hello", "my", "well", "known", "friend", "sí"}},
+    {"WordsAreCutAtEveryGap", 1, "Hello, my well-known friend... ¡Sí!",
+        {"hello", "my", "well", "known", "friend", "sí"}},
     {"RepeatedWordsStaySeparate", 1, "Bye bye", {"bye", "bye"}},
-    {"PhraseVariantsAfterTheFirstAreIgnored", 1, "Good night|Good nights|Goodnight", {"good", "night"}},
+    {"PhraseVariantsAfterTheFirstAreIgnored", 1, "Good night|Good nights|Goodnight",
+        {"good", "night"}},
 };
 
-class AnswerPiecesTest : public ::testing::TestWithParam<PieceCase> {};
+class AnswerPiecesTest : public ::testing::TestWithParam<PieceCase> { };
 
 TEST_P(AnswerPiecesTest, CutsTheLearnedLine)
 {
@@ -49,22 +51,24 @@ TEST_P(AnswerPiecesTest, CutsTheLearnedLine)
 }
 
 INSTANTIATE_TEST_SUITE_P(WritingPieces, AnswerPiecesTest, ::testing::ValuesIn(kPieceCases),
-                         [](const auto& info) { return info.param.name; });
+    [](const auto& info) { return info.param.name; });
 
 TEST(WritingPiecesTest, LentLettersLeaveOutHyphensAndApostrophes)
 {
-    EXPECT_EQ(LentPieces("rock'n-roll", 0), (Pieces{"r", "o", "c", "k", "n", "r", "o", "l", "l"}));
-    EXPECT_EQ(LentPieces("¿Qué tal?", 1), (Pieces{"qué", "tal"}));
+    EXPECT_EQ(LentPieces("rock'n-roll", 0), (Pieces {"r", "o", "c", "k", "n", "r", "o", "l", "l"}));
+    EXPECT_EQ(LentPieces("¿Qué tal?", 1), (Pieces {"qué", "tal"}));
 }
 
 TEST(WritingPiecesTest, DecomposedAccentStaysWithItsLetter)
 {
     // "e" followed by a combining acute accent is one tile, not a lone accent.
-    EXPECT_EQ(SplitCharacters("Ole\xCC\x81"), (Pieces{"O", "l", "e\xCC\x81"}));
+    EXPECT_EQ(SplitCharacters("Ole\xCC\x81"), (Pieces {"O", "l", "e\xCC\x81"}));
     EXPECT_EQ(SplitCharacters("Привет").size(), 6u);
     // A malformed byte is kept as a character of its own, and nothing is read past the end.
-    EXPECT_EQ(SplitCharacters("a\xFF" "b"), (Pieces{"a", "\xFF", "b"}));
-    EXPECT_EQ(SplitCharacters("a\xC3"), (Pieces{"a", "\xC3"}));
+    EXPECT_EQ(SplitCharacters("a\xFF"
+                              "b"),
+        (Pieces {"a", "\xFF", "b"}));
+    EXPECT_EQ(SplitCharacters("a\xC3"), (Pieces {"a", "\xC3"}));
 }
 
 struct CountCase {
@@ -74,12 +78,18 @@ struct CountCase {
 };
 
 const CountCase kCountCases[] = {
-    {"NoPiecesNoExtras", 0, -1}, {"One", 1, 3},   {"Two", 2, 2},   {"Three", 3, 1},
-    {"Four", 4, 1},              {"Five", 5, 1},  {"Six", 6, 0},   {"Seven", 7, 0},
+    {"NoPiecesNoExtras", 0, -1},
+    {"One", 1, 3},
+    {"Two", 2, 2},
+    {"Three", 3, 1},
+    {"Four", 4, 1},
+    {"Five", 5, 1},
+    {"Six", 6, 0},
+    {"Seven", 7, 0},
     {"Twenty", 20, 0},
 };
 
-class ExtraCountTest : public ::testing::TestWithParam<CountCase> {};
+class ExtraCountTest : public ::testing::TestWithParam<CountCase> { };
 
 TEST_P(ExtraCountTest, AddsThreeOverNRoundedHalfToEven)
 {
@@ -94,7 +104,7 @@ TEST_P(ExtraCountTest, AddsThreeOverNRoundedHalfToEven)
 }
 
 INSTANTIATE_TEST_SUITE_P(WritingPieces, ExtraCountTest, ::testing::ValuesIn(kCountCases),
-                         [](const auto& info) { return info.param.name; });
+    [](const auto& info) { return info.param.name; });
 
 // Checks the tiles of one question and returns how many extra pieces it got.
 int CheckTiles(const WritingTiles& tiles, const Pieces& answer)
@@ -105,8 +115,8 @@ int CheckTiles(const WritingTiles& tiles, const Pieces& answer)
     EXPECT_EQ(tiles.numbers.size(), tiles.stages.size());
     for (size_t k = 0; k < tiles.numbers.size(); ++k)
         EXPECT_EQ(tiles.numbers[k], static_cast<int>(k));
-    std::set<std::string> extras(tiles.stages.begin() + static_cast<std::ptrdiff_t>(stageMax),
-                                 tiles.stages.end());
+    std::set<std::string> extras(
+        tiles.stages.begin() + static_cast<std::ptrdiff_t>(stageMax), tiles.stages.end());
     EXPECT_EQ(extras.size(), tiles.stages.size() - stageMax) << "an extra piece came twice";
     for (const std::string& piece : answer)
         EXPECT_EQ(extras.count(piece), 0u) << piece << " is the answer's own";
@@ -115,7 +125,7 @@ int CheckTiles(const WritingTiles& tiles, const Pieces& answer)
 
 TEST(WritingPiecesTest, HelloGetsTwoOrThreeOtherLetters)
 {
-    const std::vector<std::string> lines{"Hello", "Thank you", "Goodbye", "Water", "Bread"};
+    const std::vector<std::string> lines {"Hello", "Thank you", "Goodbye", "Water", "Bread"};
     std::set<int> extraCounts;
     for (uint32_t seed = 1; seed <= 200; ++seed) {
         Random random(seed);
@@ -131,9 +141,8 @@ TEST(WritingPiecesTest, HelloGetsTwoOrThreeOtherLetters)
 
 TEST(WritingPiecesTest, DondeEstaGetsThreeOrFourOtherWords)
 {
-    const std::vector<std::string> lines{"¿Dónde está?|¿Dónde es?|¿Cuándo está?",
-                                         "Buenos días, señor|x|y", "¡Muchas gracias!|x|y",
-                                         "¿Cómo te llamas?|x|y"};
+    const std::vector<std::string> lines {"¿Dónde está?|¿Dónde es?|¿Cuándo está?",
+        "Buenos días, señor|x|y", "¡Muchas gracias!|x|y", "¿Cómo te llamas?|x|y"};
     std::set<int> extraCounts;
     for (uint32_t seed = 1; seed <= 200; ++seed) {
         Random random(seed);
@@ -149,31 +158,32 @@ TEST(WritingPiecesTest, DondeEstaGetsThreeOrFourOtherWords)
 TEST(WritingPiecesTest, LineWithoutPiecesGetsNoTiles)
 {
     Random random(1);
-    const WritingTiles tiles = BuildWritingTiles(1, std::vector<std::string>{"Hello", "¿?"}, 1, random);
+    const WritingTiles tiles
+        = BuildWritingTiles(1, std::vector<std::string> {"Hello", "¿?"}, 1, random);
     EXPECT_EQ(tiles.stageMax, 0);
     EXPECT_TRUE(tiles.stages.empty());
     EXPECT_TRUE(tiles.numbers.empty());
-    EXPECT_TRUE(BuildWritingTiles(5, std::vector<std::string>{"Hello"}, 0, random).stages.empty());
+    EXPECT_TRUE(BuildWritingTiles(5, std::vector<std::string> {"Hello"}, 0, random).stages.empty());
 }
 
 TEST(WritingPiecesTest, TilesAreShownInAlphabeticalOrder)
 {
-    const Pieces stages{"h", "e", "l", "l", "o", "b", "á", "a", "z"};
-    const std::vector<int> numbers{0, 1, 2, 3, 4, 5, 6, 7, 8};
+    const Pieces stages {"h", "e", "l", "l", "o", "b", "á", "a", "z"};
+    const std::vector<int> numbers {0, 1, 2, 3, 4, 5, 6, 7, 8};
     const std::vector<int> order = OrderPieces(numbers, stages);
     Pieces shown;
     for (int k : order)
         shown.push_back(stages[k]);
-    EXPECT_EQ(shown, (Pieces{"a", "á", "b", "e", "h", "l", "l", "o", "z"}));
+    EXPECT_EQ(shown, (Pieces {"a", "á", "b", "e", "h", "l", "l", "o", "z"}));
     EXPECT_TRUE(std::is_permutation(order.begin(), order.end(), numbers.begin()));
 }
 
 TEST(WritingPiecesTest, WordOrderIsCultureAwareNotByteOrder)
 {
     // By bytes "Zebra" < "apple" < "éclair"; the learner expects apple, éclair, zebra.
-    const Pieces stages{"éclair", "zebra", "apple"};
-    const std::vector<int> order = OrderPieces(std::vector<int>{0, 1, 2}, stages);
-    EXPECT_EQ(order, (std::vector<int>{2, 0, 1}));
+    const Pieces stages {"éclair", "zebra", "apple"};
+    const std::vector<int> order = OrderPieces(std::vector<int> {0, 1, 2}, stages);
+    EXPECT_EQ(order, (std::vector<int> {2, 0, 1}));
 }
 
 } // namespace
