@@ -6,6 +6,8 @@
 #include <sqlite3.h>
 
 #include <climits>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace mirvella::store {
 namespace {
@@ -380,13 +382,60 @@ TEST_P(PreferencesDamageTest, IsRefusedWithTheFileNamedAndLeftByteIdentical)
     auto prefs = Preferences::Open(file, error);
     EXPECT_FALSE(prefs.has_value());
     EXPECT_NE(error.find(file.string()), std::string::npos) << error;
-    EXPECT_EQ(ReadAll(file), before);
+    EXPECT_TRUE(ReadAll(file) == before); // no byte dump of a whole store on failure
     EXPECT_FALSE(std::filesystem::exists(dir.path / "prefs.sqlite-wal")
         && std::filesystem::file_size(dir.path / "prefs.sqlite-wal") > 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Damage, PreferencesDamageTest, ::testing::ValuesIn(kDamage),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PreferencesTest, ADamagedStoreWithAnUncheckpointedLogKeepsBothFilesAsTheyWere)
+{
+    ASSERT_TRUE(MakeHealthyStore(file));
+    // A run that ended without closing the store leaves its last frames in the log.
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::string error;
+        auto prefs = Preferences::Open(file, error);
+        if (!prefs)
+            ::_exit(3);
+        prefs->WriteInt("user", 2);
+        ::_exit(prefs->Flush() ? 0 : 4);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const auto log = dir.path / "prefs.sqlite-wal";
+    ASSERT_GT(std::filesystem::file_size(log), 0u);
+
+    // Garble a page of the main file that the log holds no newer copy of. A log frame is a
+    // 24-byte header (page number first, big-endian) and a 4096-byte page, after a 32-byte header.
+    const std::string logBefore = ReadAll(log);
+    std::vector<bool> inLog(1024, false);
+    for (size_t at = 32; at + 24 + 4096 <= logBefore.size(); at += 24 + 4096) {
+        uint32_t page = 0;
+        for (size_t i = 0; i < 4; ++i)
+            page = (page << 8) | static_cast<uint8_t>(logBefore[at + i]);
+        if (page < inLog.size())
+            inLog[page] = true;
+    }
+    std::string bytes = ReadAll(file);
+    size_t victim = bytes.size() / 4096 / 2;
+    while (victim > 1 && inLog[victim])
+        --victim;
+    ASSERT_GT(victim, 1u);
+    for (size_t i = (victim - 1) * 4096; i < victim * 4096; ++i)
+        bytes[i] = static_cast<char>(0x5A);
+    WriteAll(file, bytes);
+
+    std::string error;
+    EXPECT_FALSE(Preferences::Open(file, error).has_value());
+    EXPECT_NE(error.find(file.string()), std::string::npos) << error;
+    EXPECT_TRUE(ReadAll(file) == bytes);
+    EXPECT_TRUE(ReadAll(log) == logBefore);
+}
 
 TEST_F(PreferencesTest, APathThatCannotBeOpenedIsReportedWithItsName)
 {
