@@ -200,7 +200,8 @@ std::unique_ptr<Node> Node::CloneDetached() const
 
 void Node::Destroy()
 {
-    if (destroyed)
+    // A root has no parent to be swept from; it is freed by whoever owns it.
+    if (destroyed || !parent)
         return;
     const bool wasShown = IsShownInHierarchy();
     destroyed = true;

@@ -65,6 +65,7 @@ public:
     // Marks this subtree for removal: from now on look-ups skip it, it is neither drawn nor
     // touched nor updated, and its behaviours get OnHidden() if they were shown. The owning scene
     // frees it at the end of the frame (Scene::EndFrame); until then the object stays valid.
+    // Does nothing on a root, which its owner frees.
     void Destroy();
     bool IsDestroyed() const; // this node or an ancestor was destroyed
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -280,6 +282,32 @@ TEST_F(InputFieldTest, SelectionRectSpansTheSelectedCharacters)
     EXPECT_FLOAT_EQ(sel.Right(), caret.x); // the caret sits at the selection's end
     scene.Events().ClearFocus();
     EXPECT_FALSE(field->SelectionRect(sel));
+}
+
+TEST_F(InputFieldTest, LongRandomEditingKeepsTheFieldConsistent)
+{
+    // Typing, keys and pastes in a fixed pseudo-random order; after every step the text is valid
+    // UTF-8 within the limit and the caret and selection lie inside it.
+    field->characterLimit = 12;
+    const char* const pieces[] = {"a", "ж", "€", "😀", "xy", "\n", "\xff", "Zoë ", ""};
+    const Key keys[] = {Key::Backspace, Key::Delete, Key::Left, Key::Right, Key::Home,
+                        Key::End,       Key::SelectAll, Key::Copy, Key::Cut, Key::Paste};
+    std::mt19937 random(7);
+    for (int step = 0; step < 3000; ++step) {
+        const unsigned pick = random() % 3;
+        if (pick == 0)
+            field->TypeText(pieces[random() % std::size(pieces)]);
+        else
+            Press(keys[random() % std::size(keys)], random() % 2 == 0);
+        const std::string& v = field->Value();
+        ASSERT_EQ(SanitizeUtf8(v), v) << "step " << step;
+        ASSERT_LE(CountCodePoints(v), 12) << "step " << step;
+        ASSERT_EQ(field->Length(), CountCodePoints(v));
+        ASSERT_GE(field->Caret(), 0);
+        ASSERT_LE(field->Caret(), field->Length());
+        ASSERT_GE(field->SelectionAnchor(), 0);
+        ASSERT_LE(field->SelectionAnchor(), field->Length());
+    }
 }
 
 TEST(Utf8Test, EncodingAndDecodingRoundTrip)
