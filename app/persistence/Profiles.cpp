@@ -92,7 +92,8 @@ std::optional<std::string> Main::UserDeleteQuestion()
     if (userIds.size() < 2)
         return std::nullopt;
     std::string text = InterfaceText(96);
-    std::string quoted = "\"" + UserDisplayName(gameUser) + "\"";
+    std::string quoted(1, '"');
+    quoted.append(UserDisplayName(gameUser)).push_back('"');
     if (size_t hash = text.find('#'); hash != std::string::npos)
         text.replace(hash, 1, quoted);
     return text;
