@@ -151,6 +151,22 @@ void BM_FlushWithNothingPending(benchmark::State& state)
 }
 BENCHMARK(BM_FlushWithNothingPending);
 
+// Start-up: opening a store of 350 stored levels, which runs the full integrity check.
+void BM_OpenAndCheckAStoreOf350Levels(benchmark::State& state)
+{
+    BenchStore store;
+    store.Fill();
+    const fs::path file = store.prefs->File();
+    store.prefs.reset();
+    for (auto _ : state) {
+        std::string error;
+        auto prefs = Preferences::Open(file, error);
+        if (!prefs)
+            state.SkipWithError(error.c_str());
+    }
+}
+BENCHMARK(BM_OpenAndCheckAStoreOf350Levels)->Unit(benchmark::kMillisecond);
+
 // SQLite alone: one autocommitted 7.6 KB upsert in WAL mode; argument 1 = synchronous NORMAL,
 // 2 = FULL.
 void BM_SqliteCommitOfOneWrite(benchmark::State& state)
