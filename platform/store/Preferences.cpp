@@ -150,13 +150,18 @@ struct Preferences::Impl {
         }
     }
 
-    // The stored value's type and the statement positioned on it; SQLITE_NULL when missing.
+    // The stored value's type with the statement positioned on it; SQLITE_NULL when missing or
+    // unreadable.
     int Find(const Statement& statement, std::string_view key) const
     {
         BindKey(*statement, key);
-        if (sqlite3_step(*statement) != SQLITE_ROW)
-            return SQLITE_NULL;
-        return sqlite3_column_type(*statement, 0);
+        int rc = sqlite3_step(*statement);
+        if (rc == SQLITE_ROW)
+            return sqlite3_column_type(*statement, 0);
+        if (rc != SQLITE_DONE) // the caller gets its default; the reason goes to the log
+            std::fprintf(stderr, "prefs: cannot read \"%.*s\" from \"%s\": %s\n",
+                static_cast<int>(key.size()), key.data(), file.c_str(), sqlite3_errmsg(db));
+        return SQLITE_NULL;
     }
 };
 
