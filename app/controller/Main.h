@@ -151,6 +151,9 @@ public:
 
     // Start step (app/controller/Start.cpp): the start-up order, for the steps that exist so far.
     void Start();
+    // The steps of the start that only read: time grid, clock, language count, the current
+    // profile and its settings and texts. For tools that look at a store without converting it.
+    void StartReading();
     // The app's current time: globalTime plus the whole seconds since start.
     int Now() const { return globalTime + static_cast<int>(realTimeSinceStart); }
     // Stops the background player left running and forgets its level.

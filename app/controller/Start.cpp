@@ -13,6 +13,16 @@ constexpr int64_t kAppEpochUnix = 1420070400; // 2015-01-01 00:00:00 UTC in Unix
 
 Main::Main(const Platform& platform) : platform(platform) {}
 
+void Main::StartReading()
+{
+    dictTimeIntervals = learning::MakeTimeGrid();
+    globalTime = static_cast<int>(wallClockUtc - kAppEpochUnix) - static_cast<int>(realTimeSinceStart);
+    LanguagesCount();
+    gameUser = platform.prefs.ReadInt("user", 0);
+    SavesLoadAll();
+    InterfaceLoad();
+}
+
 void Main::Start()
 {
     store::Preferences& prefs = platform.prefs;

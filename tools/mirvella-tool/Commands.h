@@ -32,12 +32,16 @@ int PrefsCommand(std::span<const std::string_view> args, Io& io);
 int RecordsCommand(std::span<const std::string_view> args, Io& io);
 int ZipCommand(std::span<const std::string_view> args, Io& io);
 int UnzipCommand(std::span<const std::string_view> args, Io& io);
+int ProgressCommand(std::span<const std::string_view> args, Io& io);
+int LevelCommand(std::span<const std::string_view> args, Io& io);
 
 inline constexpr CommandGroup kCommandGroups[] = {
     {"prefs", "inspect and edit the preference store of a data directory", PrefsCommand},
     {"records", "convert a stored record list to JSON and back", RecordsCommand},
     {"zip", "wrap stdin in a one-entry archive (packed.dat) on stdout", ZipCommand},
     {"unzip", "write the first entry of the archive on stdin to stdout", UnzipCommand},
+    {"progress", "run the catalogue load on a data directory and print a learner's progress as JSON", ProgressCommand},
+    {"level", "pack a level's progress to stdout or unpack an archive from stdin, as a sync does", LevelCommand},
 };
 
 } // namespace mirvella::tool

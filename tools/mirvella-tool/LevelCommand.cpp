@@ -1,0 +1,112 @@
+// mirvella-tool level: the app's own packing and unpacking of one level's progress, as the
+// account exchange sends and receives it, on a data directory.
+#include "tools/mirvella-tool/Commands.h"
+
+#include <filesystem>
+#include <istream>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "app/controller/DataDirSession.h"
+#include "app/persistence/Keys.h"
+#include "tools/mirvella-tool/CommandLine.h"
+
+namespace mirvella::tool {
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "usage: mirvella-tool level pack --data-dir DIR --level-key K [--profile P] > ARCHIVE\n"
+    "       mirvella-tool level unpack --data-dir DIR --level-key K [--profile P] < ARCHIVE\n"
+    "  K is section × 100000 + level × 100 + language (105703: section 1, level 57, language 3).\n"
+    "  pack     the level's records of profile P (default: the current one) packed and zipped,\n"
+    "           as the account exchange sends them; fails when the level has no records.\n"
+    "  unpack   stores the archived pack when it is newer than the stored level, as a sync\n"
+    "           does; prints \"stored\", or fails and changes nothing.\n"
+    "  --resources DIR names the app's resources folder (by default found above the program).\n";
+
+} // namespace
+
+int LevelCommand(std::span<const std::string_view> words, Io& io)
+{
+    static constexpr std::string_view kFlags[] = {"--help"};
+    static constexpr std::string_view kValued[] = {"--data-dir", "--level-key", "--profile", "--resources"};
+    ParsedArgs args;
+    if (!ParseArgs(words, kFlags, kValued, args, io.err)) {
+        io.err << kUsage;
+        return kExitUsage;
+    }
+    if (args.Has("--help")) {
+        io.out << kUsage;
+        return kExitOk;
+    }
+    if (args.words.size() != 1 || (args.words[0] != "pack" && args.words[0] != "unpack")) {
+        io.err << "mirvella-tool: level needs pack or unpack\n" << kUsage;
+        return kExitUsage;
+    }
+    auto dataDir = args.Value("--data-dir");
+    auto keyText = args.Value("--level-key");
+    int levelKey = 0;
+    if (!dataDir || dataDir->empty() || !keyText || !persistence::ParseInt(*keyText, levelKey) || levelKey < 0
+        || levelKey >= 200000) {
+        io.err << "mirvella-tool: level needs --data-dir DIR and a --level-key below 200000\n" << kUsage;
+        return kExitUsage;
+    }
+    std::optional<int> profile;
+    if (auto text = args.Value("--profile")) {
+        int value = 0;
+        if (!persistence::ParseInt(*text, value) || value < 0) {
+            io.err << "mirvella-tool: --profile needs a profile id\n" << kUsage;
+            return kExitUsage;
+        }
+        profile = value;
+    }
+
+    std::optional<std::filesystem::path> resources;
+    if (auto given = args.Value("--resources"))
+        resources = std::filesystem::path(*given);
+    std::string error;
+    std::unique_ptr<DataDirSession> session = DataDirSession::Open(std::filesystem::path(*dataDir), resources, error);
+    if (!session) {
+        io.err << "mirvella-tool: " << error << "\n";
+        return kExitFailed;
+    }
+    Main& main = *session->main;
+    if (profile) {
+        main.gameUser = *profile;
+        main.SavesLoadAll();
+    }
+
+    if (args.words[0] == "pack") {
+        std::optional<std::vector<uint8_t>> pack = main.DictionaryLevelPack(levelKey);
+        if (!pack) {
+            io.err << "mirvella-tool: level " << levelKey << " of profile " << main.gameUser << " has no records to pack\n";
+            return kExitFailed;
+        }
+        // Packing may store the level's missing iteration stamp, as the app does.
+        session->prefs->Flush();
+        io.out.write(reinterpret_cast<const char*>(pack->data()), static_cast<std::streamsize>(pack->size()));
+        return kExitOk;
+    }
+
+    std::optional<std::string> archive = ReadAll(io.in);
+    if (!archive) {
+        io.err << "mirvella-tool: cannot read stdin\n";
+        return kExitFailed;
+    }
+    std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(archive->data()), archive->size());
+    if (!main.DictionaryLevelUnpack(levelKey, bytes)) {
+        io.err << "mirvella-tool: not stored: the archive is unreadable, holds no records, or is not newer than "
+                  "the stored level\n";
+        return kExitFailed;
+    }
+    if (!session->prefs->Flush()) {
+        io.err << "mirvella-tool: the level could not be stored: " << session->prefs->LastError() << "\n";
+        return kExitFailed;
+    }
+    io.out << "stored\n";
+    return kExitOk;
+}
+
+} // namespace mirvella::tool
