@@ -4,13 +4,14 @@ namespace mirvella::server {
 
 bool AccountStore::Init()
 {
-    auto lock = db_.Lock();
-    return db_.Exec("CREATE TABLE IF NOT EXISTS accounts ("
+    Connection& db = db_.Writer();
+    auto lock = db.Lock();
+    return db.Exec("CREATE TABLE IF NOT EXISTS accounts ("
                     " login TEXT PRIMARY KEY NOT NULL,"
                     " verifier TEXT NOT NULL,"
                     " app_id TEXT NOT NULL,"
                     " created INTEGER NOT NULL)") &&
-           db_.Exec("CREATE TABLE IF NOT EXISTS levels ("
+           db.Exec("CREATE TABLE IF NOT EXISTS levels ("
                     " login TEXT NOT NULL REFERENCES accounts(login) ON DELETE CASCADE,"
                     " level INTEGER NOT NULL,"
                     " iter INTEGER NOT NULL,"
@@ -21,8 +22,9 @@ bool AccountStore::Init()
 
 int AccountStore::FindVerifier(std::string_view login, std::string& outVerifier)
 {
-    auto lock = db_.Lock();
-    Query q(db_, "SELECT verifier FROM accounts WHERE login = ?1");
+    Connection& db = db_.Reader();
+    auto lock = db.Lock();
+    Query q(db, "SELECT verifier FROM accounts WHERE login = ?1");
     int rc = q.Bind(1, login).Step();
     if (rc == SQLITE_ROW) {
         outVerifier = q.Text(0);
@@ -34,33 +36,41 @@ int AccountStore::FindVerifier(std::string_view login, std::string& outVerifier)
 int AccountStore::AddAccount(std::string_view login, std::string_view verifier,
                              std::string_view appId, int64_t now)
 {
-    auto lock = db_.Lock();
-    Query q(db_, "INSERT INTO accounts (login, verifier, app_id, created) VALUES (?1, ?2, ?3, ?4)"
+    Connection& db = db_.Writer();
+    auto lock = db.Lock();
+    Query q(db, "INSERT INTO accounts (login, verifier, app_id, created) VALUES (?1, ?2, ?3, ?4)"
                  " ON CONFLICT (login) DO NOTHING");
     if (q.Bind(1, login).Bind(2, verifier).Bind(3, appId).Bind(4, now).Step() != SQLITE_DONE)
         return -1;
     return db_.Changes() == 0 ? 1 : 0;
 }
 
-std::optional<std::vector<StoredLevel>> AccountStore::Levels(std::string_view login)
+int AccountStore::Levels(std::string_view login, std::vector<StoredLevel>& outLevels)
 {
-    auto lock = db_.Lock();
-    Query q(db_, "SELECT level, iter, length(data), updated FROM levels WHERE login = ?1"
-                 " ORDER BY level");
+    outLevels.clear();
+    Connection& db = db_.Reader();
+    auto lock = db.Lock();
+    // One read answers both whether the account exists and what it holds.
+    Query q(db, "SELECT l.level, l.iter, length(l.data), l.updated FROM accounts a"
+                " LEFT JOIN levels l ON l.login = a.login WHERE a.login = ?1 ORDER BY l.level");
     q.Bind(1, login);
-    std::vector<StoredLevel> levels;
+    bool exists = false;
     int rc;
-    while ((rc = q.Step()) == SQLITE_ROW)
-        levels.push_back({static_cast<int>(q.Int(0)), q.Int(1), q.Int(2), q.Int(3)});
+    while ((rc = q.Step()) == SQLITE_ROW) {
+        exists = true;
+        if (!q.IsNull(0))
+            outLevels.push_back({static_cast<int>(q.Int(0)), q.Int(1), q.Int(2), q.Int(3)});
+    }
     if (rc != SQLITE_DONE)
-        return std::nullopt;
-    return levels;
+        return -1;
+    return exists ? 1 : 0;
 }
 
 int AccountStore::LoadLevel(std::string_view login, int levelKey, std::string& outArchive)
 {
-    auto lock = db_.Lock();
-    Query q(db_, "SELECT data FROM levels WHERE login = ?1 AND level = ?2");
+    Connection& db = db_.Reader();
+    auto lock = db.Lock();
+    Query q(db, "SELECT data FROM levels WHERE login = ?1 AND level = ?2");
     int rc = q.Bind(1, login).Bind(2, levelKey).Step();
     if (rc == SQLITE_ROW) {
         outArchive = q.Blob(0);
@@ -72,12 +82,13 @@ int AccountStore::LoadLevel(std::string_view login, int levelKey, std::string& o
 int AccountStore::SaveLevel(std::string_view login, int levelKey, int64_t iter,
                             std::span<const uint8_t> archive, int64_t now)
 {
-    auto lock = db_.Lock();
-    Transaction tx(db_);
+    Connection& db = db_.Writer();
+    auto lock = db.Lock();
+    Transaction tx(db);
     if (!tx.IsOpen())
         return -1;
     {
-        Query account(db_, "SELECT 1 FROM accounts WHERE login = ?1");
+        Query account(db, "SELECT 1 FROM accounts WHERE login = ?1");
         int rc = account.Bind(1, login).Step();
         if (rc == SQLITE_DONE)
             return 1;
@@ -86,7 +97,7 @@ int AccountStore::SaveLevel(std::string_view login, int levelKey, int64_t iter,
     }
     {
         // A pack that is not newer than the stored one would overwrite a device's later progress.
-        Query stored(db_, "SELECT iter FROM levels WHERE login = ?1 AND level = ?2");
+        Query stored(db, "SELECT iter FROM levels WHERE login = ?1 AND level = ?2");
         int rc = stored.Bind(1, login).Bind(2, levelKey).Step();
         if (rc == SQLITE_ROW && stored.Int(0) >= iter)
             return 1;
@@ -94,7 +105,7 @@ int AccountStore::SaveLevel(std::string_view login, int levelKey, int64_t iter,
             return -1;
     }
     {
-        Query write(db_, "INSERT INTO levels (login, level, iter, data, updated)"
+        Query write(db, "INSERT INTO levels (login, level, iter, data, updated)"
                          " VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT (login, level) DO UPDATE SET"
                          " iter = excluded.iter, data = excluded.data, updated = excluded.updated");
         if (write.Bind(1, login).Bind(2, levelKey).Bind(3, iter).BindBlob(4, archive).Bind(5, now)
@@ -108,32 +119,32 @@ std::optional<AccountSummary> AccountStore::Summary(std::string_view login)
 {
     AccountSummary summary;
     {
-        auto lock = db_.Lock();
-        Query q(db_, "SELECT app_id, created FROM accounts WHERE login = ?1");
+        Connection& db = db_.Reader();
+        auto lock = db.Lock();
+        Query q(db, "SELECT app_id, created FROM accounts WHERE login = ?1");
         if (q.Bind(1, login).Step() != SQLITE_ROW)
             return std::nullopt;
         summary.appId = q.Text(0);
         summary.created = q.Int(1);
     }
-    auto levels = Levels(login);
-    if (!levels)
+    if (Levels(login, summary.levels) != 1)
         return std::nullopt;
-    summary.levels = std::move(*levels);
     return summary;
 }
 
 int AccountStore::DeleteAccount(std::string_view login)
 {
-    auto lock = db_.Lock();
+    Connection& db = db_.Writer();
+    auto lock = db.Lock();
     int changed = 0;
     {
-        Transaction tx(db_);
+        Transaction tx(db);
         if (!tx.IsOpen())
             return -1;
-        Query levels(db_, "DELETE FROM levels WHERE login = ?1");
+        Query levels(db, "DELETE FROM levels WHERE login = ?1");
         if (levels.Bind(1, login).Step() != SQLITE_DONE)
             return -1;
-        Query account(db_, "DELETE FROM accounts WHERE login = ?1");
+        Query account(db, "DELETE FROM accounts WHERE login = ?1");
         if (account.Bind(1, login).Step() != SQLITE_DONE)
             return -1;
         changed = db_.Changes();

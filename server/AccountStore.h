@@ -39,8 +39,9 @@ public:
     // 0 created, 1 the login is taken, -1 on a database error. Durable when it returns 0.
     int AddAccount(std::string_view login, std::string_view verifier, std::string_view appId,
                    int64_t now);
-    // The stored levels in ascending key order; std::nullopt on a database error.
-    std::optional<std::vector<StoredLevel>> Levels(std::string_view login);
+    // 1 with outLevels set to the stored levels in ascending key order when the account exists,
+    // 0 when it does not, -1 on a database error.
+    int Levels(std::string_view login, std::vector<StoredLevel>& outLevels);
     // 1 and outArchive set when stored, 0 when the account has no such level, -1 on error.
     int LoadLevel(std::string_view login, int levelKey, std::string& outArchive);
     // 0 stored (durable), 1 refused because the account is gone or the stored stamp is as high

@@ -1,44 +1,38 @@
 #include "server/Database.h"
 
+#include <functional>
 #include <string>
+#include <thread>
 
 #include "server/ServerLog.h"
 
 namespace mirvella::server {
 
-std::unique_ptr<Database> Database::Open(const std::filesystem::path& file, std::string& outError)
+namespace {
+
+sqlite3* OpenHandle(const std::filesystem::path& file, int flags, std::string& outError)
 {
     sqlite3* handle = nullptr;
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-    if (sqlite3_open_v2(file.c_str(), &handle, flags, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(file.c_str(), &handle, flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
         outError = "cannot open " + file.string() + ": " +
                    (handle ? sqlite3_errmsg(handle) : "out of memory");
         sqlite3_close(handle);
         return nullptr;
     }
-    std::unique_ptr<Database> db(new Database(handle));
     sqlite3_busy_timeout(handle, 5000);
-    // Full sync in WAL mode makes every commit durable before it returns; secure_delete overwrites
-    // what a learner deletes instead of leaving it in free pages.
-    const char* setup[] = {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL",
-                           "PRAGMA secure_delete=ON", "PRAGMA foreign_keys=ON"};
-    for (const char* sql : setup) {
-        if (!db->Exec(sql)) {
-            outError = "cannot set up " + file.string() + ": " + sqlite3_errmsg(handle);
-            return nullptr;
-        }
-    }
-    return db;
+    return handle;
 }
 
-Database::~Database()
+} // namespace
+
+Connection::~Connection()
 {
     for (auto& [sql, stmt] : statements_)
         sqlite3_finalize(stmt);
     sqlite3_close(db_);
 }
 
-bool Database::Exec(const char* sql)
+bool Connection::Exec(const char* sql)
 {
     char* message = nullptr;
     if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) != SQLITE_OK) {
@@ -49,17 +43,7 @@ bool Database::Exec(const char* sql)
     return true;
 }
 
-bool Database::Checkpoint()
-{
-    if (sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) !=
-        SQLITE_OK) {
-        LogError("checkpoint");
-        return false;
-    }
-    return true;
-}
-
-sqlite3_stmt* Database::Prepare(const char* sql)
+sqlite3_stmt* Connection::Prepare(const char* sql)
 {
     auto found = statements_.find(sql);
     if (found != statements_.end())
@@ -73,12 +57,57 @@ sqlite3_stmt* Database::Prepare(const char* sql)
     return stmt;
 }
 
-void Database::LogError(std::string_view what) const
+void Connection::LogError(std::string_view what) const
 {
     ServerLog("database: " + std::string(sqlite3_errmsg(db_)) + " in " + std::string(what));
 }
 
-Query::Query(Database& db, const char* sql) : db_(db), stmt_(db.Prepare(sql)) {}
+std::unique_ptr<Database> Database::Open(const std::filesystem::path& file, std::string& outError)
+{
+    std::unique_ptr<Database> db(new Database());
+    sqlite3* writer = OpenHandle(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, outError);
+    if (!writer)
+        return nullptr;
+    db->writer_ = std::make_unique<Connection>(writer);
+    // Full sync in WAL mode makes every commit durable before it returns; secure_delete overwrites
+    // what a learner deletes instead of leaving it in free pages.
+    const char* setup[] = {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL",
+                           "PRAGMA secure_delete=ON", "PRAGMA foreign_keys=ON"};
+    for (const char* sql : setup) {
+        if (!db->writer_->Exec(sql)) {
+            outError = "cannot set up " + file.string() + ": " + sqlite3_errmsg(writer);
+            return nullptr;
+        }
+    }
+    for (size_t i = 0; i < kReaders; ++i) {
+        sqlite3* reader = OpenHandle(file, SQLITE_OPEN_READONLY, outError);
+        if (!reader)
+            return nullptr;
+        db->readers_.push_back(std::make_unique<Connection>(reader));
+    }
+    return db;
+}
+
+Connection& Database::Reader()
+{
+    size_t slot = std::hash<std::thread::id>{}(std::this_thread::get_id()) % readers_.size();
+    return *readers_[slot];
+}
+
+bool Database::Checkpoint()
+{
+    if (sqlite3_wal_checkpoint_v2(writer_->Handle(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr,
+                                  nullptr) != SQLITE_OK) {
+        writer_->LogError("checkpoint");
+        return false;
+    }
+    return true;
+}
+
+Query::Query(Connection& connection, const char* sql)
+    : connection_(connection), stmt_(connection.Prepare(sql))
+{
+}
 
 Query::~Query()
 {
@@ -117,9 +146,11 @@ int Query::Step()
         return SQLITE_ERROR;
     int rc = sqlite3_step(stmt_);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-        db_.LogError(sqlite3_sql(stmt_));
+        connection_.LogError(sqlite3_sql(stmt_));
     return rc;
 }
+
+bool Query::IsNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
 
 int64_t Query::Int(int column) const { return sqlite3_column_int64(stmt_, column); }
 
@@ -139,20 +170,23 @@ std::string Query::Blob(int column) const
                 : std::string();
 }
 
-Transaction::Transaction(Database& db) : db_(db) { isOpen_ = db_.Exec("BEGIN IMMEDIATE"); }
+Transaction::Transaction(Connection& writer) : writer_(writer)
+{
+    isOpen_ = writer_.Exec("BEGIN IMMEDIATE");
+}
 
 Transaction::~Transaction()
 {
     if (isOpen_)
-        db_.Exec("ROLLBACK");
+        writer_.Exec("ROLLBACK");
 }
 
 bool Transaction::Commit()
 {
     if (!isOpen_)
         return false;
-    if (!db_.Exec("COMMIT")) {
-        db_.Exec("ROLLBACK");
+    if (!writer_.Exec("COMMIT")) {
+        writer_.Exec("ROLLBACK");
         isOpen_ = false;
         return false;
     }

@@ -4,8 +4,9 @@ namespace mirvella::server {
 
 bool Reports::Init()
 {
-    auto lock = db_.Lock();
-    return db_.Exec("CREATE TABLE IF NOT EXISTS reports ("
+    Connection& db = db_.Writer();
+    auto lock = db.Lock();
+    return db.Exec("CREATE TABLE IF NOT EXISTS reports ("
                     " id INTEGER PRIMARY KEY AUTOINCREMENT,"
                     " time INTEGER NOT NULL,"
                     " text TEXT NOT NULL)");
@@ -28,14 +29,15 @@ bool Reports::Add(std::string_view text, int64_t now)
 {
     if (!IsValidText(text))
         return false;
-    auto lock = db_.Lock();
-    Transaction tx(db_);
+    Connection& db = db_.Writer();
+    auto lock = db.Lock();
+    Transaction tx(db);
     if (!tx.IsOpen())
         return false;
-    Query insert(db_, "INSERT INTO reports (time, text) VALUES (?1, ?2)");
+    Query insert(db, "INSERT INTO reports (time, text) VALUES (?1, ?2)");
     if (insert.Bind(1, now).Bind(2, text).Step() != SQLITE_DONE)
         return false;
-    Query trim(db_, "DELETE FROM reports WHERE id <= (SELECT max(id) FROM reports) - ?1");
+    Query trim(db, "DELETE FROM reports WHERE id <= (SELECT max(id) FROM reports) - ?1");
     if (trim.Bind(1, maxKept_).Step() != SQLITE_DONE)
         return false;
     return tx.Commit();
@@ -43,8 +45,9 @@ bool Reports::Add(std::string_view text, int64_t now)
 
 std::optional<std::vector<Report>> Reports::Newest(int64_t limit)
 {
-    auto lock = db_.Lock();
-    Query q(db_, "SELECT time, text FROM reports ORDER BY id DESC LIMIT ?1");
+    Connection& db = db_.Reader();
+    auto lock = db.Lock();
+    Query q(db, "SELECT time, text FROM reports ORDER BY id DESC LIMIT ?1");
     q.Bind(1, limit);
     std::vector<Report> reports;
     int rc;

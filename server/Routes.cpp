@@ -94,18 +94,23 @@ void HandleState(Services& services, const httplib::Request& req, httplib::Respo
         Answer(res, "server error", 500);
         return;
     }
-    auto levels = services.accounts->Levels(login);
-    if (!levels) {
+    std::vector<StoredLevel> levels;
+    int rc = services.accounts->Levels(login, levels);
+    if (rc < 0) {
         Answer(res, "server error", 500);
         return;
     }
+    if (rc == 0) {
+        Answer(res, "none"); // deleted while this request ran
+        return;
+    }
     std::string body = "ok|";
-    for (size_t i = 0; i < levels->size(); ++i) {
+    for (size_t i = 0; i < levels.size(); ++i) {
         if (i > 0)
             body += '&';
-        body += std::to_string((*levels)[i].levelKey);
+        body += std::to_string(levels[i].levelKey);
         body += '=';
-        body += std::to_string((*levels)[i].iter);
+        body += std::to_string(levels[i].iter);
     }
     Answer(res, body);
 }
@@ -214,6 +219,33 @@ void HandleSave(Services& services, const httplib::Request& req, httplib::Respon
 
 } // namespace
 
+bool AnswerLevelFile(Services& services, const httplib::Request& req, httplib::Response& res)
+{
+    if (req.method != "GET" && req.method != "HEAD")
+        return false;
+    const std::string& base = services.config.basePath;
+    std::string_view path(req.path);
+    constexpr std::string_view kFiles = "base/";
+    if (path.size() < base.size() + kFiles.size() || path.substr(0, base.size()) != base ||
+        path.substr(base.size(), kFiles.size()) != kFiles)
+        return false;
+    path.remove_prefix(base.size() + kFiles.size());
+    size_t slash = path.find('/');
+    std::optional<int> key;
+    if (slash != std::string_view::npos && path.substr(0, slash) == services.config.appId)
+        key = ParseLevelKey(path.substr(slash + 1), FavouritesKeys::Refused);
+    std::shared_ptr<const std::string> file;
+    if (key)
+        file = services.levels->Get(*key);
+    if (!file) {
+        Answer(res, "no such level", 404);
+        return true;
+    }
+    res.status = 200;
+    res.set_content(*file, kText);
+    return true;
+}
+
 std::string BasePattern(std::string_view basePath)
 {
     std::string pattern;
@@ -258,22 +290,6 @@ void RegisterRoutes(httplib::Server& http, Services& services)
                      return;
                  }
                  Answer(res, *text);
-             });
-
-    http.Get(base + R"(base/([^/]{1,128})/([0-9]{1,7}))",
-             [&services](const httplib::Request& req, httplib::Response& res) {
-                 auto key = ParseLevelKey(req.matches[2].str(), FavouritesKeys::Refused);
-                 if (req.matches[1].str() != services.config.appId || !key) {
-                     Answer(res, "no such level", 404);
-                     return;
-                 }
-                 auto file = services.levels->Get(*key);
-                 if (!file) {
-                     Answer(res, "no such level", 404);
-                     return;
-                 }
-                 res.status = 200;
-                 res.set_content(*file, kText);
              });
 
     http.Get(base + R"(log\.php)", [&services](const httplib::Request& req, httplib::Response& res) {

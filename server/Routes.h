@@ -22,4 +22,9 @@ std::optional<std::string> FormField(const httplib::Request& req, const std::str
 
 void RegisterRoutes(httplib::Server& http, Services& services);
 
+// Serves a level file when `req` asks for one (GET base + "base/" + app id + "/" + level key),
+// without going through the route patterns: it is the busiest route. false when the request is
+// for another route; otherwise true, with the file or 404 answered.
+bool AnswerLevelFile(Services& services, const httplib::Request& req, httplib::Response& res);
+
 } // namespace mirvella::server

@@ -114,6 +114,11 @@ std::unique_ptr<Server> Server::Create(const ServerConfig& config, std::string& 
             ServerLog(req.method + " " + req.path + " -> " + std::to_string(res.status));
     });
 
+    Services* parts = services.get();
+    http->set_pre_routing_handler([parts](const httplib::Request& req, httplib::Response& res) {
+        return AnswerLevelFile(*parts, req, res) ? httplib::Server::HandlerResponse::Handled
+                                                 : httplib::Server::HandlerResponse::Unhandled;
+    });
     RegisterRoutes(*http, *services);
     server->pages_ = std::make_unique<WebPages>(*services);
     server->pages_->Register(*http);

@@ -31,13 +31,14 @@ bool IsValidToken(std::string_view token)
 SignIn CheckSignIn(Services& services, std::string_view login, std::string_view token,
                    std::string_view address)
 {
+    // A token verified a moment ago skips the slow hash and the limits: it is the right one. A
+    // deleted account is forgotten, so a remembered login still exists.
+    if (services.verifier->IsRemembered(login, token))
+        return SignIn::Ok;
     std::string stored;
     int found = services.accounts->FindVerifier(login, stored);
     if (found < 0)
         return SignIn::Error;
-    // A token verified a moment ago skips the slow hash and the limits: it is the right one.
-    if (found == 1 && services.verifier->IsRemembered(login, token))
-        return SignIn::Ok;
     if (!services.accountLimiter->IsAllowed(login) || !services.addressLimiter->IsAllowed(address))
         return SignIn::Limited;
     std::optional<std::string> verifier;
