@@ -14,6 +14,7 @@
 #include "app/controller/Constants.h"
 #include "app/controller/Platform.h"
 #include "app/learning/Records.h"
+#include "app/online/OnlineRecords.h"
 #include "platform/codec/PhraseRecords.h"
 
 namespace mirvella {
@@ -147,6 +148,56 @@ public:
     // --- Menu system (app/menus) ---
     std::vector<int> menuSettingsPrimary; // snapshot taken when a menu opens; entry 0 the profile id
 
+    // --- Online services (app/online) ---
+    // The request tasks write their records from inside Http::Poll(); this Main must outlive
+    // the Http it was given, or be gone only after the Http is.
+    infoItem infoData;
+    downloadItem downloadData;
+    syncItem syncData;
+    float downloadBar = 0.0f;                  // the download screen's bar (stand-in until the screens land)
+    std::optional<MessageShown> messageShown;  // the open message (stand-in until the screens land)
+    // Request tasks (app/online/Requests.cpp): each starts at once and returns.
+    void GetFile(const std::string& url);
+    void SendRequest(const std::string& url);
+    void DownloadFile(const std::string& url, const std::string& fpath);
+    // vals: name, value, name, value …; data: the file field "data", when present.
+    void SyncReq(const std::string& url, const std::vector<std::string>& vals,
+                 std::optional<std::span<const uint8_t>> data);
+    // Reports an event; texts of anything but letters, digits and "_" are dropped and logged.
+    void Report(std::string_view val);
+    static std::string Md5(std::string_view text);
+    // Info service (app/online/Info.cpp).
+    int Info();
+    int GetInfo();
+    bool MessAdvert();
+    void GameUpdateBase();
+    void GameUpdateBaseOk();
+    // Level download (app/online/Download.cpp): states 40, 45, 49.
+    void PartActionDownload(int mode);
+    int Download();
+    void GameDownloadInit();
+    void GameDownload();
+    void GameDownloadError(int code);
+    void GameDownloadErrorOk();
+    // Account sync (app/online/Sync.cpp): states 60, 65, 66, 69.
+    int Sync();
+    bool SyncLevels(std::string_view ldata);
+    void GameSyncInit();
+    void GameSync();
+    void GameSyncError(int code);
+    void GameSyncErrorOk();
+    void GameSyncProfile();
+    void GameSyncAdd();
+    void GameSyncUser();
+    // Stand-ins for the message dialog, the download bar and the menu stack, until the screens
+    // and menus land (app/online/MessagePlaceholder.cpp).
+    void MessageShow(std::string text, std::vector<MessageButton> buttons);
+    void MessageClose();
+    bool MessagePress(size_t button); // false when no message or no such button is shown
+    void DownloadBarSet(float value);
+    void OnlineMenuRemove();
+    void OnlineMenuOpen(int id);
+
     // ===== Routines =====
 
     // Start step (app/controller/Start.cpp): the start-up order, for the steps that exist so far.
@@ -186,6 +237,7 @@ public:
     // none, is logged and is kept under the key + "_unreadable".
     std::optional<std::vector<phraseState2>> RecordsRead(const std::string& key);
     void RecordsWrite(const std::string& key, std::span<const phraseState2> records);
+    void KeepUnreadable(const std::string& key, const std::string& value); // copies to key + "_unreadable", logs
 
     // Catalogue (app/learning/Catalogue.cpp).
     void DictionaryLevels();

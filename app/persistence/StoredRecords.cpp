@@ -27,12 +27,7 @@ std::optional<std::vector<phraseState2>> Main::RecordsRead(const std::string& ke
 
     std::optional<codec::RecordList> list = codec::StringToObject(text);
     if (!list) {
-        std::string backup = persistence::UnreadableKey(key);
-        if (prefs.ReadString(backup, "") != text) {
-            prefs.WriteString(backup, text);
-            Log("records under " + key + " are unreadable; loaded as fresh records, the stored value is kept under "
-                + backup);
-        }
+        KeepUnreadable(key, text);
         return std::vector<phraseState2>{};
     }
     if (auto* current = std::get_if<std::vector<phraseState2>>(&*list))
@@ -44,9 +39,24 @@ std::optional<std::vector<phraseState2>> Main::RecordsRead(const std::string& ke
     return converted;
 }
 
+// Writers that never read the level first (a sync's unpacking) must not lose an unreadable
+// value either, so the check is made here too.
 void Main::RecordsWrite(const std::string& key, std::span<const phraseState2> records)
 {
-    platform.prefs.WriteString(key, codec::ObjectToString(records));
+    store::Preferences& prefs = platform.prefs;
+    std::string old = prefs.ReadString(key, "");
+    if (!old.empty() && !codec::StringToObject(old))
+        KeepUnreadable(key, old);
+    prefs.WriteString(key, codec::ObjectToString(records));
+}
+
+void Main::KeepUnreadable(const std::string& key, const std::string& value)
+{
+    std::string backup = persistence::UnreadableKey(key);
+    if (platform.prefs.ReadString(backup, "") == value)
+        return;
+    platform.prefs.WriteString(backup, value);
+    Log("records under " + key + " are unreadable; loaded as fresh records, the stored value is kept under " + backup);
 }
 
 } // namespace mirvella

@@ -57,6 +57,15 @@ TEST_P(UnreadableRecordsTest, LoadAsFreshRecordsAndAreKeptAsideBeforeTheNextSave
 INSTANTIATE_TEST_SUITE_P(StoredRecords, UnreadableRecordsTest, ::testing::ValuesIn(kUnreadableCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(StoredRecordsTest, AWriterThatNeverReadTheLevelStillKeepsTheUnreadableValue)
+{
+    prefs->WriteString(Key(0), "%%%");
+    main->RecordsWrite(Key(0), std::vector<phraseState2>(2));
+    EXPECT_EQ(prefs->ReadString(persistence::UnreadableKey(Key(0)), ""), "%%%");
+    EXPECT_EQ(StoredRecords(Key(0)).size(), 2u);
+    EXPECT_EQ(logged.size(), 1u);
+}
+
 TEST_F(StoredRecordsTest, ASecondLoadOfTheSameValueLogsNothingNew)
 {
     prefs->WriteString(Key(0), "%%%");
