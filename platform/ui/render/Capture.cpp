@@ -63,6 +63,7 @@ bool OffscreenCanvas::Make(int width, int height, std::string& outError)
     surface = newSurface;
     target = newTarget;
     painter = std::make_unique<Renderer>(target);
+    painter->SetSoftwareSurface(surface);
     return true;
 }
 

@@ -46,13 +46,30 @@ Renderer::Renderer(SDL_Renderer* target, Fonts& fonts)
 {
 }
 
+void Renderer::SetSoftwareSurface(SDL_Surface* pixels)
+{
+    surface = pixels != nullptr && pixels->format->BytesPerPixel == 4 && SDL_MUSTLOCK(pixels) == 0
+                  ? pixels
+                  : nullptr;
+}
+
 void Renderer::Clear(Color color)
 {
     SDL_RenderSetClipRect(target, nullptr);
     clipSet = false;
     const SDL_Color c = ToSdl(color);
+    if (surface != nullptr) {
+        SDL_RenderFlush(target);
+        const Uint32 value = SDL_MapRGBA(surface->format, c.r, c.g, c.b, c.a);
+        auto* base = static_cast<Uint8*>(surface->pixels);
+        for (int y = 0; y < surface->h; ++y)
+            std::fill_n(reinterpret_cast<Uint32*>(base + y * surface->pitch), surface->w, value);
+        return;
+    }
     SDL_SetRenderDrawColor(target, c.r, c.g, c.b, c.a);
     SDL_RenderClear(target);
+    SDL_SetRenderDrawBlendMode(target, SDL_BLENDMODE_BLEND);
+    fillBlend = SDL_BLENDMODE_BLEND;
 }
 
 void Renderer::Draw(const Scene& scene)
@@ -68,6 +85,7 @@ void Renderer::Draw(const std::vector<DrawItem>& items, int height)
     stats = {};
     screenHeight = height;
     SDL_SetRenderDrawBlendMode(target, SDL_BLENDMODE_BLEND);
+    fillBlend = SDL_BLENDMODE_BLEND;
     SDL_RenderSetClipRect(target, nullptr);
     clipSet = false;
     for (const DrawItem& item : items)
@@ -145,8 +163,11 @@ void Renderer::DrawQuad(const Affine2& m, const Rect& local, SDL_Texture* textur
                                               local.height * m.d,
                             local.width * m.a, local.height * m.d};
         if (texture == nullptr) {
-            SDL_SetRenderDrawColor(target, color.r, color.g, color.b, color.a);
-            SDL_RenderFillRectF(target, &dst);
+            const int x0 = static_cast<int>(std::lround(dst.x));
+            const int y0 = static_cast<int>(std::lround(dst.y));
+            const SDL_Rect pixels{x0, y0, static_cast<int>(std::lround(dst.x + dst.w)) - x0,
+                                  static_cast<int>(std::lround(dst.y + dst.h)) - y0};
+            FillRect(pixels, color);
             return;
         }
         int texW = 0;
@@ -169,6 +190,43 @@ void Renderer::DrawQuad(const Affine2& m, const Rect& local, SDL_Texture* textur
     DrawFan(m, corners, texture, local, uv, color);
 }
 
+void Renderer::FillRect(const SDL_Rect& rect, SDL_Color color)
+{
+    if (rect.w <= 0 || rect.h <= 0)
+        return;
+    if (surface == nullptr || color.a != 255) {
+        SetFillColor(color);
+        SDL_RenderFillRect(target, &rect);
+        return;
+    }
+    // Opaque fills straight into the surface: SDL's own fill is many times slower on the small
+    // rectangles a screen is made of. What SDL has queued is drawn first, to keep the order.
+    SDL_Rect area = rect;
+    const SDL_Rect bounds{0, 0, surface->w, surface->h};
+    if (!SDL_IntersectRect(&area, &bounds, &area))
+        return;
+    if (clipSet && !SDL_IntersectRect(&area, &currentClip, &area))
+        return;
+    SDL_RenderFlush(target);
+    const Uint32 value = SDL_MapRGBA(surface->format, color.r, color.g, color.b, 255);
+    auto* base = static_cast<Uint8*>(surface->pixels);
+    for (int y = area.y; y < area.y + area.h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(base + y * surface->pitch) + area.x;
+        std::fill_n(row, area.w, value);
+    }
+}
+
+void Renderer::SetFillColor(SDL_Color color)
+{
+    // An opaque fill needs no blending, and the software renderer fills far faster without it.
+    const SDL_BlendMode mode = color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    if (mode != fillBlend) {
+        SDL_SetRenderDrawBlendMode(target, mode);
+        fillBlend = mode;
+    }
+    SDL_SetRenderDrawColor(target, color.r, color.g, color.b, color.a);
+}
+
 void Renderer::DrawFan(const Affine2& m, const std::vector<Vec2>& points, SDL_Texture* texture,
                        const Rect& local, const Rect& uv, SDL_Color color)
 {
@@ -186,8 +244,13 @@ void Renderer::DrawFan(const Affine2& m, const std::vector<Vec2>& points, SDL_Te
         indices.push_back(i);
         indices.push_back(i + 1);
     }
-    if (texture != nullptr)
+    if (texture != nullptr) {
         SDL_SetTextureColorMod(texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(texture, 255);
+    } else if (fillBlend != SDL_BLENDMODE_BLEND) {
+        SDL_SetRenderDrawBlendMode(target, SDL_BLENDMODE_BLEND); // soft edges stay blended
+        fillBlend = SDL_BLENDMODE_BLEND;
+    }
     SDL_RenderGeometry(target, texture, vertices.data(), static_cast<int>(vertices.size()),
                        indices.data(), static_cast<int>(indices.size()));
 }
@@ -212,19 +275,14 @@ void Renderer::DrawRounded(const Affine2& m, const Rect& local, float radius, SD
         return;
     const int r = std::clamp(static_cast<int>(std::lround(radius * m.a)), 0, std::min(w, h) / 2);
     SDL_Texture* circle = r > 0 ? textures.Circle(r) : nullptr;
-    SDL_SetRenderDrawColor(target, color.r, color.g, color.b, color.a);
     if (circle == nullptr) {
-        const SDL_Rect all{x0, y0, w, h};
-        SDL_RenderFillRect(target, &all);
+        FillRect({x0, y0, w, h}, color);
         ++stats.drawCalls;
         return;
     }
-    const SDL_Rect middle{x0 + r, y0, w - 2 * r, h};
-    const SDL_Rect left{x0, y0 + r, r, h - 2 * r};
-    const SDL_Rect right{x1 - r, y0 + r, r, h - 2 * r};
-    SDL_RenderFillRect(target, &middle);
-    SDL_RenderFillRect(target, &left);
-    SDL_RenderFillRect(target, &right);
+    FillRect({x0 + r, y0, w - 2 * r, h}, color);
+    FillRect({x0, y0 + r, r, h - 2 * r}, color);
+    FillRect({x1 - r, y0 + r, r, h - 2 * r}, color);
     SDL_SetTextureColorMod(circle, color.r, color.g, color.b);
     SDL_SetTextureAlphaMod(circle, color.a);
     const SDL_Rect corners[4][2] = {
@@ -301,8 +359,9 @@ void Renderer::DrawText(const Node& node, const Text& text, float shiftX)
     const Affine2& m = node.WorldTransform();
     const TextLayout layout = text.Layout();
     const SDL_Color color = ToSdl(text.color);
+    const SDL_Color alphaOnly{255, 255, 255, color.a}; // the colour is in the texture already
     for (const TextLine& line : layout.lines) {
-        SDL_Texture* texture = textures.TextLine(line.text, layout.style, layout.pixelSize);
+        SDL_Texture* texture = textures.TextLine(line.text, layout.style, layout.pixelSize, color);
         if (texture == nullptr)
             continue;
         int texW = 0;
@@ -310,7 +369,7 @@ void Renderer::DrawText(const Node& node, const Text& text, float shiftX)
         SDL_QueryTexture(texture, nullptr, nullptr, &texW, &texH);
         const Rect dst{line.box.x - shiftX, line.box.Top() - static_cast<float>(texH),
                        static_cast<float>(texW), static_cast<float>(texH)};
-        DrawQuad(m, dst, texture, kWholeTexture, color);
+        DrawQuad(m, dst, texture, kWholeTexture, alphaOnly);
     }
 }
 

@@ -27,6 +27,10 @@ class Renderer {
 public:
     explicit Renderer(SDL_Renderer* target, Fonts& fonts = SharedFonts());
 
+    // The surface under a software renderer (`target` must draw into it): opaque rectangles
+    // are then filled directly, which is much faster. nullptr (the default) goes through SDL.
+    void SetSoftwareSurface(SDL_Surface* pixels);
+
     // Fills the whole target with a colour (clip removed).
     void Clear(Color color);
     // Draws every shown node of the scene over what is there; neither clears nor presents.
@@ -59,11 +63,15 @@ private:
     void DrawFan(const Affine2& m, const std::vector<Vec2>& points, SDL_Texture* texture,
                  const Rect& local, const Rect& uv, SDL_Color color);
     void SetClip(bool isClipped, const Rect& clip);
+    void SetFillColor(SDL_Color color);
+    void FillRect(const SDL_Rect& rect, SDL_Color color); // pixels of the target
     SDL_FPoint ToScreen(const Affine2& m, Vec2 p) const;
 
     SDL_Renderer* target;
+    SDL_Surface* surface = nullptr; // see SetSoftwareSurface
     TextureCache textures;
     int screenHeight = 0;
+    SDL_BlendMode fillBlend = SDL_BLENDMODE_BLEND; // the target's draw blend mode now
     bool clipSet = false;
     SDL_Rect currentClip{};
     std::vector<SDL_Vertex> vertices; // reused between draws

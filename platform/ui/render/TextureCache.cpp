@@ -88,11 +88,13 @@ SDL_Texture* TextureCache::Image(const std::string& path)
     return texture;
 }
 
-SDL_Texture* TextureCache::TextLine(std::string_view utf8, FontStyle style, int pixelSize)
+SDL_Texture* TextureCache::TextLine(std::string_view utf8, FontStyle style, int pixelSize,
+                                    SDL_Color color)
 {
     if (utf8.empty() || pixelSize <= 0)
         return nullptr;
-    auto key = std::make_tuple(std::string(utf8), static_cast<int>(style), pixelSize);
+    const Uint32 rgb = (Uint32{color.r} << 16) | (Uint32{color.g} << 8) | Uint32{color.b};
+    auto key = std::make_tuple(std::string(utf8), static_cast<int>(style), pixelSize, rgb);
     if (auto found = texts.find(key); found != texts.end())
         return found->second;
     if (static_cast<int>(texts.size()) >= textLimit)
@@ -100,8 +102,8 @@ SDL_Texture* TextureCache::TextLine(std::string_view utf8, FontStyle style, int 
     TTF_Font* font = fonts.Get(style, pixelSize);
     if (font == nullptr)
         return nullptr;
-    const SDL_Color white{255, 255, 255, 255};
-    SDL_Texture* texture = FromSurface(TTF_RenderUTF8_Blended(font, std::get<0>(key).c_str(), white));
+    const SDL_Color opaque{color.r, color.g, color.b, 255};
+    SDL_Texture* texture = FromSurface(TTF_RenderUTF8_Blended(font, std::get<0>(key).c_str(), opaque));
     texts.emplace(std::move(key), texture); // a line that failed is not tried again each frame
     return texture;
 }

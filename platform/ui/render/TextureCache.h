@@ -28,8 +28,10 @@ public:
 
     // The texture of a PNG file; nullptr when it cannot be loaded (logged once per path).
     SDL_Texture* Image(const std::string& path);
-    // One line of text in white; nullptr for an empty line or when the font is missing.
-    SDL_Texture* TextLine(std::string_view utf8, FontStyle style, int pixelSize);
+    // One line of text in an opaque colour (texts are drawn in their own colour rather than
+    // tinted, which the software renderer copies several times faster); nullptr for an empty
+    // line or when the font is missing.
+    SDL_Texture* TextLine(std::string_view utf8, FontStyle style, int pixelSize, SDL_Color color);
     // An icon glyph in white; nullptr when the icon font lacks it or is missing.
     SDL_Texture* Glyph(char32_t codePoint, int pixelSize);
     // A white disc of the given radius (pixels, 1..512) with soft edges on a transparent square.
@@ -51,7 +53,7 @@ private:
     std::filesystem::path textureRoot;
     std::map<std::string, SDL_Texture*> images;
     std::set<std::string> failedImages;
-    std::map<std::tuple<std::string, int, int>, SDL_Texture*> texts; // text, style, size
+    std::map<std::tuple<std::string, int, int, Uint32>, SDL_Texture*> texts; // text, style, size, rgb
     std::map<std::pair<char32_t, int>, SDL_Texture*> glyphs;
     std::map<int, SDL_Texture*> circles;
     int imageLoads = 0;
