@@ -1,6 +1,11 @@
 // mirvella-server: the command line. Flags only; the work is in the server library.
 
+#include <pthread.h>
+#include <signal.h>
+
 #include <csignal>
+#include <cstdlib>
+#include <mutex>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -12,15 +17,6 @@
 #include "server/ServerConfig.h"
 
 namespace {
-
-mirvella::server::Server* runningServer = nullptr;
-
-void StopOnSignal(int)
-{
-    // stop() only flips a flag and shuts the listening socket down.
-    if (runningServer)
-        std::thread([] { runningServer->Stop(); }).detach();
-}
 
 int GenCert(const std::vector<std::string_view>& args)
 {
@@ -65,14 +61,32 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "mirvella-server: %s\n", error.c_str());
         return 1;
     }
-    runningServer = server.get();
-    std::signal(SIGINT, StopOnSignal);
-    std::signal(SIGTERM, StopOnSignal);
+    // SIGINT and SIGTERM are taken by one waiting thread rather than a handler, so stopping runs
+    // as ordinary code; the request threads inherit the blocked mask.
     std::signal(SIGPIPE, SIG_IGN);
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    static std::mutex runningMutex;
+    static mirvella::server::Server* running = server.get();
+    std::thread([stopSignals] {
+        int signal = 0;
+        if (sigwait(&stopSignals, &signal) == 0) {
+            std::lock_guard<std::mutex> lock(runningMutex);
+            if (running)
+                running->Stop();
+        }
+    }).detach();
     std::printf("mirvella-server: serving https://%s:%d%s\n", config->listen.c_str(),
                 server->Port(), config->basePath.c_str());
     std::fflush(stdout);
     bool ok = server->Run();
-    runningServer = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(runningMutex);
+        running = nullptr;
+    }
+    server.reset(); // closes the database cleanly
     return ok ? 0 : 1;
 }
