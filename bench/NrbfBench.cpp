@@ -19,7 +19,8 @@ using namespace mirvella::codec;
 // The .NET formatter's stream of such a level, from the test fixtures.
 std::string LevelText()
 {
-    std::ifstream in(std::string(MIRVELLA_SOURCE_DIR) + "/tests/fixtures/nrbf/level-30-records.b64");
+    std::ifstream in(
+        std::string(MIRVELLA_SOURCE_DIR) + "/tests/fixtures/nrbf/level-30-records.b64");
     std::stringstream text;
     text << in.rdbuf();
     std::string s = text.str();
@@ -64,7 +65,7 @@ BENCHMARK(ObjectToStringOfALevel);
 
 void NrbfReadOfALevel(benchmark::State& state)
 {
-    const auto stream = Base64Decode(LevelText()).value_or(std::vector<uint8_t>{});
+    const auto stream = Base64Decode(LevelText()).value_or(std::vector<uint8_t> {});
     for (auto _ : state) {
         auto records = NrbfRead(stream);
         benchmark::DoNotOptimize(records);

@@ -97,7 +97,7 @@ constexpr int PrimitiveSize(PrimitiveType type)
     }
 }
 
-constexpr int32_t kHeaderId = -1;   // the header id a formatter writes when it sends no headers
+constexpr int32_t kHeaderId = -1; // the header id a formatter writes when it sends no headers
 constexpr int32_t kMajorVersion = 1;
 constexpr int32_t kMinorVersion = 0;
 

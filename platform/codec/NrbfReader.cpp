@@ -30,7 +30,7 @@ enum class ValueKind : uint8_t { Null, Primitive, Reference };
 struct Value {
     ValueKind kind = ValueKind::Null;
     PrimitiveType type = PrimitiveType::None; // of a primitive
-    int64_t number = 0;                        // a primitive's value, or the id referred to
+    int64_t number = 0;                       // a primitive's value, or the id referred to
 };
 
 enum class ObjectKind : uint8_t { Class, PrimitiveArray, ObjectArray, String };
@@ -39,9 +39,10 @@ struct Object {
     ObjectKind kind = ObjectKind::Class;
     PrimitiveType elementType = PrimitiveType::None; // primitive arrays
     uint32_t classIndex = 0;                         // classes: index into the class table
-    uint32_t first = 0;  // classes: first value; object arrays: first element; primitive arrays: byte offset
-    uint32_t count = 0;  // classes: members; object arrays: non-null elements stored
-    int32_t length = 0;  // arrays: declared length
+    uint32_t first
+        = 0; // classes: first value; object arrays: first element; primitive arrays: byte offset
+    uint32_t count = 0; // classes: members; object arrays: non-null elements stored
+    int32_t length = 0; // arrays: declared length
 };
 
 // A non-null element of an object array; null runs are not stored, so a huge declared length
@@ -139,13 +140,14 @@ bool IsFixedPrimitive(PrimitiveType type)
 
 bool IsSigned(PrimitiveType type)
 {
-    return type == PrimitiveType::SByte || type == PrimitiveType::Int16 || type == PrimitiveType::Int32
-           || type == PrimitiveType::Int64;
+    return type == PrimitiveType::SByte || type == PrimitiveType::Int16
+        || type == PrimitiveType::Int32 || type == PrimitiveType::Int64;
 }
 
 int32_t LoadInt32(const uint8_t* p)
 {
-    uint32_t v = uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
+    uint32_t v = uint32_t {p[0]} | (uint32_t {p[1]} << 8) | (uint32_t {p[2]} << 16)
+        | (uint32_t {p[3]} << 24);
     return static_cast<int32_t>(v);
 }
 
@@ -153,7 +155,11 @@ int32_t LoadInt32(const uint8_t* p)
 class Parser {
 public:
     explicit Parser(std::span<const uint8_t> stream, std::vector<NrbfRecordSpan>* layout = nullptr)
-        : data(stream.data()), size(stream.size()), layout(layout), objectIndex(Guess(stream.size())), libraries(4)
+        : data(stream.data())
+        , size(stream.size())
+        , layout(layout)
+        , objectIndex(Guess(stream.size()))
+        , libraries(4)
     {
         objects.reserve(Guess(size));
         values.reserve(Guess(size) * 3);
@@ -294,7 +300,7 @@ private:
                 return false;
             if (shift == 28 && b > 0x07)
                 return Fail("a string length that does not fit 31 bits");
-            length |= uint32_t{b & 0x7Fu} << shift;
+            length |= uint32_t {b & 0x7Fu} << shift;
             if (!(b & 0x80))
                 break;
         }
@@ -323,10 +329,10 @@ private:
             return Fail("the stream ends before its message end");
         uint64_t bits = 0;
         for (int i = 0; i < width; ++i)
-            bits |= uint64_t{data[pos + i]} << (8 * i);
+            bits |= uint64_t {data[pos + i]} << (8 * i);
         pos += width;
         if (IsSigned(type) && width < 8) {
-            const uint64_t sign = uint64_t{1} << (8 * width - 1);
+            const uint64_t sign = uint64_t {1} << (8 * width - 1);
             bits = (bits ^ sign) - sign;
         }
         out.kind = ValueKind::Primitive;
@@ -496,7 +502,8 @@ private:
     bool ReadElements(int32_t id, int32_t length, bool allowPrimitives, int depth)
     {
         std::vector<Element> own;
-        own.reserve(std::min<size_t>(static_cast<size_t>(length), (size - pos) / 5)); // a reference is 5 bytes
+        own.reserve(std::min<size_t>(
+            static_cast<size_t>(length), (size - pos) / 5)); // a reference is 5 bytes
         int64_t position = 0;
         while (position < length) {
             Value value;
@@ -664,7 +671,8 @@ private:
     bool ResolveReferences()
     {
         auto resolves = [this](const Value& v) {
-            return v.kind != ValueKind::Reference || objectIndex.Find(static_cast<int32_t>(v.number));
+            return v.kind != ValueKind::Reference
+                || objectIndex.Find(static_cast<int32_t>(v.number));
         };
         for (const Value& v : values)
             if (!resolves(v))
@@ -689,13 +697,15 @@ struct ShapeInfo {
 };
 
 constexpr std::string_view kListFields[] = {"_items", "_size", "_version"};
-constexpr std::string_view kCurrentFields[] = {"questionIter", "answerIter", "learn", "listen", "state", "btime"};
-constexpr std::string_view kPreviousFields[] = {"questionIter", "answerIter", "learn", "listen", "state"};
+constexpr std::string_view kCurrentFields[]
+    = {"questionIter", "answerIter", "learn", "listen", "state", "btime"};
+constexpr std::string_view kPreviousFields[]
+    = {"questionIter", "answerIter", "learn", "listen", "state"};
 
 // Finds each field among the members, whatever their order; false unless the members are
 // exactly those fields.
-bool MatchFields(const Member* members, uint32_t count, std::span<const std::string_view> fields,
-                 uint8_t* slot)
+bool MatchFields(
+    const Member* members, uint32_t count, std::span<const std::string_view> fields, uint8_t* slot)
 {
     if (count != fields.size())
         return false;
@@ -719,7 +729,9 @@ bool MatchFields(const Member* members, uint32_t count, std::span<const std::str
 // The second pass: from the root to the records.
 class Mapper {
 public:
-    explicit Mapper(const Parser& parser) : p(parser), shapes(parser.classes.size())
+    explicit Mapper(const Parser& parser)
+        : p(parser)
+        , shapes(parser.classes.size())
     {
         budget = parser.end;
     }
@@ -740,7 +752,7 @@ public:
             || (size > 0 && p.elements[items->first + size - 1].position != size - 1))
             return Refuse("a null record in the list");
         if (size == 0) // nothing tells the forms apart but class names: the current form
-            return RecordList{std::vector<phraseState2>{}};
+            return RecordList {std::vector<phraseState2> {}};
 
         const Object* first = RecordAt(*items, 0);
         if (!first)
@@ -803,7 +815,8 @@ private:
 
     const Object* Target(const Value& v) const
     {
-        return v.kind == ValueKind::Reference ? p.FindObject(static_cast<int32_t>(v.number)) : nullptr;
+        return v.kind == ValueKind::Reference ? p.FindObject(static_cast<int32_t>(v.number))
+                                              : nullptr;
     }
 
     // The backing array of a List<T>-shaped object and its count; nullptr when the object is not
@@ -818,7 +831,8 @@ private:
             || !AsInt32(Field(object, info, 2), version))
             return nullptr;
         const Object* items = Target(Field(object, info, 0));
-        if (!items || (items->kind != ObjectKind::ObjectArray && items->kind != ObjectKind::PrimitiveArray)
+        if (!items
+            || (items->kind != ObjectKind::ObjectArray && items->kind != ObjectKind::PrimitiveArray)
             || size < 0 || size > items->length)
             return nullptr;
         return items;
@@ -831,8 +845,7 @@ private:
     }
 
     // A history list: null reads as empty; otherwise a list of `type` values.
-    template <typename T>
-    bool History(const Value& v, PrimitiveType type, std::vector<T>& out)
+    template <typename T> bool History(const Value& v, PrimitiveType type, std::vector<T>& out)
     {
         if (v.kind == ValueKind::Null)
             return true;
@@ -860,18 +873,20 @@ private:
         if (state.kind != ValueKind::Primitive || state.type != PrimitiveType::Byte)
             return false;
         out.state = static_cast<uint8_t>(state.number);
-        return AsInt32(Field(record, info, 0), out.questionIter) && AsInt32(Field(record, info, 1), out.answerIter)
-               && AsInt32(Field(record, info, 5), out.btime)
-               && History(Field(record, info, 2), PrimitiveType::Byte, out.learn)
-               && History(Field(record, info, 3), PrimitiveType::Byte, out.listen);
+        return AsInt32(Field(record, info, 0), out.questionIter)
+            && AsInt32(Field(record, info, 1), out.answerIter)
+            && AsInt32(Field(record, info, 5), out.btime)
+            && History(Field(record, info, 2), PrimitiveType::Byte, out.learn)
+            && History(Field(record, info, 3), PrimitiveType::Byte, out.listen);
     }
 
     bool Fill(const Object& record, const ShapeInfo& info, phraseState& out)
     {
-        return AsInt32(Field(record, info, 0), out.questionIter) && AsInt32(Field(record, info, 1), out.answerIter)
-               && AsInt32(Field(record, info, 4), out.state)
-               && History(Field(record, info, 2), PrimitiveType::Int32, out.learn)
-               && History(Field(record, info, 3), PrimitiveType::Int32, out.listen);
+        return AsInt32(Field(record, info, 0), out.questionIter)
+            && AsInt32(Field(record, info, 1), out.answerIter)
+            && AsInt32(Field(record, info, 4), out.state)
+            && History(Field(record, info, 2), PrimitiveType::Int32, out.learn)
+            && History(Field(record, info, 3), PrimitiveType::Int32, out.listen);
     }
 
     template <typename Record>
@@ -888,7 +903,7 @@ private:
             if (!Fill(*record, info, records[i]))
                 return Refuse("a phrase record whose fields have other types");
         }
-        return RecordList{std::move(records)};
+        return RecordList {std::move(records)};
     }
 
     const Parser& p;
@@ -923,7 +938,8 @@ std::optional<RecordList> NrbfRead(std::span<const uint8_t> stream)
     return NrbfRead(stream, nullptr);
 }
 
-std::optional<std::vector<NrbfRecordSpan>> NrbfLayout(std::span<const uint8_t> stream, NrbfReadError* outError)
+std::optional<std::vector<NrbfRecordSpan>> NrbfLayout(
+    std::span<const uint8_t> stream, NrbfReadError* outError)
 {
     std::vector<NrbfRecordSpan> layout;
     Parser parser(stream, &layout);

@@ -25,13 +25,16 @@ using nrbf::RecordType;
 
 // The identity of the classes in the streams we write. Any name reads back here; a .NET reader
 // needs these names to resolve to its own types.
-constexpr std::string_view kAssembly = "Mirvella, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null";
+constexpr std::string_view kAssembly
+    = "Mirvella, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null";
 constexpr std::string_view kListPrefix = "System.Collections.Generic.List`1[[";
 constexpr std::string_view kListSuffix = "]]";
-constexpr std::string_view kByteList = "System.Collections.Generic.List`1[[System.Byte, mscorlib, "
-                                       "Version=4.0.0.0, Culture=neutral, PublicKeyToken=b77a5c561934e089]]";
-constexpr std::string_view kInt32List = "System.Collections.Generic.List`1[[System.Int32, mscorlib, "
-                                        "Version=4.0.0.0, Culture=neutral, PublicKeyToken=b77a5c561934e089]]";
+constexpr std::string_view kByteList
+    = "System.Collections.Generic.List`1[[System.Byte, mscorlib, "
+      "Version=4.0.0.0, Culture=neutral, PublicKeyToken=b77a5c561934e089]]";
+constexpr std::string_view kInt32List
+    = "System.Collections.Generic.List`1[[System.Int32, mscorlib, "
+      "Version=4.0.0.0, Culture=neutral, PublicKeyToken=b77a5c561934e089]]";
 
 constexpr int32_t kRootId = 1;
 constexpr int32_t kLibraryId = 2;
@@ -46,7 +49,8 @@ struct CurrentForm {
     static constexpr std::string_view kClass = "phraseState2";
     static constexpr std::string_view kHistoryList = kByteList;
     static constexpr PrimitiveType kEntry = PrimitiveType::Byte;
-    static constexpr std::string_view kMembers[] = {"questionIter", "answerIter", "learn", "listen", "state", "btime"};
+    static constexpr std::string_view kMembers[]
+        = {"questionIter", "answerIter", "learn", "listen", "state", "btime"};
 };
 
 struct PreviousForm {
@@ -54,7 +58,8 @@ struct PreviousForm {
     static constexpr std::string_view kClass = "phraseState";
     static constexpr std::string_view kHistoryList = kInt32List;
     static constexpr PrimitiveType kEntry = PrimitiveType::Int32;
-    static constexpr std::string_view kMembers[] = {"questionIter", "answerIter", "learn", "listen", "state"};
+    static constexpr std::string_view kMembers[]
+        = {"questionIter", "answerIter", "learn", "listen", "state"};
 };
 
 class Out {
@@ -69,8 +74,8 @@ public:
     void Int32(int32_t value)
     {
         auto v = static_cast<uint32_t>(value);
-        const uint8_t b[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
-                              static_cast<uint8_t>(v >> 24)};
+        const uint8_t b[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8),
+            static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 24)};
         bytes.insert(bytes.end(), b, b + 4);
     }
 
@@ -115,8 +120,7 @@ void WriteHistoryArray(Out& out, int32_t id, const std::vector<Entry>& entries)
     }
 }
 
-template <typename Form>
-std::vector<uint8_t> Write(std::span<const typename Form::Record> records)
+template <typename Form> std::vector<uint8_t> Write(std::span<const typename Form::Record> records)
 {
     const auto n = static_cast<int32_t>(records.size());
     size_t entries = 0;

@@ -70,8 +70,8 @@ protected:
                 word.replace(at, 5, dataDir);
             command += " " + Quoted(word);
         }
-        command += " < " + Quoted((root / "stdin").string()) + " > " + Quoted((root / "stdout").string()) + " 2> "
-                   + Quoted((root / "stderr").string());
+        command += " < " + Quoted((root / "stdin").string()) + " > "
+            + Quoted((root / "stdout").string()) + " 2> " + Quoted((root / "stderr").string());
         int status = std::system(command.c_str());
         RunResult result;
         result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -87,7 +87,9 @@ protected:
 TEST_F(MirvellaToolTest, PrefsSetGetListAndDeleteAKeyOfEachKind)
 {
     EXPECT_EQ(Run({"prefs", "--data-dir", "@DATA", "set", "user", "3", "--int"}).exitCode, 0);
-    EXPECT_EQ(Run({"prefs", "--data-dir", "@DATA", "set", "0_name", "Ana\tMaría", "--string"}).exitCode, 0);
+    EXPECT_EQ(
+        Run({"prefs", "--data-dir", "@DATA", "set", "0_name", "Ana\tMaría", "--string"}).exitCode,
+        0);
     EXPECT_EQ(Run({"prefs", "--data-dir=@DATA", "set", "0_iter", "-12", "--int"}).exitCode, 0);
     EXPECT_TRUE(fs::exists(fs::path(dataDir) / "prefs.sqlite"));
 
@@ -99,7 +101,8 @@ TEST_F(MirvellaToolTest, PrefsSetGetListAndDeleteAKeyOfEachKind)
     auto list = Run({"prefs", "--data-dir", "@DATA", "list"});
     EXPECT_EQ(list.exitCode, 0);
     EXPECT_EQ(list.out, "0_iter\tint\t-12\n0_name\tstring\tAna\\tMaría\nuser\tint\t3\n");
-    EXPECT_EQ(Run({"prefs", "--data-dir", "@DATA", "list", "0_"}).out, "0_iter\tint\t-12\n0_name\tstring\tAna\\tMaría\n");
+    EXPECT_EQ(Run({"prefs", "--data-dir", "@DATA", "list", "0_"}).out,
+        "0_iter\tint\t-12\n0_name\tstring\tAna\\tMaría\n");
 
     // An existing key keeps its kind when none is given.
     EXPECT_EQ(Run({"prefs", "--data-dir", "@DATA", "set", "user", "4"}).exitCode, 0);
@@ -109,7 +112,8 @@ TEST_F(MirvellaToolTest, PrefsSetGetListAndDeleteAKeyOfEachKind)
     auto gone = Run({"prefs", "--data-dir", "@DATA", "get", "user"});
     EXPECT_EQ(gone.exitCode, 1);
     EXPECT_NE(gone.err.find("no key \"user\""), std::string::npos) << gone.err;
-    EXPECT_EQ(Run({"prefs", "--data-dir", "@DATA", "list"}).out, "0_iter\tint\t-12\n0_name\tstring\tAna\\tMaría\n");
+    EXPECT_EQ(Run({"prefs", "--data-dir", "@DATA", "list"}).out,
+        "0_iter\tint\t-12\n0_name\tstring\tAna\\tMaría\n");
 }
 
 TEST_F(MirvellaToolTest, PrefsReadCommandsNeverCreateAStore)
@@ -137,14 +141,16 @@ TEST_F(MirvellaToolTest, PrefsReportsADamagedStoreAndLeavesIt)
 
 TEST_F(MirvellaToolTest, RecordsDecodeTheDotNetFixtureToJson)
 {
-    auto result = Run({"records", "decode", "--verbose"}, codec::testdata::ReadFixtureText("level-30-records.b64"));
+    auto result = Run({"records", "decode", "--verbose"},
+        codec::testdata::ReadFixtureText("level-30-records.b64"));
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_NE(result.err.find("30 records of the current form"), std::string::npos) << result.err;
     auto json = nlohmann::ordered_json::parse(result.out, nullptr, false);
     ASSERT_TRUE(json.is_array());
     const auto expected = codec::testdata::FixtureRecords();
     ASSERT_EQ(json.size(), expected.size());
-    const std::vector<std::string> fields = {"questionIter", "answerIter", "learn", "listen", "state", "btime"};
+    const std::vector<std::string> fields
+        = {"questionIter", "answerIter", "learn", "listen", "state", "btime"};
     for (size_t i = 0; i < json.size(); ++i) {
         std::vector<std::string> keys;
         for (const auto& item : json[i].items())
@@ -178,10 +184,12 @@ TEST_F(MirvellaToolTest, RecordsOfThePreviousFormDecodeWithoutBtimeAndEncodeBack
     auto decoded = Run({"records", "decode", "--verbose"}, codec::ObjectToString(records) + "\n");
     ASSERT_EQ(decoded.exitCode, 0) << decoded.err;
     EXPECT_NE(decoded.err.find("previous form"), std::string::npos) << decoded.err;
-    EXPECT_EQ(decoded.out, "[\n"
-                           "  {\"questionIter\":5,\"answerIter\":6,\"learn\":[2001,-4],\"listen\":[],\"state\":70000},\n"
-                           "  {\"questionIter\":0,\"answerIter\":0,\"learn\":[],\"listen\":[7],\"state\":1}\n"
-                           "]\n");
+    EXPECT_EQ(decoded.out,
+        "[\n"
+        "  "
+        "{\"questionIter\":5,\"answerIter\":6,\"learn\":[2001,-4],\"listen\":[],\"state\":70000},\n"
+        "  {\"questionIter\":0,\"answerIter\":0,\"learn\":[],\"listen\":[7],\"state\":1}\n"
+        "]\n");
     auto encoded = Run({"records", "encode"}, decoded.out);
     ASSERT_EQ(encoded.exitCode, 0) << encoded.err;
     auto read = codec::StringToObject(encoded.out.substr(0, encoded.out.size() - 1));
@@ -225,7 +233,8 @@ TEST_F(MirvellaToolTest, HelpListsEveryGroupAndEachGroupHasHelp)
         EXPECT_NE(help.out.find(std::string("  ") + group + " "), std::string::npos) << group;
         auto own = Run({group, "--help"});
         EXPECT_EQ(own.exitCode, 0) << group;
-        EXPECT_NE(own.out.find("usage: mirvella-tool " + std::string(group)), std::string::npos) << group;
+        EXPECT_NE(own.out.find("usage: mirvella-tool " + std::string(group)), std::string::npos)
+            << group;
     }
 }
 
@@ -237,59 +246,69 @@ struct ErrorCase {
     std::string message; // part of stderr
 };
 
-const std::string kOneRecord = R"({"questionIter":1,"answerIter":2,"learn":[1],"listen":[],"state":3,"btime":4})";
+const std::string kOneRecord
+    = R"({"questionIter":1,"answerIter":2,"learn":[1],"listen":[],"state":3,"btime":4})";
 
 const std::vector<ErrorCase> kErrorCases = {
     {"NoArguments", {}, "", 2, "usage: mirvella-tool GROUP"},
     {"UnknownCommand", {"frobnicate"}, "", 2, "unknown command \"frobnicate\""},
     {"PrefsWithoutDataDir", {"prefs", "list"}, "", 2, "prefs needs --data-dir DIR"},
-    {"PrefsDataDirWithoutValue", {"prefs", "list", "--data-dir"}, "", 2, "--data-dir needs a value"},
+    {"PrefsDataDirWithoutValue", {"prefs", "list", "--data-dir"}, "", 2,
+        "--data-dir needs a value"},
     {"PrefsWithoutCommand", {"prefs", "--data-dir", "@DATA"}, "", 2, "prefs needs a command"},
-    {"PrefsUnknownCommand", {"prefs", "--data-dir", "@DATA", "drop"}, "", 2, "unknown prefs command \"drop\""},
-    {"PrefsGetWithoutKey", {"prefs", "--data-dir", "@DATA", "get"}, "", 2, "wrong number of arguments"},
-    {"PrefsNoSuchDirectory", {"prefs", "--data-dir", "/nonexistent/mirvella", "list"}, "", 1, "no data directory"},
-    {"PrefsNewKeyWithoutKind", {"prefs", "--data-dir", "@DATA", "set", "user", "1"}, "", 2, "say --int or --string"},
-    {"PrefsIntThatIsNotANumber", {"prefs", "--data-dir", "@DATA", "set", "user", "1x", "--int"}, "", 1,
-     "\"1x\" is not a whole number"},
-    {"PrefsIntOutOfRange", {"prefs", "--data-dir", "@DATA", "set", "user", "2147483648", "--int"}, "", 1,
-     "not a whole number from -2147483648 to 2147483647"},
-    {"PrefsBothKinds", {"prefs", "--data-dir", "@DATA", "set", "user", "1", "--int", "--string"}, "", 2,
-     "not both"},
+    {"PrefsUnknownCommand", {"prefs", "--data-dir", "@DATA", "drop"}, "", 2,
+        "unknown prefs command \"drop\""},
+    {"PrefsGetWithoutKey", {"prefs", "--data-dir", "@DATA", "get"}, "", 2,
+        "wrong number of arguments"},
+    {"PrefsNoSuchDirectory", {"prefs", "--data-dir", "/nonexistent/mirvella", "list"}, "", 1,
+        "no data directory"},
+    {"PrefsNewKeyWithoutKind", {"prefs", "--data-dir", "@DATA", "set", "user", "1"}, "", 2,
+        "say --int or --string"},
+    {"PrefsIntThatIsNotANumber", {"prefs", "--data-dir", "@DATA", "set", "user", "1x", "--int"}, "",
+        1, "\"1x\" is not a whole number"},
+    {"PrefsIntOutOfRange", {"prefs", "--data-dir", "@DATA", "set", "user", "2147483648", "--int"},
+        "", 1, "not a whole number from -2147483648 to 2147483647"},
+    {"PrefsBothKinds", {"prefs", "--data-dir", "@DATA", "set", "user", "1", "--int", "--string"},
+        "", 2, "not both"},
     {"UnknownOption", {"records", "decode", "--fast"}, "", 2, "unknown option --fast"},
     {"RecordsWithoutCommand", {"records"}, "", 2, "records needs one command"},
     {"RecordsDecodeEmptyInput", {"records", "decode"}, "\n", 1, "stdin is empty"},
     {"RecordsDecodeBadBase64", {"records", "decode"}, "AAEAAAD/////*AAAAA==", 1, "not Base64"},
-    {"RecordsDecodeBase64WithALineBreakInside", {"records", "decode"}, "AAEA\nAAD/", 1, "not Base64"},
-    {"RecordsDecodeNotAList", {"records", "decode"}, "AAEAAAD/////AQAAAAAAAAA=", 1, "not a stored record list"},
+    {"RecordsDecodeBase64WithALineBreakInside", {"records", "decode"}, "AAEA\nAAD/", 1,
+        "not Base64"},
+    {"RecordsDecodeNotAList", {"records", "decode"}, "AAEAAAD/////AQAAAAAAAAA=", 1,
+        "not a stored record list"},
     {"RecordsEncodeBadJson", {"records", "encode"}, "[{\"questionIter\":", 1, "not valid JSON"},
     {"RecordsEncodeNotAnArray", {"records", "encode"}, kOneRecord, 1, "must be a JSON array"},
     {"RecordsEncodeNotAnObject", {"records", "encode"}, "[1]", 1, "record 0 is not a JSON object"},
     {"RecordsEncodeUnknownField", {"records", "encode"},
-     R"([{"questionIter":1,"answerIter":2,"learn":[],"listen":[],"state":3,"btime":4,"extra":0}])", 1,
-     "record 0: unknown field \"extra\""},
+        R"([{"questionIter":1,"answerIter":2,"learn":[],"listen":[],"state":3,"btime":4,"extra":0}])",
+        1, "record 0: unknown field \"extra\""},
     {"RecordsEncodeMissingField", {"records", "encode"},
-     "[" + kOneRecord + R"(,{"questionIter":1,"answerIter":2,"learn":[],"state":3,"btime":4}])", 1,
-     "record 1: missing field \"listen\""},
+        "[" + kOneRecord + R"(,{"questionIter":1,"answerIter":2,"learn":[],"state":3,"btime":4}])",
+        1, "record 1: missing field \"listen\""},
     {"RecordsEncodeStateOutOfRange", {"records", "encode"},
-     R"([{"questionIter":1,"answerIter":2,"learn":[],"listen":[],"state":256,"btime":4}])", 1,
-     "record 0: \"state\" must be a whole number from 0 to 255"},
+        R"([{"questionIter":1,"answerIter":2,"learn":[],"listen":[],"state":256,"btime":4}])", 1,
+        "record 0: \"state\" must be a whole number from 0 to 255"},
     {"RecordsEncodeHistoryEntryOutOfRange", {"records", "encode"},
-     R"([{"questionIter":1,"answerIter":2,"learn":[1,-1],"listen":[],"state":2,"btime":4}])", 1,
-     "\"learn\" must be an array of whole numbers from 0 to 255"},
+        R"([{"questionIter":1,"answerIter":2,"learn":[1,-1],"listen":[],"state":2,"btime":4}])", 1,
+        "\"learn\" must be an array of whole numbers from 0 to 255"},
     {"RecordsEncodeFractionalStamp", {"records", "encode"},
-     R"([{"questionIter":1.5,"answerIter":2,"learn":[],"listen":[],"state":2,"btime":4}])", 1,
-     "\"questionIter\" must be a whole number"},
+        R"([{"questionIter":1.5,"answerIter":2,"learn":[],"listen":[],"state":2,"btime":4}])", 1,
+        "\"questionIter\" must be a whole number"},
     {"RecordsEncodeStampBeyondInt32", {"records", "encode"},
-     R"([{"questionIter":1,"answerIter":2,"learn":[],"listen":[],"state":2,"btime":18446744073709551615}])", 1,
-     "\"btime\" must be a whole number from -2147483648 to 2147483647"},
+        R"([{"questionIter":1,"answerIter":2,"learn":[],"listen":[],"state":2,"btime":18446744073709551615}])",
+        1, "\"btime\" must be a whole number from -2147483648 to 2147483647"},
     {"RecordsEncodeMixedForms", {"records", "encode"},
-     "[" + kOneRecord + R"(,{"questionIter":1,"answerIter":2,"learn":[],"listen":[],"state":3}])", 1,
-     "record 1 is of the previous form"},
+        "[" + kOneRecord
+            + R"(,{"questionIter":1,"answerIter":2,"learn":[],"listen":[],"state":3}])",
+        1, "record 1 is of the previous form"},
     {"UnzipNotAnArchive", {"unzip"}, "hello, this is not a zip", 1, "not a readable archive"},
     {"ZipWithAnArgument", {"zip", "file.txt"}, "", 2, "unexpected argument \"file.txt\""},
 };
 
-class MirvellaToolErrorTest : public MirvellaToolTest, public ::testing::WithParamInterface<ErrorCase> {};
+class MirvellaToolErrorTest : public MirvellaToolTest,
+                              public ::testing::WithParamInterface<ErrorCase> { };
 
 TEST_P(MirvellaToolErrorTest, FailsWithAClearMessageAndNothingOnStdout)
 {
@@ -301,7 +320,7 @@ TEST_P(MirvellaToolErrorTest, FailsWithAClearMessageAndNothingOnStdout)
 }
 
 INSTANTIATE_TEST_SUITE_P(MirvellaTool, MirvellaToolErrorTest, ::testing::ValuesIn(kErrorCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace mirvella

@@ -9,7 +9,8 @@ namespace mirvella::tool {
 
 bool ParsedArgs::Has(std::string_view name) const
 {
-    return std::any_of(options.begin(), options.end(), [&](const auto& o) { return o.first == name; });
+    return std::any_of(
+        options.begin(), options.end(), [&](const auto& o) { return o.first == name; });
 }
 
 std::optional<std::string_view> ParsedArgs::Value(std::string_view name) const
@@ -21,7 +22,7 @@ std::optional<std::string_view> ParsedArgs::Value(std::string_view name) const
 }
 
 bool ParseArgs(std::span<const std::string_view> args, std::span<const std::string_view> flags,
-               std::span<const std::string_view> valued, ParsedArgs& out, std::ostream& err)
+    std::span<const std::string_view> valued, ParsedArgs& out, std::ostream& err)
 {
     auto known = [](std::span<const std::string_view> names, std::string_view name) {
         return std::find(names.begin(), names.end(), name) != names.end();
@@ -48,7 +49,7 @@ bool ParseArgs(std::span<const std::string_view> args, std::span<const std::stri
                 err << "mirvella-tool: option " << name << " takes no value\n";
                 return false;
             }
-            out.options.emplace_back(name, std::string_view{});
+            out.options.emplace_back(name, std::string_view {});
         } else if (known(valued, name)) {
             if (!value) {
                 if (i + 1 >= args.size()) {
@@ -76,7 +77,9 @@ std::optional<std::string> ReadAll(std::istream& in)
 
 std::string_view TrimEnd(std::string_view text)
 {
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\n' || text.back() == '\r'))
+    while (!text.empty()
+        && (text.back() == ' ' || text.back() == '\t' || text.back() == '\n'
+            || text.back() == '\r'))
         text.remove_suffix(1);
     return text;
 }

@@ -23,7 +23,7 @@ struct ParsedArgs {
 // `valued` take one, as "--name VALUE" or "--name=VALUE". A lone "--" ends the options. Returns
 // false, with a message on err, for an unknown option or one that lacks its value.
 bool ParseArgs(std::span<const std::string_view> args, std::span<const std::string_view> flags,
-               std::span<const std::string_view> valued, ParsedArgs& out, std::ostream& err);
+    std::span<const std::string_view> valued, ParsedArgs& out, std::ostream& err);
 
 // All bytes of a stream; std::nullopt when reading fails.
 std::optional<std::string> ReadAll(std::istream& in);

@@ -16,17 +16,17 @@ namespace mirvella::tool {
 
 namespace {
 
-constexpr std::string_view kUsage =
-    "usage: mirvella-tool prefs --data-dir DIR COMMAND\n"
-    "  list [PREFIX]      every key (or those starting with PREFIX) with its kind and value,\n"
-    "                     tab-separated, sorted by key; tabs, line breaks and backslashes in\n"
-    "                     keys and values are written as \\t, \\n and \\\\\n"
-    "  get KEY            the value of KEY\n"
-    "  set KEY VALUE [--int | --string]\n"
-    "                     store VALUE under KEY; an existing key keeps its kind unless one is\n"
-    "                     given, a new key needs one\n"
-    "  delete KEY         remove KEY\n"
-    "The store is DIR/prefs.sqlite; list, get and delete never create it.\n";
+constexpr std::string_view kUsage
+    = "usage: mirvella-tool prefs --data-dir DIR COMMAND\n"
+      "  list [PREFIX]      every key (or those starting with PREFIX) with its kind and value,\n"
+      "                     tab-separated, sorted by key; tabs, line breaks and backslashes in\n"
+      "                     keys and values are written as \\t, \\n and \\\\\n"
+      "  get KEY            the value of KEY\n"
+      "  set KEY VALUE [--int | --string]\n"
+      "                     store VALUE under KEY; an existing key keeps its kind unless one is\n"
+      "                     given, a new key needs one\n"
+      "  delete KEY         remove KEY\n"
+      "The store is DIR/prefs.sqlite; list, get and delete never create it.\n";
 
 enum class Access { ReadOnly, MayCreate };
 
@@ -54,7 +54,8 @@ std::string Escaped(std::string_view text)
 
 // Returns std::nullopt, with the reason on err, when the directory or store is missing (and may
 // not be created) or the store cannot be opened.
-std::optional<store::Preferences> OpenStore(std::string_view dataDir, Access access, std::ostream& err)
+std::optional<store::Preferences> OpenStore(
+    std::string_view dataDir, Access access, std::ostream& err)
 {
     std::error_code error;
     const std::filesystem::path dir(dataDir);
@@ -74,7 +75,8 @@ std::optional<store::Preferences> OpenStore(std::string_view dataDir, Access acc
     return prefs;
 }
 
-std::optional<store::Preferences::Entry> FindEntry(const store::Preferences& prefs, std::string_view key)
+std::optional<store::Preferences::Entry> FindEntry(
+    const store::Preferences& prefs, std::string_view key)
 {
     for (auto& entry : prefs.List())
         if (entry.key == key)
@@ -121,7 +123,8 @@ int Get(const store::Preferences& prefs, std::string_view key, Io& io)
     return kExitOk;
 }
 
-int Set(store::Preferences& prefs, std::string_view key, std::string_view value, const ParsedArgs& args, Io& io)
+int Set(store::Preferences& prefs, std::string_view key, std::string_view value,
+    const ParsedArgs& args, Io& io)
 {
     if (args.Has("--int") && args.Has("--string")) {
         io.err << "mirvella-tool: give --int or --string, not both\n";
@@ -140,7 +143,8 @@ int Set(store::Preferences& prefs, std::string_view key, std::string_view value,
         auto number = ParseInt(value);
         if (!number) {
             io.err << "mirvella-tool: \"" << value << "\" is not a whole number from "
-                   << std::numeric_limits<int>::min() << " to " << std::numeric_limits<int>::max() << "\n";
+                   << std::numeric_limits<int>::min() << " to " << std::numeric_limits<int>::max()
+                   << "\n";
             return kExitFailed;
         }
         prefs.WriteInt(key, *number);
@@ -206,7 +210,8 @@ int PrefsCommand(std::span<const std::string_view> words, Io& io)
     }
     const size_t count = args.words.size() - 1;
     if (count < shape->minWords || count > shape->maxWords) {
-        io.err << "mirvella-tool: wrong number of arguments for prefs " << command << "\n" << kUsage;
+        io.err << "mirvella-tool: wrong number of arguments for prefs " << command << "\n"
+               << kUsage;
         return kExitUsage;
     }
     if (command != "set" && (args.Has("--int") || args.Has("--string"))) {
@@ -218,7 +223,7 @@ int PrefsCommand(std::span<const std::string_view> words, Io& io)
     if (!prefs)
         return kExitFailed;
     if (command == "list")
-        return List(*prefs, count ? args.words[1] : std::string_view{}, io);
+        return List(*prefs, count ? args.words[1] : std::string_view {}, io);
     if (command == "get")
         return Get(*prefs, args.words[1], io);
     if (command == "set")

@@ -22,20 +22,22 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr std::string_view kUsage =
-    "usage: mirvella-tool records decode [--verbose] < STORED_TEXT > JSON\n"
-    "       mirvella-tool records encode < JSON > STORED_TEXT\n"
-    "  decode   the stored text of a record list (Base64 of its binary form) to a JSON array,\n"
-    "           one record per line: {questionIter, answerIter, learn, listen, state, btime};\n"
-    "           records of the previous form have no btime, int32 history entries and an\n"
-    "           int32 state. --verbose names the form read on stderr.\n"
-    "  encode   such a JSON array back to stored text: records with btime are written in the\n"
-    "           current form, records without it in the previous form; an empty array gives\n"
-    "           an empty list of the current form.\n"
-    "Records are numbered from 0 in messages.\n";
+constexpr std::string_view kUsage
+    = "usage: mirvella-tool records decode [--verbose] < STORED_TEXT > JSON\n"
+      "       mirvella-tool records encode < JSON > STORED_TEXT\n"
+      "  decode   the stored text of a record list (Base64 of its binary form) to a JSON array,\n"
+      "           one record per line: {questionIter, answerIter, learn, listen, state, btime};\n"
+      "           records of the previous form have no btime, int32 history entries and an\n"
+      "           int32 state. --verbose names the form read on stderr.\n"
+      "  encode   such a JSON array back to stored text: records with btime are written in the\n"
+      "           current form, records without it in the previous form; an empty array gives\n"
+      "           an empty list of the current form.\n"
+      "Records are numbered from 0 in messages.\n";
 
-constexpr std::string_view kCurrentFields[] = {"questionIter", "answerIter", "learn", "listen", "state", "btime"};
-constexpr std::string_view kPreviousFields[] = {"questionIter", "answerIter", "learn", "listen", "state"};
+constexpr std::string_view kCurrentFields[]
+    = {"questionIter", "answerIter", "learn", "listen", "state", "btime"};
+constexpr std::string_view kPreviousFields[]
+    = {"questionIter", "answerIter", "learn", "listen", "state"};
 
 Json ToJson(const phraseState2& r)
 {
@@ -60,8 +62,7 @@ Json ToJson(const phraseState& r)
     return j;
 }
 
-template <typename Record>
-void WriteArray(const std::vector<Record>& records, std::ostream& out)
+template <typename Record> void WriteArray(const std::vector<Record>& records, std::ostream& out)
 {
     if (records.empty()) {
         out << "[]\n";
@@ -82,28 +83,32 @@ int Decode(const ParsedArgs& args, Io& io)
     }
     const std::string_view text = TrimEnd(*input);
     if (text.empty()) {
-        io.err << "mirvella-tool: stdin is empty; an empty stored value marks an open level without "
-                  "records and is not a record list\n";
+        io.err
+            << "mirvella-tool: stdin is empty; an empty stored value marks an open level without "
+               "records and is not a record list\n";
         return kExitFailed;
     }
     auto bytes = codec::Base64Decode(text);
     if (!bytes) {
-        io.err << "mirvella-tool: stdin is not Base64 text (standard alphabet, \"=\" padding, no line breaks)\n";
+        io.err << "mirvella-tool: stdin is not Base64 text (standard alphabet, \"=\" padding, no "
+                  "line breaks)\n";
         return kExitFailed;
     }
     codec::NrbfReadError error;
     auto records = codec::NrbfRead(*bytes, &error);
     if (!records) {
-        io.err << "mirvella-tool: not a stored record list: " << error.reason << " (at byte " << error.offset
-               << " of " << bytes->size() << ")\n";
+        io.err << "mirvella-tool: not a stored record list: " << error.reason << " (at byte "
+               << error.offset << " of " << bytes->size() << ")\n";
         return kExitFailed;
     }
     std::visit(
         [&](const auto& list) {
             if (args.Has("--verbose")) {
-                const bool current = std::is_same_v<std::decay_t<decltype(list)>, std::vector<phraseState2>>;
+                const bool current
+                    = std::is_same_v<std::decay_t<decltype(list)>, std::vector<phraseState2>>;
                 io.err << "mirvella-tool: read " << list.size() << " records of the "
-                       << (current ? "current form (phraseState2)" : "previous form (phraseState)") << "\n";
+                       << (current ? "current form (phraseState2)" : "previous form (phraseState)")
+                       << "\n";
             }
             WriteArray(list, io.out);
         },
@@ -134,7 +139,12 @@ constexpr int64_t kInt32Max = std::numeric_limits<int32_t>::max();
 // Reads one record's fields; false with a message naming the record and field.
 class RecordReader {
 public:
-    RecordReader(size_t index, const Json& object, std::ostream& err) : index(index), object(object), err(err) {}
+    RecordReader(size_t index, const Json& object, std::ostream& err)
+        : index(index)
+        , object(object)
+        , err(err)
+    {
+    }
 
     bool Int(std::string_view field, int64_t low, int64_t high, int64_t& out)
     {
@@ -163,8 +173,8 @@ public:
 private:
     bool Fail(std::string_view field, int64_t low, int64_t high, std::string_view what)
     {
-        err << "mirvella-tool: record " << index << ": \"" << field << "\" must be " << what << " from " << low
-            << " to " << high << "\n";
+        err << "mirvella-tool: record " << index << ": \"" << field << "\" must be " << what
+            << " from " << low << " to " << high << "\n";
         return false;
     }
 
@@ -176,9 +186,10 @@ private:
 bool ReadRecord(RecordReader& r, phraseState2& out)
 {
     int64_t qi = 0, ai = 0, state = 0, btime = 0;
-    if (!r.Int("questionIter", kInt32Min, kInt32Max, qi) || !r.Int("answerIter", kInt32Min, kInt32Max, ai)
-        || !r.History("learn", 0, 255, out.learn) || !r.History("listen", 0, 255, out.listen)
-        || !r.Int("state", 0, 255, state) || !r.Int("btime", kInt32Min, kInt32Max, btime))
+    if (!r.Int("questionIter", kInt32Min, kInt32Max, qi)
+        || !r.Int("answerIter", kInt32Min, kInt32Max, ai) || !r.History("learn", 0, 255, out.learn)
+        || !r.History("listen", 0, 255, out.listen) || !r.Int("state", 0, 255, state)
+        || !r.Int("btime", kInt32Min, kInt32Max, btime))
         return false;
     out.questionIter = static_cast<int32_t>(qi);
     out.answerIter = static_cast<int32_t>(ai);
@@ -190,9 +201,11 @@ bool ReadRecord(RecordReader& r, phraseState2& out)
 bool ReadRecord(RecordReader& r, phraseState& out)
 {
     int64_t qi = 0, ai = 0, state = 0;
-    if (!r.Int("questionIter", kInt32Min, kInt32Max, qi) || !r.Int("answerIter", kInt32Min, kInt32Max, ai)
+    if (!r.Int("questionIter", kInt32Min, kInt32Max, qi)
+        || !r.Int("answerIter", kInt32Min, kInt32Max, ai)
         || !r.History("learn", kInt32Min, kInt32Max, out.learn)
-        || !r.History("listen", kInt32Min, kInt32Max, out.listen) || !r.Int("state", kInt32Min, kInt32Max, state))
+        || !r.History("listen", kInt32Min, kInt32Max, out.listen)
+        || !r.Int("state", kInt32Min, kInt32Max, state))
         return false;
     out.questionIter = static_cast<int32_t>(qi);
     out.answerIter = static_cast<int32_t>(ai);
@@ -201,7 +214,8 @@ bool ReadRecord(RecordReader& r, phraseState& out)
 }
 
 // The fields of record `index` are exactly those of one form; false with a message otherwise.
-bool CheckFields(size_t index, const Json& object, std::span<const std::string_view> fields, std::ostream& err)
+bool CheckFields(
+    size_t index, const Json& object, std::span<const std::string_view> fields, std::ostream& err)
 {
     for (const auto& [key, value] : object.items()) {
         if (std::find(fields.begin(), fields.end(), key) == fields.end()) {
@@ -219,8 +233,8 @@ bool CheckFields(size_t index, const Json& object, std::span<const std::string_v
 }
 
 template <typename Record>
-std::optional<std::vector<Record>> ReadRecords(const Json& array, std::span<const std::string_view> fields,
-                                               std::ostream& err)
+std::optional<std::vector<Record>> ReadRecords(
+    const Json& array, std::span<const std::string_view> fields, std::ostream& err)
 {
     std::vector<Record> records(array.size());
     for (size_t i = 0; i < array.size(); ++i) {
@@ -257,8 +271,9 @@ int Encode(Io& io)
     const bool current = json.empty() || (json[0].is_object() && json[0].contains("btime"));
     for (size_t i = 1; i < json.size(); ++i) {
         if (json[i].is_object() && json[i].contains("btime") != current) {
-            io.err << "mirvella-tool: record " << i << " is of the " << (current ? "previous" : "current")
-                   << " form but record 0 is of the " << (current ? "current" : "previous")
+            io.err << "mirvella-tool: record " << i << " is of the "
+                   << (current ? "previous" : "current") << " form but record 0 is of the "
+                   << (current ? "current" : "previous")
                    << " form; a list holds one form (the current form has btime)\n";
             return kExitFailed;
         }

@@ -13,16 +13,17 @@ namespace mirvella::tool {
 
 namespace {
 
-constexpr std::string_view kZipUsage =
-    "usage: mirvella-tool zip < DATA > ARCHIVE\n"
-    "  wraps all of stdin in a ZIP archive with one deflated entry, packed.dat\n";
-constexpr std::string_view kUnzipUsage =
-    "usage: mirvella-tool unzip < ARCHIVE > DATA\n"
-    "  writes the content of the archive's first entry, whatever its name\n";
+constexpr std::string_view kZipUsage
+    = "usage: mirvella-tool zip < DATA > ARCHIVE\n"
+      "  wraps all of stdin in a ZIP archive with one deflated entry, packed.dat\n";
+constexpr std::string_view kUnzipUsage
+    = "usage: mirvella-tool unzip < ARCHIVE > DATA\n"
+      "  writes the content of the archive's first entry, whatever its name\n";
 
 // Common to both: no arguments but --help; stdin read whole. Returns a negative value to go
 // on, or the exit code to end with.
-int Prepare(std::span<const std::string_view> words, std::string_view usage, Io& io, std::string& input)
+int Prepare(
+    std::span<const std::string_view> words, std::string_view usage, Io& io, std::string& input)
 {
     constexpr std::string_view kFlags[] = {"--help"};
     ParsedArgs args;
@@ -54,7 +55,8 @@ std::span<const uint8_t> AsBytes(const std::string& text)
 
 void Write(const std::vector<uint8_t>& bytes, std::ostream& out)
 {
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(
+        reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 } // namespace
@@ -80,8 +82,9 @@ int UnzipCommand(std::span<const std::string_view> words, Io& io)
         return code;
     auto content = codec::Unzip(AsBytes(input));
     if (!content) {
-        io.err << "mirvella-tool: stdin is not a readable archive, has no entry, or its entry is larger than "
-               << codec::UnzipLimits{}.maxBytes << " bytes\n";
+        io.err << "mirvella-tool: stdin is not a readable archive, has no entry, or its entry is "
+                  "larger than "
+               << codec::UnzipLimits {}.maxBytes << " bytes\n";
         return kExitFailed;
     }
     Write(*content, io.out);

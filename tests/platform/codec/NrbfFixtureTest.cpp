@@ -17,7 +17,8 @@ namespace {
 
 using nrbf::RecordType;
 
-constexpr std::string_view kPeerAssembly = "PeerBench, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
+constexpr std::string_view kPeerAssembly
+    = "PeerBench, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
 
 std::vector<uint8_t> Prefixed(std::string_view text)
 {
@@ -41,7 +42,8 @@ int ReplaceString(std::vector<uint8_t>& stream, std::string_view from, std::stri
     auto at = stream.begin();
     while ((at = std::search(at, stream.end(), needle.begin(), needle.end())) != stream.end()) {
         at = stream.erase(at, at + static_cast<ptrdiff_t>(needle.size()));
-        at = stream.insert(at, replacement.begin(), replacement.end()) + static_cast<ptrdiff_t>(replacement.size());
+        at = stream.insert(at, replacement.begin(), replacement.end())
+            + static_cast<ptrdiff_t>(replacement.size());
         ++count;
     }
     return count;
@@ -50,12 +52,15 @@ int ReplaceString(std::vector<uint8_t>& stream, std::string_view from, std::stri
 std::vector<uint8_t> Renamed(std::string_view assembly, std::string_view className)
 {
     auto stream = testdata::FixtureStream();
-    const std::string list = "System.Collections.Generic.List`1[[phraseState2, " + std::string(kPeerAssembly) + "]]";
-    const std::string newList = "System.Collections.Generic.List`1[[" + std::string(className) + ", " + std::string(assembly) + "]]";
+    const std::string list
+        = "System.Collections.Generic.List`1[[phraseState2, " + std::string(kPeerAssembly) + "]]";
+    const std::string newList = "System.Collections.Generic.List`1[[" + std::string(className)
+        + ", " + std::string(assembly) + "]]";
     EXPECT_EQ(ReplaceString(stream, list, newList), 1);
     EXPECT_EQ(ReplaceString(stream, kPeerAssembly, assembly), 1);
     EXPECT_EQ(ReplaceString(stream, "phraseState2[]", std::string(className) + "[]"), 1);
-    EXPECT_EQ(ReplaceString(stream, "phraseState2", className), 2); // array element type, record class
+    EXPECT_EQ(
+        ReplaceString(stream, "phraseState2", className), 2); // array element type, record class
     return stream;
 }
 
@@ -82,14 +87,16 @@ struct RenameCase {
 };
 
 const RenameCase kRenameCases[] = {
-    {"SameLengthNames", "XeerBench, Version=9.9.9.9, Culture=neutral, PublicKeyToken=null", "PhraseRecord"},
+    {"SameLengthNames", "XeerBench, Version=9.9.9.9, Culture=neutral, PublicKeyToken=null",
+        "PhraseRecord"},
     {"ShorterNames", "A", "p"},
     {"LongerNamesWithTwoByteLengths",
-     "Mirvella.Legacy.Progress.Storage, Version=12.34.56.78, Culture=neutral, PublicKeyToken=0123456789abcdef",
-     "Mirvella.Legacy.Progress.Storage.SavedPhraseRecordOfTheCurrentForm"},
+        "Mirvella.Legacy.Progress.Storage, Version=12.34.56.78, Culture=neutral, "
+        "PublicKeyToken=0123456789abcdef",
+        "Mirvella.Legacy.Progress.Storage.SavedPhraseRecordOfTheCurrentForm"},
 };
 
-class NrbfRenamedFixtureTest : public ::testing::TestWithParam<RenameCase> {};
+class NrbfRenamedFixtureTest : public ::testing::TestWithParam<RenameCase> { };
 
 TEST_P(NrbfRenamedFixtureTest, StillReadsToTheSameValues)
 {
@@ -106,7 +113,7 @@ TEST_P(NrbfRenamedFixtureTest, StillReadsToTheSameValues)
 }
 
 INSTANTIATE_TEST_SUITE_P(Nrbf, NrbfRenamedFixtureTest, ::testing::ValuesIn(kRenameCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(NrbfFixtureTest, OurStreamOfTheFixtureValuesReadsBack)
 {
@@ -119,7 +126,7 @@ TEST(NrbfFixtureTest, OurStreamOfTheFixtureValuesReadsBack)
 std::vector<uint8_t> Bytes(const std::vector<uint8_t>& stream, const NrbfRecordSpan& span)
 {
     return {stream.begin() + static_cast<ptrdiff_t>(span.offset),
-            stream.begin() + static_cast<ptrdiff_t>(span.offset + span.size)};
+        stream.begin() + static_cast<ptrdiff_t>(span.offset + span.size)};
 }
 
 // Record by record, our writer's stream of the fixture's values against the .NET stream. They
@@ -134,7 +141,8 @@ TEST(NrbfFixtureTest, OurLayoutMatchesTheDotNetWritersRecordByRecord)
     ASSERT_TRUE(theirLayout.has_value());
     ASSERT_TRUE(ourLayout.has_value());
     ASSERT_EQ(ourLayout->size(), theirLayout->size());
-    ASSERT_EQ(ourLayout->size(), 155u); // header, library, list, array, 30 records, 60 lists, 60 arrays, end
+    ASSERT_EQ(ourLayout->size(),
+        155u); // header, library, list, array, 30 records, 60 lists, 60 arrays, end
 
     int identical = 0;
     for (size_t i = 0; i < ourLayout->size(); ++i) {

@@ -24,12 +24,19 @@ using Stream = std::vector<uint8_t>;
 // message end.
 const std::vector<NrbfRecordSpan>& FixtureLayout()
 {
-    static const auto layout = NrbfLayout(testdata::FixtureStream()).value_or(std::vector<NrbfRecordSpan>{});
+    static const auto layout
+        = NrbfLayout(testdata::FixtureStream()).value_or(std::vector<NrbfRecordSpan> {});
     return layout;
 }
 
-size_t Start(size_t record) { return FixtureLayout().at(record).offset; }
-size_t End(size_t record) { return FixtureLayout().at(record).offset + FixtureLayout().at(record).size; }
+size_t Start(size_t record)
+{
+    return FixtureLayout().at(record).offset;
+}
+size_t End(size_t record)
+{
+    return FixtureLayout().at(record).offset + FixtureLayout().at(record).size;
+}
 
 void PutInt32(Stream& s, size_t at, int32_t value)
 {
@@ -39,7 +46,8 @@ void PutInt32(Stream& s, size_t at, int32_t value)
 
 size_t Find(const Stream& s, std::string_view text, size_t from = 0)
 {
-    auto it = std::search(s.begin() + static_cast<ptrdiff_t>(from), s.end(), text.begin(), text.end());
+    auto it
+        = std::search(s.begin() + static_cast<ptrdiff_t>(from), s.end(), text.begin(), text.end());
     return static_cast<size_t>(it - s.begin());
 }
 
@@ -48,7 +56,8 @@ bool WithinCapacity(const RecordList& list, size_t capacity)
 {
     return std::visit(
         [&](const auto& records) {
-            return records.size() <= capacity && std::all_of(records.begin(), records.end(), [&](const auto& r) {
+            return records.size() <= capacity
+                && std::all_of(records.begin(), records.end(), [&](const auto& r) {
                        return r.learn.size() <= capacity && r.listen.size() <= capacity;
                    });
         },
@@ -64,61 +73,74 @@ struct CorruptionCase {
 const std::vector<CorruptionCase> kCorruptions = {
     {"NoStreamHeader", [](Stream& s) { s[0] = 1; }, "does not start with a stream header"},
     {"FormatVersionTwo", [](Stream& s) { PutInt32(s, 9, 2); }, "format version"},
-    {"RootIdOfNoObject", [](Stream& s) { PutInt32(s, 1, 999); }, "root object the stream does not hold"},
+    {"RootIdOfNoObject", [](Stream& s) { PutInt32(s, 1, 999); },
+        "root object the stream does not hold"},
     {"RootIsTheBackingArray", [](Stream& s) { PutInt32(s, 1, 3); }, "root object is not a list"},
     {"RootIsARecord", [](Stream& s) { PutInt32(s, 1, 4); }, "root object is not a list"},
     {"RootIsAHistoryList", [](Stream& s) { PutInt32(s, 1, 34); }, "root object is not a list"},
-    {"ObjectIdDefinedTwice", [](Stream& s) { PutInt32(s, Start(5) + 1, 4); }, "object id defined twice"},
+    {"ObjectIdDefinedTwice", [](Stream& s) { PutInt32(s, Start(5) + 1, 4); },
+        "object id defined twice"},
     {"ObjectIdZero", [](Stream& s) { PutInt32(s, Start(5) + 1, 0); }, "id of 0"},
-    {"ReferenceToNoObject", [](Stream& s) { PutInt32(s, Start(3) + 33, 999); }, "reference to an object"},
+    {"ReferenceToNoObject", [](Stream& s) { PutInt32(s, Start(3) + 33, 999); },
+        "reference to an object"},
     {"MetadataOfNoClass", [](Stream& s) { PutInt32(s, Start(5) + 5, 999); }, "class metadata"},
     {"MetadataOfAnArray", [](Stream& s) { PutInt32(s, Start(5) + 5, 3); }, "class metadata"},
-    {"LibraryNotDefined", [](Stream& s) { PutInt32(s, End(4) - 27, 7); }, "library not yet defined"},
-    {"ListCountBeyondItsArray", [](Stream& s) { PutInt32(s, End(2) - 8, 33); }, "root object is not a list"},
-    {"NegativeListCount", [](Stream& s) { PutInt32(s, End(2) - 8, -1); }, "root object is not a list"},
+    {"LibraryNotDefined", [](Stream& s) { PutInt32(s, End(4) - 27, 7); },
+        "library not yet defined"},
+    {"ListCountBeyondItsArray", [](Stream& s) { PutInt32(s, End(2) - 8, 33); },
+        "root object is not a list"},
+    {"NegativeListCount", [](Stream& s) { PutInt32(s, End(2) - 8, -1); },
+        "root object is not a list"},
     {"NullRecordWithinTheCount", [](Stream& s) { PutInt32(s, End(2) - 8, 31); }, "null record"},
     {"ListVersionNotAnInt",
-     [](Stream& s) { s[End(2) - 13 - 1] = static_cast<uint8_t>(nrbf::PrimitiveType::UInt32); },
-     "root object is not a list"},
+        [](Stream& s) { s[End(2) - 13 - 1] = static_cast<uint8_t>(nrbf::PrimitiveType::UInt32); },
+        "root object is not a list"},
     {"HistoryCountBeyondItsArray", [](Stream& s) { PutInt32(s, End(34) - 8, 33); }, "other types"},
-    {"MemberRenamed", [](Stream& s) { s[Find(s, "btime", Start(4)) + 4] = 'f'; }, "not a phrase record"},
+    {"MemberRenamed", [](Stream& s) { s[Find(s, "btime", Start(4)) + 4] = 'f'; },
+        "not a phrase record"},
     {"ListMemberRenamed", [](Stream& s) { s[Find(s, "_size", Start(2)) + 1] = 'S'; }, "not a list"},
-    {"HistoryListMemberRenamed", [](Stream& s) { s[Find(s, "_items", Start(34)) + 1] = 'I'; }, "other types"},
+    {"HistoryListMemberRenamed", [](Stream& s) { s[Find(s, "_items", Start(34)) + 1] = 'I'; },
+        "other types"},
     {"StateOfAnotherPrimitiveType",
-     [](Stream& s) { s[End(4) - 27 - 2] = static_cast<uint8_t>(nrbf::PrimitiveType::SByte); }, "other types"},
+        [](Stream& s) { s[End(4) - 27 - 2] = static_cast<uint8_t>(nrbf::PrimitiveType::SByte); },
+        "other types"},
     {"ClassWithoutMemberTypes",
-     [](Stream& s) { s[Start(4)] = static_cast<uint8_t>(nrbf::RecordType::ClassWithMembers); },
-     "without member types"},
+        [](Stream& s) { s[Start(4)] = static_cast<uint8_t>(nrbf::RecordType::ClassWithMembers); },
+        "without member types"},
     {"TwoDimensionalArray", [](Stream& s) { PutInt32(s, Start(3) + 6, 2); }, "not one-dimensional"},
     {"JaggedArray", [](Stream& s) { s[Start(3) + 5] = 1; }, "not one-dimensional"},
-    {"ArrayLongerThanTheStream", [](Stream& s) { PutInt32(s, Start(94) + 5, 0x7FFFFFFF); }, "longer than the rest"},
+    {"ArrayLongerThanTheStream", [](Stream& s) { PutInt32(s, Start(94) + 5, 0x7FFFFFFF); },
+        "longer than the rest"},
     {"NegativeArrayLength", [](Stream& s) { PutInt32(s, Start(94) + 5, -1); }, "negative length"},
-    {"MoreMembersThanBytes", [](Stream& s) { PutInt32(s, Start(4) + 18, 0x7FFFFFFF); }, "more members than"},
+    {"MoreMembersThanBytes", [](Stream& s) { PutInt32(s, Start(4) + 18, 0x7FFFFFFF); },
+        "more members than"},
     {"NullRunPastItsArray", [](Stream& s) { s[End(3) - 1] = 3; }, "past the end of its array"},
     {"EmptyNullRun", [](Stream& s) { s[End(3) - 1] = 0; }, "not positive"},
-    {"UnknownRecordAtTopLevel", [](Stream& s) { s[Start(94)] = 0x55; }, "cannot stand at the top level"},
+    {"UnknownRecordAtTopLevel", [](Stream& s) { s[Start(94)] = 0x55; },
+        "cannot stand at the top level"},
     {"ReferenceAtTopLevel",
-     [](Stream& s) { s[Start(94)] = static_cast<uint8_t>(nrbf::RecordType::MemberReference); },
-     "cannot stand at the top level"},
+        [](Stream& s) { s[Start(94)] = static_cast<uint8_t>(nrbf::RecordType::MemberReference); },
+        "cannot stand at the top level"},
     {"UnknownPrimitiveType", [](Stream& s) { s[Start(94) + 9] = 4; }, "primitive type"},
     {"DecimalArray",
-     [](Stream& s) { s[Start(94) + 9] = static_cast<uint8_t>(nrbf::PrimitiveType::Decimal); }, "primitive type"},
+        [](Stream& s) { s[Start(94) + 9] = static_cast<uint8_t>(nrbf::PrimitiveType::Decimal); },
+        "primitive type"},
     {"NoMessageEnd", [](Stream& s) { s.pop_back(); }, "ends before its message end"},
     {"StringLengthPastTheEnd",
-     [](Stream& s) {
-         s.resize(Start(1) + 5);
-         s.insert(s.end(), {0xFF, 0xFF, 0xFF, 0x7F});
-     },
-     "string longer than the rest"},
+        [](Stream& s) {
+            s.resize(Start(1) + 5);
+            s.insert(s.end(), {0xFF, 0xFF, 0xFF, 0x7F});
+        },
+        "string longer than the rest"},
     {"StringLengthBeyond31Bits",
-     [](Stream& s) {
-         s.resize(Start(1) + 5);
-         s.insert(s.end(), {0xFF, 0xFF, 0xFF, 0xFF, 0x0F});
-     },
-     "does not fit 31 bits"},
+        [](Stream& s) {
+            s.resize(Start(1) + 5);
+            s.insert(s.end(), {0xFF, 0xFF, 0xFF, 0xFF, 0x0F});
+        },
+        "does not fit 31 bits"},
 };
 
-class NrbfCorruptionTest : public ::testing::TestWithParam<CorruptionCase> {};
+class NrbfCorruptionTest : public ::testing::TestWithParam<CorruptionCase> { };
 
 TEST_P(NrbfCorruptionTest, IsRefusedForItsReason)
 {
@@ -133,7 +155,7 @@ TEST_P(NrbfCorruptionTest, IsRefusedForItsReason)
 }
 
 INSTANTIATE_TEST_SUITE_P(Nrbf, NrbfCorruptionTest, ::testing::ValuesIn(kCorruptions),
-                         [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(NrbfHostileTest, EveryTruncationIsRefused)
 {
@@ -156,13 +178,15 @@ TEST(NrbfHostileTest, FlippedRecordCodesAndIdsAreRefused)
     // Every bit of every record's type code and object id: the result is never a list.
     const Stream full = testdata::FixtureStream();
     for (const auto& span : FixtureLayout()) {
-        if (span.type == nrbf::RecordType::SerializedStreamHeader || span.type == nrbf::RecordType::MessageEnd)
+        if (span.type == nrbf::RecordType::SerializedStreamHeader
+            || span.type == nrbf::RecordType::MessageEnd)
             continue;
         for (size_t byte = 0; byte < 5; ++byte) {
             for (int bit = 0; bit < 8; ++bit) {
                 Stream s = full;
                 s[span.offset + byte] ^= static_cast<uint8_t>(1u << bit);
-                EXPECT_FALSE(NrbfRead(s).has_value()) << "record at " << span.offset << ", byte " << byte << ", bit " << bit;
+                EXPECT_FALSE(NrbfRead(s).has_value())
+                    << "record at " << span.offset << ", byte " << byte << ", bit " << bit;
             }
         }
     }
@@ -220,7 +244,7 @@ TEST(NrbfHostileTest, RandomSplicesOfRealRecordsNeverCrash)
         for (size_t i = 0; i < count; ++i) {
             const auto& span = layout[1 + random() % (layout.size() - 1)];
             s.insert(s.end(), full.begin() + static_cast<ptrdiff_t>(span.offset),
-                     full.begin() + static_cast<ptrdiff_t>(span.offset + span.size));
+                full.begin() + static_cast<ptrdiff_t>(span.offset + span.size));
         }
         s.push_back(static_cast<uint8_t>(nrbf::RecordType::MessageEnd));
         if (auto result = NrbfRead(s)) {

@@ -17,17 +17,16 @@ namespace {
 using testdata::CurrentRecords;
 using testdata::PreviousRecords;
 
-template <typename Record>
-struct RoundTripCase {
+template <typename Record> struct RoundTripCase {
     const char* name;
     std::vector<Record> records;
 };
 
 std::vector<phraseState2> ExtremeCurrent()
 {
-    phraseState2 low{INT32_MIN, INT32_MIN, {0}, {}, 0, INT32_MIN};
-    phraseState2 high{INT32_MAX, INT32_MAX, {255, 254}, {255}, 255, INT32_MAX};
-    phraseState2 zero{};
+    phraseState2 low {INT32_MIN, INT32_MIN, {0}, {}, 0, INT32_MIN};
+    phraseState2 high {INT32_MAX, INT32_MAX, {255, 254}, {255}, 255, INT32_MAX};
+    phraseState2 zero {};
     return {low, high, zero};
 }
 
@@ -44,7 +43,7 @@ std::vector<phraseState2> MixedHistories()
 
 const std::vector<RoundTripCase<phraseState2>> kCurrentCases = {
     {"EmptyList", {}},
-    {"OneRecordWithEmptyHistories", {phraseState2{3, 4, {}, {}, 1, 0}}},
+    {"OneRecordWithEmptyHistories", {phraseState2 {3, 4, {}, {}, 1, 0}}},
     {"OneRecordWithFullHistories", CurrentRecords(1, 1)},
     {"ThirtyRecordsWithFullHistories", CurrentRecords(30, 2)},
     {"ThirtyRecordsWithEmptyHistories", CurrentRecords(30, 3, 0)},
@@ -55,13 +54,14 @@ const std::vector<RoundTripCase<phraseState2>> kCurrentCases = {
 };
 
 const std::vector<RoundTripCase<phraseState>> kPreviousCases = {
-    {"OneRecordWithEmptyHistories", {phraseState{3, 4, {}, {}, 1}}},
+    {"OneRecordWithEmptyHistories", {phraseState {3, 4, {}, {}, 1}}},
     {"OneRecordWithFullHistories", PreviousRecords(1, 11)},
     {"ThirtyRecordsWithFullHistories", PreviousRecords(30, 12)},
-    {"ExtremeValues", {phraseState{INT32_MIN, INT32_MAX, {INT32_MIN, -1}, {INT32_MAX}, INT32_MIN}}},
+    {"ExtremeValues",
+        {phraseState {INT32_MIN, INT32_MAX, {INT32_MIN, -1}, {INT32_MAX}, INT32_MIN}}},
 };
 
-class NrbfCurrentRoundTripTest : public ::testing::TestWithParam<RoundTripCase<phraseState2>> {};
+class NrbfCurrentRoundTripTest : public ::testing::TestWithParam<RoundTripCase<phraseState2>> { };
 
 TEST_P(NrbfCurrentRoundTripTest, ReadsBackWhatItWrote)
 {
@@ -84,9 +84,9 @@ TEST_P(NrbfCurrentRoundTripTest, StoredTextReadsBackWhatItWrote)
 }
 
 INSTANTIATE_TEST_SUITE_P(Nrbf, NrbfCurrentRoundTripTest, ::testing::ValuesIn(kCurrentCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });
 
-class NrbfPreviousRoundTripTest : public ::testing::TestWithParam<RoundTripCase<phraseState>> {};
+class NrbfPreviousRoundTripTest : public ::testing::TestWithParam<RoundTripCase<phraseState>> { };
 
 TEST_P(NrbfPreviousRoundTripTest, ReadsBackWhatItWroteInThePreviousForm)
 {
@@ -98,12 +98,12 @@ TEST_P(NrbfPreviousRoundTripTest, ReadsBackWhatItWroteInThePreviousForm)
 }
 
 INSTANTIATE_TEST_SUITE_P(Nrbf, NrbfPreviousRoundTripTest, ::testing::ValuesIn(kPreviousCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(NrbfTest, EmptyListOfThePreviousFormReadsAsAnEmptyList)
 {
     // With no record in the stream only class names could tell the forms apart.
-    auto read = NrbfRead(NrbfWrite(std::vector<phraseState>{}));
+    auto read = NrbfRead(NrbfWrite(std::vector<phraseState> {}));
     ASSERT_TRUE(read.has_value());
     std::visit([](const auto& records) { EXPECT_TRUE(records.empty()); }, *read);
 }
@@ -111,7 +111,7 @@ TEST(NrbfTest, EmptyListOfThePreviousFormReadsAsAnEmptyList)
 TEST(NrbfTest, ZerosAndOtherBytesAfterTheMessageEndAreIgnored)
 {
     const auto records = CurrentRecords(30, 21);
-    for (uint8_t filler : {uint8_t{0}, uint8_t{0xFF}}) {
+    for (uint8_t filler : {uint8_t {0}, uint8_t {0xFF}}) {
         auto stream = NrbfWrite(records);
         stream.resize(stream.size() + 4096, filler);
         auto read = NrbfRead(stream);
@@ -164,7 +164,8 @@ TEST(NrbfTest, ListObjectsAreWrittenInTheOrderTheyAreFirstReferredTo)
     std::vector<int32_t> ids;
     for (const auto& span : *layout)
         ids.push_back(span.id);
-    const std::vector<int32_t> expected = {1, 2, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 0};
+    const std::vector<int32_t> expected
+        = {1, 2, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 0};
     EXPECT_EQ(ids, expected);
 }
 

@@ -16,7 +16,8 @@ namespace mirvella::codec::testdata {
 
 inline std::string ReadFixtureText(const std::string& name)
 {
-    std::ifstream in(std::string(MIRVELLA_SOURCE_DIR) + "/tests/fixtures/nrbf/" + name, std::ios::binary);
+    std::ifstream in(
+        std::string(MIRVELLA_SOURCE_DIR) + "/tests/fixtures/nrbf/" + name, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
@@ -34,7 +35,7 @@ inline std::string FixtureBase64()
 inline std::vector<uint8_t> FixtureStream()
 {
     auto bytes = Base64Decode(FixtureBase64());
-    return bytes ? *bytes : std::vector<uint8_t>{};
+    return bytes ? *bytes : std::vector<uint8_t> {};
 }
 
 inline std::vector<uint8_t> ParseByteList(const std::string& text)
@@ -71,7 +72,8 @@ inline std::vector<phraseState2> FixtureRecords()
 }
 
 // Records of the current form with full histories (20 + 20 entries), every field drawn.
-inline std::vector<phraseState2> CurrentRecords(size_t count, unsigned seed, size_t historyLength = 20)
+inline std::vector<phraseState2> CurrentRecords(
+    size_t count, unsigned seed, size_t historyLength = 20)
 {
     std::mt19937 random(seed);
     std::uniform_int_distribution<int32_t> anyInt(INT32_MIN, INT32_MAX);
@@ -90,7 +92,8 @@ inline std::vector<phraseState2> CurrentRecords(size_t count, unsigned seed, siz
     return records;
 }
 
-inline std::vector<phraseState> PreviousRecords(size_t count, unsigned seed, size_t historyLength = 20)
+inline std::vector<phraseState> PreviousRecords(
+    size_t count, unsigned seed, size_t historyLength = 20)
 {
     std::mt19937 random(seed);
     std::uniform_int_distribution<int32_t> anyInt(INT32_MIN, INT32_MAX);
