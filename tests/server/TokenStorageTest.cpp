@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <fstream>
+#include <thread>
 
 #include "platform/codec/Md5.h"
 #include "server/TokenVerifier.h"
@@ -85,6 +87,29 @@ TEST(TokenVerifierTest, RememberedTokensExpire)
     auto stored = verifier->MakeVerifier(TokenOf("pw"));
     ASSERT_EQ(verifier->Verify("ada", TokenOf("pw"), stored), TokenCheck::Match);
     EXPECT_FALSE(verifier->IsRemembered("ada", TokenOf("pw")));
+}
+
+TEST(TokenVerifierTest, SlowHashesBeyondTheLimitAreBusy)
+{
+    VerifierSettings settings;
+    settings.cost = HashCost::Interactive; // slow enough for two checks to overlap
+    settings.maxConcurrentHashes = 1;
+    settings.waitForHash = std::chrono::milliseconds(0);
+    std::string error;
+    auto verifier = TokenVerifier::Create(SecretOf(1), settings, error);
+    ASSERT_TRUE(verifier) << error;
+    std::atomic<bool> done = false;
+    TokenCheck first = TokenCheck::Match;
+    std::thread other([&] {
+        first = verifier->Verify("ada", TokenOf("pw"), std::nullopt);
+        done = true;
+    });
+    bool sawBusy = false;
+    do {
+        sawBusy = verifier->Verify("bob", TokenOf("pw"), std::nullopt) == TokenCheck::Busy;
+    } while (!sawBusy && !done);
+    other.join();
+    EXPECT_TRUE(sawBusy || first == TokenCheck::Busy);
 }
 
 class SecretFileTest : public ::testing::Test {
