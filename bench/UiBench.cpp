@@ -188,9 +188,11 @@ double CpuSeconds()
            (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
 }
 
-// The window host's loop at 31 frames per second over a still list screen for three seconds,
-// redrawn every frame as the app does. Reports the CPU share of one core.
-void IdleWindow(benchmark::State& state, mirvella::host::SdlHost::RendererKind kind)
+// The window host's loop at 31 frames per second over a still list screen for three seconds.
+// Reports the CPU share of one core. With `redrawAlways` every frame is drawn and shown even
+// though nothing changed: the cost the change check saves.
+void IdleWindow(benchmark::State& state, mirvella::host::SdlHost::RendererKind kind,
+                bool redrawAlways)
 {
     mirvella::host::SdlHost::Options options;
     options.size = {kWidth, kHeight};
@@ -220,27 +222,35 @@ void IdleWindow(benchmark::State& state, mirvella::host::SdlHost::RendererKind k
                 ++frames;
                 return std::chrono::steady_clock::now() - start < std::chrono::seconds(3);
             },
-            [&](SDL_Renderer*) { renderer.Draw(scene); });
+            [&](SDL_Renderer*) { renderer.Draw(scene); },
+            [&] { return !redrawAlways && !renderer.HasChanged(scene); });
         const double wall =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const double cpu = CpuSeconds() - cpuStart;
         state.counters["cpu_percent_of_core"] = 100.0 * cpu / wall;
         state.counters["fps"] = frames / wall;
         state.counters["software"] = window->IsSoftwareRenderer() ? 1 : 0;
+        state.counters["presented"] = static_cast<double>(window->FramesPresented());
     }
 }
 
 void BM_IdleWindow31Fps(benchmark::State& state)
 {
-    IdleWindow(state, mirvella::host::SdlHost::RendererKind::AcceleratedIfAvailable);
+    IdleWindow(state, mirvella::host::SdlHost::RendererKind::AcceleratedIfAvailable, false);
 }
 BENCHMARK(BM_IdleWindow31Fps)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_IdleWindow31FpsSoftware(benchmark::State& state)
 {
-    IdleWindow(state, mirvella::host::SdlHost::RendererKind::Software);
+    IdleWindow(state, mirvella::host::SdlHost::RendererKind::Software, false);
 }
 BENCHMARK(BM_IdleWindow31FpsSoftware)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_IdleWindow31FpsRedrawingEveryFrame(benchmark::State& state)
+{
+    IdleWindow(state, mirvella::host::SdlHost::RendererKind::Software, true);
+}
+BENCHMARK(BM_IdleWindow31FpsRedrawingEveryFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

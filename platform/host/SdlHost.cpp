@@ -222,7 +222,10 @@ void SdlHost::Handle(const SDL_Event& event)
                 isMinimised = false;
                 events.Resumed();
             }
+            mustRedraw = true;
             break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED: mustRedraw = true; break;
         default: break; // a resize shows up as the next frame's screen size
         }
         break;
@@ -265,6 +268,8 @@ void SdlHost::Present(const DrawFunction& draw)
     if (draw)
         draw(renderer);
     SDL_RenderPresent(renderer);
+    ++framesPresented;
+    mustRedraw = false;
 }
 
 void SdlHost::WaitForNextFrame()
@@ -280,7 +285,8 @@ void SdlHost::WaitForNextFrame()
         std::this_thread::sleep_until(nextFrameDue);
 }
 
-void SdlHost::Run(const FrameFunction& frame, const DrawFunction& draw)
+void SdlHost::Run(const FrameFunction& frame, const DrawFunction& draw,
+                  const UnchangedFunction& isUnchanged)
 {
     nextFrameDue = Clock::now();
     while (!quitRequested) {
@@ -289,7 +295,9 @@ void SdlHost::Run(const FrameFunction& frame, const DrawFunction& draw)
             break;
         if (!frame(input))
             break;
-        if (!isMinimised)
+        // Asked every frame so the renderer always compares with the latest picture.
+        const bool isSame = isUnchanged && isUnchanged();
+        if (!isMinimised && (mustRedraw || !isSame))
             Present(draw);
         WaitForNextFrame();
     }

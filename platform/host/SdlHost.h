@@ -65,9 +65,15 @@ public:
     SdlHost(const SdlHost&) = delete;
     SdlHost& operator=(const SdlHost&) = delete;
 
+    // Says whether the picture would be the same as the one shown (Renderer::HasChanged).
+    using UnchangedFunction = std::function<bool()>;
+
     // Runs frames until the window is closed or `frame` returns false. Nothing is drawn while
     // the window is minimised, but frames go on so that background work keeps being polled.
-    void Run(const FrameFunction& frame, const DrawFunction& draw);
+    // With `isUnchanged`, a frame that would look like the last one is not drawn again unless
+    // the window was exposed or resized, which keeps an idle window nearly free.
+    void Run(const FrameFunction& frame, const DrawFunction& draw,
+             const UnchangedFunction& isUnchanged = {});
 
     // One step of the loop without waiting: drains SDL's events and returns the frame's input.
     FrameInput PollFrame();
@@ -83,6 +89,7 @@ public:
     bool QuitRequested() const { return quitRequested; }
     bool IsMinimised() const { return isMinimised; }
     bool IsSoftwareRenderer() const { return isSoftware; }
+    int64_t FramesPresented() const { return framesPresented; }
     SDL_Window* Window() const { return window; }
     SDL_Renderer* Renderer() const { return renderer; }
     WindowSize ScreenSize() const; // pixels of the drawable area
@@ -121,6 +128,8 @@ private:
     bool quitRequested = false;
     bool isMinimised = false;
     bool hasFrame = false;
+    bool mustRedraw = true; // the window's picture was lost (exposed, resized, restored)
+    int64_t framesPresented = 0;
     Clock::time_point startTime;
     Clock::time_point lastFrame;
     Clock::time_point nextFrameDue;

@@ -117,7 +117,8 @@ int Window(const Arguments& args)
         [&scene, &renderer](SDL_Renderer*) {
             renderer.Clear(kLetterbox);
             renderer.Draw(scene);
-        });
+        },
+        [&scene, &renderer] { return !renderer.HasChanged(scene); });
     return 0;
 }
 

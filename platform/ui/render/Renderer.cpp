@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
@@ -70,6 +71,112 @@ void Renderer::Clear(Color color)
     SDL_RenderClear(target);
     SDL_SetRenderDrawBlendMode(target, SDL_BLENDMODE_BLEND);
     fillBlend = SDL_BLENDMODE_BLEND;
+}
+
+namespace {
+
+// FNV-1a over the bytes of plain values.
+class Digest {
+public:
+    template <class T>
+    void Add(const T& value)
+    {
+        static_assert(std::is_trivially_copyable_v<T>);
+        const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
+        for (size_t i = 0; i < sizeof(T); ++i)
+            hash = (hash ^ bytes[i]) * 1099511628211ull;
+    }
+    void Add(const std::string& text)
+    {
+        Add(text.size());
+        for (unsigned char c : text)
+            hash = (hash ^ c) * 1099511628211ull;
+    }
+    void Add(const Color& c)
+    {
+        Add(c.r);
+        Add(c.g);
+        Add(c.b);
+        Add(c.a);
+    }
+    void Add(const Rect& r)
+    {
+        Add(r.x);
+        Add(r.y);
+        Add(r.width);
+        Add(r.height);
+    }
+    uint64_t Value() const { return hash; }
+
+private:
+    uint64_t hash = 14695981039346656037ull;
+};
+
+} // namespace
+
+uint64_t DrawSignature(const std::vector<DrawItem>& items, int screenWidth, int screenHeight)
+{
+    Digest d;
+    d.Add(screenWidth);
+    d.Add(screenHeight);
+    for (const DrawItem& item : items) {
+        const Node& node = *item.node;
+        d.Add(&node);
+        const Affine2& m = node.WorldTransform();
+        d.Add(m.a);
+        d.Add(m.b);
+        d.Add(m.c);
+        d.Add(m.d);
+        d.Add(m.tx);
+        d.Add(m.ty);
+        d.Add(node.LocalRect());
+        d.Add(item.isClipped);
+        if (item.isClipped)
+            d.Add(item.clip);
+        if (const Image* image = node.GetImage()) {
+            d.Add(image->color);
+            d.Add(image->glyph);
+            d.Add(image->texture);
+            d.Add(image->uvRect);
+            d.Add(image->fillMethod);
+            d.Add(image->fillAmount);
+            d.Add(image->cornerRadius);
+        }
+        if (const Text* text = node.GetText()) {
+            d.Add(text->text);
+            d.Add(text->fontSize);
+            d.Add(text->bold);
+            d.Add(text->italic);
+            d.Add(text->color);
+            d.Add(text->hAlign);
+            d.Add(text->vAlign);
+            d.Add(text->wrap);
+        }
+        const Node* parent = node.Parent();
+        const InputField* field = parent != nullptr ? parent->GetInputField() : nullptr;
+        if (field != nullptr && field->TextNode() == &node) {
+            d.Add(field->IsFocused());
+            d.Add(field->Caret());
+            d.Add(field->SelectionAnchor());
+            d.Add(field->ScrollOffset());
+            d.Add(field->caretColor);
+            d.Add(field->caretWidth);
+            d.Add(field->selectionColor);
+        }
+    }
+    return d.Value();
+}
+
+bool Renderer::HasChanged(const Scene& scene)
+{
+    static thread_local std::vector<DrawItem> items;
+    items.clear();
+    scene.CollectDrawList(items);
+    const uint64_t signature = DrawSignature(items, scene.Width(), scene.Height());
+    const bool changed = !hasSignature || signature != lastSignature;
+    lastSignature = signature;
+    hasSignature = true;
+    return changed;
 }
 
 void Renderer::Draw(const Scene& scene)

@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <vector>
 
@@ -37,6 +38,10 @@ public:
     void Draw(const Scene& scene);
     // Draws a prepared draw list for a screen `screenHeight` pixels high (y is flipped there).
     void Draw(const std::vector<DrawItem>& items, int screenHeight);
+
+    // Whether drawing the scene now would give a different picture from the last time this was
+    // asked (true the first time). A window that is not exposed can skip an unchanged frame.
+    bool HasChanged(const Scene& scene);
 
     TextureCache& Textures() { return textures; }
     SDL_Renderer* Target() const { return target; }
@@ -77,7 +82,13 @@ private:
     std::vector<SDL_Vertex> vertices; // reused between draws
     std::vector<int> indices;
     Stats stats;
+    uint64_t lastSignature = 0;
+    bool hasSignature = false;
 };
+
+// A digest of everything that decides what a draw list looks like: the nodes, their geometry
+// and clip, and every field of their images, texts and input fields that the renderer reads.
+uint64_t DrawSignature(const std::vector<DrawItem>& items, int screenWidth, int screenHeight);
 
 // The colour as 8-bit channels, rounded.
 SDL_Color ToSdl(Color color);

@@ -157,5 +157,41 @@ TEST_F(SdlHostTest, FrameTimesGrowWithRealTime)
     EXPECT_GT(second.wallClock, 1700000000); // a plausible UTC clock, not time since start
 }
 
+TEST_F(SdlHostTest, RunDrawsAnUnchangedFrameOnlyOnce)
+{
+    host->SetTargetFrameRate(200);
+    int frames = 0;
+    int draws = 0;
+    host->Run([&frames](const FrameInput&) { return ++frames < 5; },
+              [&draws](SDL_Renderer*) { ++draws; }, [] { return true; });
+    EXPECT_EQ(frames, 5);
+    EXPECT_EQ(draws, 1); // the first frame, then nothing changed
+}
+
+TEST_F(SdlHostTest, RunDrawsAgainWhenTheWindowIsExposed)
+{
+    host->SetTargetFrameRate(200);
+    int frames = 0;
+    int draws = 0;
+    host->Run(
+        [this, &frames](const FrameInput&) {
+            if (frames == 2)
+                PushWindowEvent(SDL_WINDOWEVENT_EXPOSED);
+            return ++frames < 5;
+        },
+        [&draws](SDL_Renderer*) { ++draws; }, [] { return true; });
+    EXPECT_EQ(draws, 2);
+}
+
+TEST_F(SdlHostTest, RunWithoutChangeCheckDrawsEveryFrame)
+{
+    host->SetTargetFrameRate(200);
+    int frames = 0;
+    int draws = 0;
+    host->Run([&frames](const FrameInput&) { return ++frames < 4; },
+              [&draws](SDL_Renderer*) { ++draws; });
+    EXPECT_EQ(draws, 3); // the last frame asked to stop before it was drawn
+}
+
 } // namespace
 } // namespace mirvella::host

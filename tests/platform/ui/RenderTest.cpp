@@ -405,3 +405,39 @@ TEST(OffscreenCanvasTest, ResizeKeepsDrawing)
 
 } // namespace
 } // namespace mirvella::ui::render
+
+namespace mirvella::ui::render {
+namespace {
+
+// The change check an idle window relies on: the same picture gives the same answer, and any
+// visible change is seen.
+TEST_F(RenderTest, ChangeCheckSeesEveryVisibleChangeAndNothingElse)
+{
+    Node& box = Add(scene.Root(), "Box", {10, 10, 20, 20});
+    Image& image = Solid(box, kRed);
+    Node& label = Add(scene.Root(), "Label", {40, 40, 50, 20});
+    Text& text = label.AddText();
+    text.text = "1";
+    Renderer& painter = canvas->Painter();
+    EXPECT_TRUE(painter.HasChanged(scene)); // never drawn
+    EXPECT_FALSE(painter.HasChanged(scene));
+    scene.Update(0.1f);
+    EXPECT_FALSE(painter.HasChanged(scene)); // time alone changes nothing
+
+    image.color = kGreen;
+    EXPECT_TRUE(painter.HasChanged(scene));
+    box.SetAnchoredPosition({11, 10});
+    EXPECT_TRUE(painter.HasChanged(scene));
+    text.text = "2";
+    EXPECT_TRUE(painter.HasChanged(scene));
+    image.fillAmount = 0.5f;
+    EXPECT_TRUE(painter.HasChanged(scene));
+    label.SetShown(false);
+    EXPECT_TRUE(painter.HasChanged(scene));
+    scene.SetScreenSize(100, 120);
+    EXPECT_TRUE(painter.HasChanged(scene));
+    EXPECT_FALSE(painter.HasChanged(scene));
+}
+
+} // namespace
+} // namespace mirvella::ui::render
