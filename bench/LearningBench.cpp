@@ -32,7 +32,8 @@ class Section {
 public:
     Section()
     {
-        dir = std::filesystem::temp_directory_path() / ("mirvella-bench-" + std::to_string(::getpid()));
+        dir = std::filesystem::temp_directory_path()
+            / ("mirvella-bench-" + std::to_string(::getpid()));
         for (const char* lang : {"0", "1", "2"}) {
             std::filesystem::create_directories(dir / "resources/Languages" / lang);
             std::ofstream(dir / "resources/Languages" / lang / "interface") << "text\n";
@@ -42,7 +43,8 @@ public:
         credentials = store::Credentials::Open(dir, error);
         resources = std::make_unique<device::Resources>(dir / "resources");
         phrases = std::make_unique<device::PhraseService>(dir / "data");
-        main = std::make_unique<Main>(Platform{*prefs, *credentials, *resources, *phrases, random});
+        main
+            = std::make_unique<Main>(Platform {*prefs, *credentials, *resources, *phrases, random});
         main->wallClockUtc = 1420070400 + 300000000;
         prefs->WriteInt("0_dest", kDest);
         prefs->WriteInt(persistence::LevelCountKey(0, 0), kLevels);
@@ -79,7 +81,7 @@ public:
     }
 
     std::filesystem::path dir;
-    Random random{1};
+    Random random {1};
     std::optional<store::Preferences> prefs;
     std::optional<store::Credentials> credentials;
     std::unique_ptr<device::Resources> resources;
@@ -125,7 +127,8 @@ void BM_SaveLevelWithDurableCommit(benchmark::State& state)
     main.gameQuestionMode = 0;
     int answer = 0;
     for (auto _ : state) {
-        main.DictionaryPhraseState(answer % kRecords, answer % 3 != 0); // a level that really changed
+        main.DictionaryPhraseState(
+            answer % kRecords, answer % 3 != 0); // a level that really changed
         main.DictionarySaveLevel(123);
         if (!section.prefs->Flush())
             state.SkipWithError("the commit failed");

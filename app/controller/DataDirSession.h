@@ -24,8 +24,7 @@ public:
     // current wall clock. Returns none with the reason in outError when the directory, the
     // store or the resources cannot be used.
     static std::unique_ptr<DataDirSession> Open(const std::filesystem::path& dataDir,
-                                                std::optional<std::filesystem::path> resourcesDir,
-                                                std::string& outError);
+        std::optional<std::filesystem::path> resourcesDir, std::string& outError);
 
     // The app's resources folder for a program: the nearest "resources" folder holding
     // Languages/0/interface in the folders above the running program; none when there is none.

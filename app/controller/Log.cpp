@@ -26,6 +26,9 @@ void Log(std::string_view message)
     std::fputs(line.c_str(), stderr);
 }
 
-void SetLogSink(std::function<void(std::string_view)> sink) { Sink() = std::move(sink); }
+void SetLogSink(std::function<void(std::string_view)> sink)
+{
+    Sink() = std::move(sink);
+}
 
 } // namespace mirvella

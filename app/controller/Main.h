@@ -25,8 +25,8 @@ struct LessonLoadStep {
     // intro's list is built and goes to the background player. Failed: the lesson cannot start.
     enum class Kind { Waiting, Ready, ListBuilt, Failed };
     Kind kind = Kind::Waiting;
-    int text = 0;             // Failed: the interface text that ends the lesson start
-    std::string_view suffix;  // Failed: appended to that text (" 11" refused, " 13" time-out)
+    int text = 0;            // Failed: the interface text that ends the lesson start
+    std::string_view suffix; // Failed: appended to that text (" 11" refused, " 13" time-out)
 };
 
 // What the save button of the profile menus came to.
@@ -60,17 +60,18 @@ public:
     float loadingTime = 0.0f;
     bool helpMess = false;
     int swipeState = 0;
-    std::array<float, 3> swipePos{};
-    std::array<float, 4> swipeQuestionArea{}; // left, bottom, right, top in pixels
+    std::array<float, 3> swipePos {};
+    std::array<float, 4> swipeQuestionArea {}; // left, bottom, right, top in pixels
     int questionId = -1;
-    std::array<int, 3> soundIds{-1, -1, -1};
+    std::array<int, 3> soundIds {-1, -1, -1};
 
     // --- Constants filled at start (app/controller) ---
-    std::array<int, kTimeGridSize> dictTimeIntervals{}; // entry i = 3600 × i × (i + 1) / 2
+    std::array<int, kTimeGridSize> dictTimeIntervals {}; // entry i = 3600 × i × (i + 1) / 2
 
     // --- Languages, settings and interface texts (app/controller) ---
-    std::vector<int> gameLangLevels;              // per language: levels of the current section on the device
-    std::vector<std::vector<int>> gameLevelsMax;  // per language and section: the section's level total
+    std::vector<int> gameLangLevels; // per language: levels of the current section on the device
+    std::vector<std::vector<int>>
+        gameLevelsMax;       // per language and section: the section's level total
     int gameLangSrc = 0;     // "src"
     int gameLangDest = 0;    // "dest"
     int gameSkin = 0;        // "skin"
@@ -85,25 +86,27 @@ public:
     int gameAnimation = 1;   // "anim"
     int gameIter = 0;        // "iter": the profile's answer counter
     int gameHelp = 0;        // "help": bit n set once hint n was shown
-    std::vector<std::string> phrasesInterface; // entry 0: learned language's name; then the interface file's lines
+    std::vector<std::string>
+        phrasesInterface;     // entry 0: learned language's name; then the interface file's lines
     std::string siteUrl;      // site base URL setting, ends in "/mirvella/"
     std::string dataUrl;      // siteUrl + "data-management"
     std::string privacyUrl;   // siteUrl + "privacy-policy.html"
     std::string contactEmail; // contact e-mail setting
 
     // --- Profiles (app/persistence) ---
-    int gameUser = 0;           // "user"
-    std::vector<int> userIds;   // from "uids"
+    int gameUser = 0;         // "user"
+    std::vector<int> userIds; // from "uids"
 
     // --- Catalogue and lesson content (app/learning) ---
     int gameSection = 0;
     int gamePart = 0;
     int gameLevel = 0; // a level of the section, a segment index in check lessons, or 991
-    int gameMode = 0;  // 0 intro, 1 learn, 2 listening, 3 writing, 4 reading, 8 background, 10, 20 checks
-    std::vector<levelState> levelStates; // one per catalogue level
-    std::vector<int> levelAmount;        // per level: phrases not marked known
-    std::vector<int> phrasesLoc;         // lesson entries: phrase locators
-    std::vector<phraseState2> dictState; // lesson entries: records
+    int gameMode
+        = 0; // 0 intro, 1 learn, 2 listening, 3 writing, 4 reading, 8 background, 10, 20 checks
+    std::vector<levelState> levelStates;   // one per catalogue level
+    std::vector<int> levelAmount;          // per level: phrases not marked known
+    std::vector<int> phrasesLoc;           // lesson entries: phrase locators
+    std::vector<phraseState2> dictState;   // lesson entries: records
     std::vector<RatingPair> phrasesStates; // lesson entries: rating pairs
     std::vector<std::string> phrasesSrc;   // lesson entries: native line
     std::vector<std::string> phrasesDest;  // lesson entries: learned line
@@ -113,12 +116,12 @@ public:
     int primaryIter = 0; // gameIter at the lesson's start
 
     // --- Question choice (app/learning/QuestionChoice*.cpp) ---
-    int gameQuestion = 0;                   // lesson index of the phrase asked
-    int gameQuestionMode = 0;               // 0 text question, 1 listening question
+    int gameQuestion = 0;     // lesson index of the phrase asked
+    int gameQuestionMode = 0; // 0 text question, 1 listening question
     bool gameQuestionModeReverse = false;
-    std::vector<int> gameAnswerList;        // answer choices in display order
+    std::vector<int> gameAnswerList;           // answer choices in display order
     std::vector<std::string> gameAnswerStages; // writing: right pieces, then extra pieces
-    int gameAnswerStageMax = 0;             // writing: number of right pieces
+    int gameAnswerStageMax = 0;                // writing: number of right pieces
     // Prepares the next question of the lesson: advances gameIter (also on failure), picks the
     // phrase and its kind, maybe reverses it, and fills the answer fields. Returns false when no
     // phrase can be asked; the lesson then ends.
@@ -146,7 +149,8 @@ public:
     void DictionaryLoadFavState();
 
     // --- Menu system (app/menus) ---
-    std::vector<int> menuSettingsPrimary; // snapshot taken when a menu opens; entry 0 the profile id
+    std::vector<int>
+        menuSettingsPrimary; // snapshot taken when a menu opens; entry 0 the profile id
 
     // --- Online services (app/online) ---
     // The request tasks write their records from inside Http::Poll(); this Main must outlive
@@ -154,15 +158,15 @@ public:
     infoItem infoData;
     downloadItem downloadData;
     syncItem syncData;
-    float downloadBar = 0.0f;                  // the download screen's bar (stand-in until the screens land)
-    std::optional<MessageShown> messageShown;  // the open message (stand-in until the screens land)
+    float downloadBar = 0.0f; // the download screen's bar (stand-in until the screens land)
+    std::optional<MessageShown> messageShown; // the open message (stand-in until the screens land)
     // Request tasks (app/online/Requests.cpp): each starts at once and returns.
     void GetFile(const std::string& url);
     void SendRequest(const std::string& url);
     void DownloadFile(const std::string& url, const std::string& fpath);
     // vals: name, value, name, value …; data: the file field "data", when present.
     void SyncReq(const std::string& url, const std::vector<std::string>& vals,
-                 std::optional<std::span<const uint8_t>> data);
+        std::optional<std::span<const uint8_t>> data);
     // Reports an event; texts of anything but letters, digits and "_" are dropped and logged.
     void Report(std::string_view val);
     static std::string Md5(std::string_view text);
@@ -210,10 +214,13 @@ public:
     // Stops the background player left running and forgets its level.
     void GameServiceStop();
 
-    // Settings and texts (app/controller/Settings.cpp).
+    // Settings and texts (app/controller/Settings.cpp). A personal key is the current profile's
+    // id, "_" and the key. SavesLoad returns def when the key is missing or holds a string.
     int SavesLoad(std::string_view key, int def, bool personal);
     void SavesSave(std::string_view key, int val, bool personal);
-    void SavesLoadAll();
+    void SavesLoadAll(); // the current profile's settings, defaults for those not stored
+    // Rebuilds phrasesInterface; a missing file or name line leaves its entries out (entry 0
+    // empty).
     void InterfaceLoad();
     // Counts the language folders of the resources (at most 10, up to the first gap) and sets up
     // the per-language tables.
@@ -222,42 +229,59 @@ public:
     const std::string& InterfaceText(int n) const;
 
     // Profiles (app/persistence/Profiles.cpp).
-    void UsersLoad(); // rebuilds userIds from "uids"
-    UserSaveResult UserSave(bool isAddMenu, std::string_view name, std::string_view login,
-                            std::string_view password);
-    void UserAdd();
+    void UsersLoad(); // rebuilds userIds from "uids"; the current profile alone when it has none
+    // The save button of the add-profile (isAddMenu) and account menus, with the three fields'
+    // texts. Closed when the add menu has no room; LoginTaken when another profile of this device
+    // has the login (only the name is stored); Saved otherwise. A password that the credential
+    // store refuses is logged (never its value) and the result is still Saved.
+    UserSaveResult UserSave(
+        bool isAddMenu, std::string_view name, std::string_view login, std::string_view password);
+    void UserAdd(); // a new current profile with the last id + 1
     // The text of the delete question for the current profile; none with fewer than two profiles.
     std::optional<std::string> UserDeleteQuestion();
+    // Deletes the current profile with all its keys; does nothing with fewer than two profiles.
     void UserDeleteOk();
-    std::string UserDisplayName(int user);
-    // Converts every stored level of every profile to the current record form (when "ver" is 0 or missing).
+    std::string UserDisplayName(int user); // its "name", or interface text 89, a blank and id + 1
+    // Converts every stored level of every profile to the current record form (when "ver" is 0 or
+    // missing).
     void ConvertStoredProgress();
 
-    // Stored records (app/persistence/StoredRecords.cpp). A value that cannot be read loads as
-    // none, is logged and is kept under the key + "_unreadable".
+    // Stored records (app/persistence/StoredRecords.cpp). None when the key is missing; an empty
+    // list for the empty string and for a value that cannot be read, which is logged and kept
+    // under the key + "_unreadable".
     std::optional<std::vector<phraseState2>> RecordsRead(const std::string& key);
     void RecordsWrite(const std::string& key, std::span<const phraseState2> records);
-    void KeepUnreadable(const std::string& key, const std::string& value); // copies to key + "_unreadable", logs
+    void KeepUnreadable(
+        const std::string& key, const std::string& value); // copies to key + "_unreadable", logs
 
     // Catalogue (app/learning/Catalogue.cpp).
     void DictionaryLevels();
     int DictionaryPartId(int level) const;
     std::string DictionaryPartName(int part) const;
     std::string DictionaryLevelName(int level) const;
+    // Loads level id of the section into dictState and phrasesStates (fresh records when it has
+    // none). Returns whether its record key exists; num is the count of records not known.
     bool DictionaryLoadLevelState(int id, int lang, int& num);
-    void DictionaryCreateLevel(int level1, int level2);
+    void DictionaryCreateLevel(int level1, int level2); // a check lesson's content; may be empty
     int CatalogueLevelCount() const; // the smaller level count of the two languages
     // Lesson content (app/learning/LessonContent.cpp): the first frame of the lesson loading
     // assembles the phrase list and asks the phrase service; later frames poll it.
+    // Failed with text 86/150 (check), 69/148 (favourites, background intro) when there is
+    // nothing to play, 106 " 11" when the service refuses; ListBuilt in mode 8; else Waiting.
     LessonLoadStep LessonContentStart();
+    // Ready once the texts are in; Failed with 114 when the service failed, 106 " 13" past the
+    // deadline; else Waiting.
     LessonLoadStep LessonContentPoll();
-    void LessonFetchTexts();
+    void LessonFetchTexts(); // phrasesSrc and phrasesDest from the service, "" for a missing line
 
     // Histories (app/learning/Histories.cpp).
     float DictionaryPhraseRating(int btime, std::span<const uint8_t> data) const;
-    int DictionaryTimeInterval(int ptime, int id) const;
-    void DictionaryPhraseState(int id, bool state);
+    int DictionaryTimeInterval(int ptime, int id) const; // 0 when id < 0 or nothing fits
+    void DictionaryPhraseState(int id, bool state);      // no effect for an id outside the lesson
+    // No effect (logged) for a phrase number outside the stored level.
     void DictionaryUpdatePhraseState(int phraseid, uint8_t newstate);
+    // Stores dictState as level id; its levelStates entry, favourites' ratings and the next
+    // level's opening are updated only when the catalogue holds the level.
     void DictionarySaveLevel(int id);
     void DictionarySaveLevels();
     phraseState2 DictionaryConvertPhraseState(const phraseState& pdata) const;
@@ -265,11 +289,15 @@ public:
     void GameRestoreOk();
 
     // Packed forms (app/persistence/Packs.cpp); lid is a level key.
-    int DictionaryLevelIter(int lid);
+    int DictionaryLevelIter(int lid); // 0 for a level without records
+    // None when the level has no records (missing, empty or unreadable) or archiving fails.
     std::optional<std::vector<uint8_t>> DictionaryLevelPack(int lid);
+    // False, storing nothing, when the archive or pack is unreadable, holds no record, or is not
+    // newer than the stored level.
     bool DictionaryLevelUnpack(int lid, std::span<const uint8_t> data);
-    int FavIter(int lid);
-    std::optional<std::vector<uint8_t>> FavPack(int lid);
+    int FavIter(int lid);                                 // 0 when missing, malformed or negative
+    std::optional<std::vector<uint8_t>> FavPack(int lid); // none when missing or empty
+    // False, storing nothing, when unreadable, without a stamp, or not newer than the stored one.
     bool FavUnpack(int lid, std::span<const uint8_t> data);
 
     // Catalogue load (app/learning/CatalogueLoad.cpp): states 50 and 55.

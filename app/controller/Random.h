@@ -9,7 +9,10 @@ namespace mirvella {
 
 class Random {
 public:
-    explicit Random(uint32_t seed) : engine(seed) {}
+    explicit Random(uint32_t seed)
+        : engine(seed)
+    {
+    }
     static Random FromClock();
 
     // A uniform real number in [min, max], both bounds included; min when max ≤ min.

@@ -61,14 +61,16 @@ void Main::InterfaceLoad()
     // Entry 0: the learned language's name in the native language; kept empty (so that the
     // numbering holds) when the name file or its line is missing.
     std::string name;
-    if (auto names = platform.resources.ReadText("Languages/" + std::to_string(gameLangDest) + "/name")) {
+    if (auto names
+        = platform.resources.ReadText("Languages/" + std::to_string(gameLangDest) + "/name")) {
         auto lines = learning::SplitLines(*names);
         if (gameLangSrc >= 0 && static_cast<size_t>(gameLangSrc) < lines.size())
             name = lines[static_cast<size_t>(gameLangSrc)];
     }
     phrasesInterface.push_back(std::move(name));
 
-    if (auto texts = platform.resources.ReadText("Languages/" + std::to_string(gameLangSrc) + "/interface")) {
+    if (auto texts
+        = platform.resources.ReadText("Languages/" + std::to_string(gameLangSrc) + "/interface")) {
         for (std::string& line : learning::SplitLines(*texts))
             if (!line.empty())
                 phrasesInterface.push_back(std::move(line));

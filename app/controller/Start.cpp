@@ -11,12 +11,16 @@ namespace {
 constexpr int64_t kAppEpochUnix = 1420070400; // 2015-01-01 00:00:00 UTC in Unix seconds
 }
 
-Main::Main(const Platform& platform) : platform(platform) {}
+Main::Main(const Platform& platform)
+    : platform(platform)
+{
+}
 
 void Main::StartReading()
 {
     dictTimeIntervals = learning::MakeTimeGrid();
-    globalTime = static_cast<int>(wallClockUtc - kAppEpochUnix) - static_cast<int>(realTimeSinceStart);
+    globalTime
+        = static_cast<int>(wallClockUtc - kAppEpochUnix) - static_cast<int>(realTimeSinceStart);
     LanguagesCount();
     gameUser = platform.prefs.ReadInt("user", 0);
     SavesLoadAll();
@@ -37,7 +41,8 @@ void Main::Start()
         GameServiceStop();
     }
 
-    globalTime = static_cast<int>(wallClockUtc - kAppEpochUnix) - static_cast<int>(realTimeSinceStart);
+    globalTime
+        = static_cast<int>(wallClockUtc - kAppEpochUnix) - static_cast<int>(realTimeSinceStart);
 
     // Screen roots, the blocking layer and the sound effects come with the screens and sound work.
 

@@ -13,14 +13,18 @@
 namespace mirvella {
 
 namespace {
-int SectionIndex(int section) { return section == 1 ? 1 : 0; }
+int SectionIndex(int section)
+{
+    return section == 1 ? 1 : 0;
+}
 } // namespace
 
 void Main::DictionaryLevels()
 {
     int section = SectionIndex(gameSection);
     for (size_t lang = 0; lang < gameLangLevels.size(); ++lang) {
-        int stored = platform.prefs.ReadInt(persistence::LevelCountKey(static_cast<int>(lang), gameSection), 0);
+        int stored = platform.prefs.ReadInt(
+            persistence::LevelCountKey(static_cast<int>(lang), gameSection), 0);
         gameLangLevels[lang] = std::clamp(stored, 0, sectionLevels[section]);
     }
 }
@@ -40,7 +44,10 @@ int Main::DictionaryPartId(int level) const
     return learning::PartId(gamePartSizeArray[SectionIndex(gameSection)], level);
 }
 
-std::string Main::DictionaryPartName(int part) const { return std::to_string(part + 1); }
+std::string Main::DictionaryPartName(int part) const
+{
+    return std::to_string(part + 1);
+}
 
 std::string Main::DictionaryLevelName(int level) const
 {
@@ -58,7 +65,8 @@ bool Main::DictionaryLoadLevelState(int id, int lang, int& num)
     if (records && !records->empty())
         dictState = std::move(*records);
     else
-        dictState.assign(static_cast<size_t>(maxLevelItems[SectionIndex(gameSection)]), phraseState2{});
+        dictState.assign(
+            static_cast<size_t>(maxLevelItems[SectionIndex(gameSection)]), phraseState2 {});
 
     num = 0;
     phrasesStates.clear();
@@ -111,12 +119,13 @@ void Main::DictionaryCreateLevel(int level1, int level2)
             continue;
         for (int i = 0; i < m; ++i)
             std::swap(k.candidates[static_cast<size_t>(i)],
-                      k.candidates[static_cast<size_t>(platform.random.Range(i, m))]);
+                k.candidates[static_cast<size_t>(platform.random.Range(i, m))]);
         for (int i = 0; i < m; ++i) {
             auto phrase = static_cast<size_t>(k.candidates[static_cast<size_t>(i)]);
             dictState.push_back(k.records[phrase]);
             phrasesStates.push_back(k.ratings[phrase]);
-            phrasesLoc.push_back(learning::PhraseLocator(gameSection, k.level, static_cast<int>(phrase)));
+            phrasesLoc.push_back(
+                learning::PhraseLocator(gameSection, k.level, static_cast<int>(phrase)));
         }
     }
 }

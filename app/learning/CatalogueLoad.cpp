@@ -42,7 +42,8 @@ void Main::GameLoad()
         size_t i = levelStates.size();
         int num = 0;
         bool exists = DictionaryLoadLevelState(static_cast<int>(i), gameLangDest, num);
-        std::string key = persistence::RecordKey(gameUser, gameLangDest, gameSection * 1000 + static_cast<int>(i));
+        std::string key = persistence::RecordKey(
+            gameUser, gameLangDest, gameSection * 1000 + static_cast<int>(i));
 
         int levelStatus = 0;
         if (exists) {
@@ -83,7 +84,8 @@ void Main::GameLoad()
         if (k == kFavouritesLevel) {
             state = 120;
             gameLevel = kFavouritesLevel;
-        } else if (k >= 0 && static_cast<size_t>(k) < levels && levelStates[static_cast<size_t>(k)].state >= 1) {
+        } else if (k >= 0 && static_cast<size_t>(k) < levels
+            && levelStates[static_cast<size_t>(k)].state >= 1) {
             state = 120;
             gameLevel = k;
             gamePart = DictionaryPartId(k) + 1;

@@ -11,17 +11,44 @@
 namespace mirvella::learning {
 
 // Level key: section × 100000 + level × 100 + language.
-constexpr int LevelKey(int section, int level, int lang) { return section * 100000 + level * 100 + lang; }
-constexpr int LevelKeyLanguage(int key) { return key % 100; }
-constexpr int LevelKeyLevel(int key) { return (key / 100) % 1000; }
-constexpr int LevelKeySection(int key) { return key / 100000; }
+constexpr int LevelKey(int section, int level, int lang)
+{
+    return section * 100000 + level * 100 + lang;
+}
+constexpr int LevelKeyLanguage(int key)
+{
+    return key % 100;
+}
+constexpr int LevelKeyLevel(int key)
+{
+    return (key / 100) % 1000;
+}
+constexpr int LevelKeySection(int key)
+{
+    return key / 100000;
+}
 // Level id: section × 1000 + level.
-constexpr int LevelId(int section, int level) { return section * 1000 + level; }
+constexpr int LevelId(int section, int level)
+{
+    return section * 1000 + level;
+}
 // Phrase locator: section × 1000000 + level × 1000 + phrase.
-constexpr int PhraseLocator(int section, int level, int phrase) { return section * 1000000 + level * 1000 + phrase; }
-constexpr int LocatorLevelId(int locator) { return locator / 1000; }
-constexpr int LocatorPhrase(int locator) { return locator % 1000; }
-constexpr int LocatorLevel(int locator) { return locator / 1000 - (locator / 1000000) * 1000; }
+constexpr int PhraseLocator(int section, int level, int phrase)
+{
+    return section * 1000000 + level * 1000 + phrase;
+}
+constexpr int LocatorLevelId(int locator)
+{
+    return locator / 1000;
+}
+constexpr int LocatorPhrase(int locator)
+{
+    return locator % 1000;
+}
+constexpr int LocatorLevel(int locator)
+{
+    return locator / 1000 - (locator / 1000000) * 1000;
+}
 
 // The index of the last part end ≤ level in the section's part row; −1 within the first part.
 int PartId(std::span<const int> partRow, int level);

@@ -42,15 +42,17 @@ void Main::DictionaryPhraseState(int id, bool state)
     learning::Rebase(record, now, dictTimeIntervals);
     learning::AppendAnswer(record, gameQuestionMode, state);
     if (static_cast<size_t>(id) < phrasesStates.size())
-        phrasesStates[static_cast<size_t>(id)] = learning::RateRecord(record, now, dictTimeIntervals);
+        phrasesStates[static_cast<size_t>(id)]
+            = learning::RateRecord(record, now, dictTimeIntervals);
 }
 
 void Main::DictionaryUpdatePhraseState(int phraseid, uint8_t newstate)
 {
-    std::string key = persistence::RecordKey(gameUser, gameLangDest, gameSection * 1000 + gameLevel);
-    std::vector<phraseState2> records = RecordsRead(key).value_or(std::vector<phraseState2>{});
+    std::string key
+        = persistence::RecordKey(gameUser, gameLangDest, gameSection * 1000 + gameLevel);
+    std::vector<phraseState2> records = RecordsRead(key).value_or(std::vector<phraseState2> {});
     if (records.empty())
-        records.assign(phrasesDest.size(), phraseState2{});
+        records.assign(phrasesDest.size(), phraseState2 {});
     if (phraseid < 0 || static_cast<size_t>(phraseid) >= records.size()) {
         Log("marking phrase " + std::to_string(phraseid) + " of " + key + ": no such record");
         return;
@@ -86,9 +88,11 @@ void Main::DictionarySaveLevel(int id)
         }
     }
 
-    if (progress.total >= 20 && level + 1 < levelStates.size() && levelStates[level + 1].state == 0) {
+    if (progress.total >= 20 && level + 1 < levelStates.size()
+        && levelStates[level + 1].state == 0) {
         levelStates[level + 1].state = 1;
-        std::string next = persistence::RecordKey(gameUser, gameLangDest, gameSection * 1000 + id + 1);
+        std::string next
+            = persistence::RecordKey(gameUser, gameLangDest, gameSection * 1000 + id + 1);
         prefs.WriteString(next, "");
         prefs.WriteInt(persistence::IterKey(next), 0);
     }
@@ -102,7 +106,8 @@ void Main::DictionarySaveLevels()
         RatingPair rating;
     };
     std::map<int, std::vector<Entry>> byLevel; // ascending level order
-    for (size_t i = 0; i < phrasesLoc.size() && i < dictState.size() && i < phrasesStates.size(); ++i) {
+    for (size_t i = 0; i < phrasesLoc.size() && i < dictState.size() && i < phrasesStates.size();
+         ++i) {
         int locator = phrasesLoc[i];
         byLevel[learning::LocatorLevel(locator)].push_back(
             {learning::LocatorPhrase(locator), dictState[i], phrasesStates[i]});
@@ -125,7 +130,8 @@ void Main::DictionarySaveLevels()
         levelState& saved = levelStates[static_cast<size_t>(level)];
         if (before < 100 && saved.total == 100) {
             saved.state = saved.state / 100 * 100 + 2;
-            std::string key = persistence::RecordKey(gameUser, gameLangDest, gameSection * 1000 + level);
+            std::string key
+                = persistence::RecordKey(gameUser, gameLangDest, gameSection * 1000 + level);
             platform.prefs.WriteInt(persistence::StateKey(key), saved.state);
         }
     }
@@ -141,9 +147,9 @@ void Main::GameRestoreOk()
         if (record.state == 0)
             continue;
         gameIter += 1;
-        record = phraseState2{};
+        record = phraseState2 {};
         record.questionIter = gameIter;
-        phrasesStates[i] = RatingPair{};
+        phrasesStates[i] = RatingPair {};
     }
     SavesSave("iter", gameIter, true);
     DictionarySaveLevel(gameLevel);

@@ -8,7 +8,10 @@
 namespace mirvella {
 
 namespace {
-bool IsCheckMode(int mode) { return mode == 10 || mode == 20; }
+bool IsCheckMode(int mode)
+{
+    return mode == 10 || mode == 20;
+}
 
 LessonLoadStep EndWith(int text, std::string_view suffix = {})
 {
@@ -41,7 +44,8 @@ LessonLoadStep Main::LessonContentStart()
         phrasesLoc.clear();
         for (size_t i = 0; i < dictState.size(); ++i)
             if (gameMode != 8 || dictState[i].state != 1)
-                phrasesLoc.push_back(learning::PhraseLocator(gameSection, gameLevel, static_cast<int>(i)));
+                phrasesLoc.push_back(
+                    learning::PhraseLocator(gameSection, gameLevel, static_cast<int>(i)));
         if (phrasesLoc.empty())
             return EndWith(section == 1 ? 148 : 69);
     }
@@ -49,8 +53,8 @@ LessonLoadStep Main::LessonContentStart()
     if (gameMode == 8)
         return {LessonLoadStep::Kind::ListBuilt, 0, {}}; // the background player takes the list
 
-    std::vector<int> codes{gameLangSrc + (gameMode == 0 ? kLanguageCodeVoice : kLanguageCodeText),
-                           gameLangDest + kLanguageCodeVoice};
+    std::vector<int> codes {gameLangSrc + (gameMode == 0 ? kLanguageCodeVoice : kLanguageCodeText),
+        gameLangDest + kLanguageCodeVoice};
 
     float timeout = levelLoadingTimeout;
     if (gameLevel == kFavouritesLevel && !IsCheckMode(gameMode))
@@ -101,10 +105,12 @@ void Main::LessonFetchTexts()
         int lang = pass == 0 ? gameLangSrc : gameLangDest;
         std::vector<std::string>& out = pass == 0 ? phrasesSrc : phrasesDest;
         for (const Run& run : runs) {
-            std::vector<std::string> lines = learning::SplitLines(platform.phrases.LanguagesPhrases(lang, run.levelId));
+            std::vector<std::string> lines
+                = learning::SplitLines(platform.phrases.LanguagesPhrases(lang, run.levelId));
             for (int phrase : run.phrases)
-                out.push_back(static_cast<size_t>(phrase) < lines.size() ? lines[static_cast<size_t>(phrase)]
-                                                                         : std::string());
+                out.push_back(static_cast<size_t>(phrase) < lines.size()
+                        ? lines[static_cast<size_t>(phrase)]
+                        : std::string());
         }
     }
 }

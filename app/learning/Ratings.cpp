@@ -7,7 +7,7 @@ namespace mirvella::learning {
 
 TimeGrid MakeTimeGrid()
 {
-    TimeGrid grid{};
+    TimeGrid grid {};
     for (int i = 0; i < kTimeGridSize; ++i)
         grid[i] = 3600 * i * (i + 1) / 2;
     return grid;
@@ -66,7 +66,7 @@ RatingPair RateRecord(const phraseState2& record, int now, const TimeGrid& grid)
     if (record.state == 1)
         return {1.0f, 1.0f};
     return {PhraseRating(now, record.btime, record.learn, grid),
-            PhraseRating(now, record.btime, record.listen, grid)};
+        PhraseRating(now, record.btime, record.listen, grid)};
 }
 
 int32_t ProgressTotal(float x, float y)
@@ -135,8 +135,8 @@ void Rebase(phraseState2& record, int now, const TimeGrid& grid)
 void AppendAnswer(phraseState2& record, int questionMode, bool correct)
 {
     std::vector<uint8_t>* history = questionMode == 0 ? &record.learn
-                                    : questionMode == 1 ? &record.listen
-                                                        : nullptr;
+        : questionMode == 1                           ? &record.listen
+                                                      : nullptr;
     if (!history)
         return;
     history->push_back(correct ? 1 : 0);

@@ -19,8 +19,8 @@ struct RatingPair {
 struct levelState {
     float progressX = 0.0f;
     float progressY = 0.0f;
-    int32_t total = 0;  // 0–100
-    int32_t state = 0;  // status 0 locked, 1 open, 2 completed; stars in the hundreds
+    int32_t total = 0; // 0–100
+    int32_t state = 0; // status 0 locked, 1 open, 2 completed; stars in the hundreds
     bool operator==(const levelState&) const = default;
 };
 

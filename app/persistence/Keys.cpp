@@ -17,9 +17,18 @@ std::string RecordKey(int user, int lang, int levelId)
     return std::to_string(user) + "_" + std::to_string(lang) + "_level_" + std::to_string(levelId);
 }
 
-std::string IterKey(std::string_view recordKey) { return std::string(recordKey) + "_iter"; }
-std::string StateKey(std::string_view recordKey) { return std::string(recordKey) + "_state"; }
-std::string UnreadableKey(std::string_view recordKey) { return std::string(recordKey) + "_unreadable"; }
+std::string IterKey(std::string_view recordKey)
+{
+    return std::string(recordKey) + "_iter";
+}
+std::string StateKey(std::string_view recordKey)
+{
+    return std::string(recordKey) + "_state";
+}
+std::string UnreadableKey(std::string_view recordKey)
+{
+    return std::string(recordKey) + "_unreadable";
+}
 
 std::string FavKey(int user, int lang, int section)
 {

@@ -31,8 +31,8 @@ bool ParseInt(std::string_view text, int& out);
 
 // The personal settings and account keys a profile owns, deleted with it ("pass" lives in the
 // credential store).
-inline constexpr std::string_view kPersonalKeys[] = {
-    "src",  "dest",    "skin",   "scale", "lesson", "voice", "sound", "delay", "anim",
-    "fmode", "reverse", "repeat", "iter",  "help",   "name",  "login", "pass"};
+inline constexpr std::string_view kPersonalKeys[]
+    = {"src", "dest", "skin", "scale", "lesson", "voice", "sound", "delay", "anim", "fmode",
+        "reverse", "repeat", "iter", "help", "name", "login", "pass"};
 
 } // namespace mirvella::persistence

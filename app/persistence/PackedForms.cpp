@@ -25,7 +25,10 @@ void PutHistory(std::vector<uint8_t>& out, const std::vector<uint8_t>& history)
 // A cursor over untrusted bytes: every read checks what is left first.
 class Reader {
 public:
-    explicit Reader(std::span<const uint8_t> bytes) : bytes(bytes) {}
+    explicit Reader(std::span<const uint8_t> bytes)
+        : bytes(bytes)
+    {
+    }
 
     bool AtEnd() const { return pos == bytes.size(); }
     size_t Left() const { return bytes.size() - pos; }
@@ -55,7 +58,7 @@ public:
         if (Left() < count)
             return false;
         out.assign(bytes.begin() + static_cast<std::ptrdiff_t>(pos),
-                   bytes.begin() + static_cast<std::ptrdiff_t>(pos + count));
+            bytes.begin() + static_cast<std::ptrdiff_t>(pos + count));
         pos += count;
         return true;
     }
@@ -105,9 +108,9 @@ std::optional<CurrentPack> ParseCurrentPack(std::span<const uint8_t> bytes)
         phraseState2 record;
         uint8_t count = 0;
         if (!reader.Int32(record.btime) || !reader.Int32(record.questionIter)
-            || !reader.Int32(record.answerIter) || !reader.Byte(record.state)
-            || !reader.Byte(count) || !reader.Bytes(count, record.learn)
-            || !reader.Byte(count) || !reader.Bytes(count, record.listen))
+            || !reader.Int32(record.answerIter) || !reader.Byte(record.state) || !reader.Byte(count)
+            || !reader.Bytes(count, record.learn) || !reader.Byte(count)
+            || !reader.Bytes(count, record.listen))
             return std::nullopt;
         pack.records.push_back(std::move(record));
     }

@@ -22,7 +22,8 @@ std::string LevelRecordKey(int user, int lid)
 
 std::string LevelFavKey(int user, int lid)
 {
-    return persistence::FavKey(user, learning::LevelKeyLanguage(lid), learning::LevelKeySection(lid));
+    return persistence::FavKey(
+        user, learning::LevelKeyLanguage(lid), learning::LevelKeySection(lid));
 }
 
 } // namespace
@@ -50,7 +51,8 @@ std::optional<std::vector<uint8_t>> Main::DictionaryLevelPack(int lid)
     std::optional<std::vector<phraseState2>> records = RecordsRead(key);
     if (!records || records->empty())
         return std::nullopt;
-    auto levelState = static_cast<uint8_t>(platform.prefs.ReadInt(persistence::StateKey(key), 0) & 0xff);
+    auto levelState
+        = static_cast<uint8_t>(platform.prefs.ReadInt(persistence::StateKey(key), 0) & 0xff);
     std::vector<uint8_t> bytes = persistence::PackLevelBytes(levelState, *records);
     if (bytes.size() <= 1)
         return std::nullopt;

@@ -27,8 +27,8 @@ void Main::UsersLoad()
 
 // Closed: the add-profile menu had no room (nothing stored). LoginTaken: another profile of
 // this device has the login; only the name was stored. Saved: name, login and password stored.
-UserSaveResult Main::UserSave(bool isAddMenu, std::string_view name, std::string_view login,
-                              std::string_view password)
+UserSaveResult Main::UserSave(
+    bool isAddMenu, std::string_view name, std::string_view login, std::string_view password)
 {
     store::Preferences& prefs = platform.prefs;
     if (userIds.empty())
@@ -47,7 +47,8 @@ UserSaveResult Main::UserSave(bool isAddMenu, std::string_view name, std::string
 
     if (!login.empty() && prefs.Exists("uids")) {
         for (int id : persistence::ParseUserIds(prefs.ReadString("uids", ""))) {
-            if (id != gameUser && prefs.ReadString(persistence::PersonalKey(id, "login"), "") == login)
+            if (id != gameUser
+                && prefs.ReadString(persistence::PersonalKey(id, "login"), "") == login)
                 return UserSaveResult::LoginTaken;
         }
     }
@@ -152,8 +153,10 @@ void Main::ConvertStoredProgress()
                         continue;
                     std::optional<codec::RecordList> list = codec::StringToObject(text);
                     if (!list) {
-                        // Left as stored: a later load keeps it aside before anything overwrites it.
-                        Log("conversion: records under " + key + " are unreadable and were left as they are");
+                        // Left as stored: a later load keeps it aside before anything overwrites
+                        // it.
+                        Log("conversion: records under " + key
+                            + " are unreadable and were left as they are");
                         continue;
                     }
                     auto* old = std::get_if<std::vector<phraseState>>(&*list);

@@ -23,12 +23,12 @@ std::optional<std::vector<phraseState2>> Main::RecordsRead(const std::string& ke
         return std::nullopt;
     std::string text = prefs.ReadString(key, "");
     if (text.empty())
-        return std::vector<phraseState2>{};
+        return std::vector<phraseState2> {};
 
     std::optional<codec::RecordList> list = codec::StringToObject(text);
     if (!list) {
         KeepUnreadable(key, text);
-        return std::vector<phraseState2>{};
+        return std::vector<phraseState2> {};
     }
     if (auto* current = std::get_if<std::vector<phraseState2>>(&*list))
         return std::move(*current);
@@ -56,7 +56,8 @@ void Main::KeepUnreadable(const std::string& key, const std::string& value)
     if (platform.prefs.ReadString(backup, "") == value)
         return;
     platform.prefs.WriteString(backup, value);
-    Log("records under " + key + " are unreadable; loaded as fresh records, the stored value is kept under " + backup);
+    Log("records under " + key
+        + " are unreadable; loaded as fresh records, the stored value is kept under " + backup);
 }
 
 } // namespace mirvella

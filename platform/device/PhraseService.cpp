@@ -16,11 +16,16 @@ constexpr int kMaxLanguage = 100;
 } // namespace
 
 PhraseService::PhraseService(std::filesystem::path dataPath, std::string appId, std::string appName)
-    : dataPath(std::move(dataPath)), appId(std::move(appId)), appName(std::move(appName))
+    : dataPath(std::move(dataPath))
+    , appId(std::move(appId))
+    , appName(std::move(appName))
 {
 }
 
-PhraseService::~PhraseService() { Join(); }
+PhraseService::~PhraseService()
+{
+    Join();
+}
 
 void PhraseService::Join()
 {
@@ -75,7 +80,7 @@ int PhraseService::LanguagesInit(std::span<const int> langs, std::span<const int
     status = kWorking;
     try {
         worker = std::thread(&PhraseService::Work, this, std::move(languages),
-                             std::vector<int>(levels.begin(), levels.end()));
+            std::vector<int>(levels.begin(), levels.end()));
     } catch (const std::system_error&) {
         status = kFailed;
         return -1;

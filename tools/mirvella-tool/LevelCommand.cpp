@@ -16,22 +16,24 @@ namespace mirvella::tool {
 
 namespace {
 
-constexpr std::string_view kUsage =
-    "usage: mirvella-tool level pack --data-dir DIR --level-key K [--profile P] > ARCHIVE\n"
-    "       mirvella-tool level unpack --data-dir DIR --level-key K [--profile P] < ARCHIVE\n"
-    "  K is section × 100000 + level × 100 + language (105703: section 1, level 57, language 3).\n"
-    "  pack     the level's records of profile P (default: the current one) packed and zipped,\n"
-    "           as the account exchange sends them; fails when the level has no records.\n"
-    "  unpack   stores the archived pack when it is newer than the stored level, as a sync\n"
-    "           does; prints \"stored\", or fails and changes nothing.\n"
-    "  --resources DIR names the app's resources folder (by default found above the program).\n";
+constexpr std::string_view kUsage
+    = "usage: mirvella-tool level pack --data-dir DIR --level-key K [--profile P] > ARCHIVE\n"
+      "       mirvella-tool level unpack --data-dir DIR --level-key K [--profile P] < ARCHIVE\n"
+      "  K is section × 100000 + level × 100 + language (105703: section 1, level 57, language "
+      "3).\n"
+      "  pack     the level's records of profile P (default: the current one) packed and zipped,\n"
+      "           as the account exchange sends them; fails when the level has no records.\n"
+      "  unpack   stores the archived pack when it is newer than the stored level, as a sync\n"
+      "           does; prints \"stored\", or fails and changes nothing.\n"
+      "  --resources DIR names the app's resources folder (by default found above the program).\n";
 
 } // namespace
 
 int LevelCommand(std::span<const std::string_view> words, Io& io)
 {
     static constexpr std::string_view kFlags[] = {"--help"};
-    static constexpr std::string_view kValued[] = {"--data-dir", "--level-key", "--profile", "--resources"};
+    static constexpr std::string_view kValued[]
+        = {"--data-dir", "--level-key", "--profile", "--resources"};
     ParsedArgs args;
     if (!ParseArgs(words, kFlags, kValued, args, io.err)) {
         io.err << kUsage;
@@ -48,9 +50,10 @@ int LevelCommand(std::span<const std::string_view> words, Io& io)
     auto dataDir = args.Value("--data-dir");
     auto keyText = args.Value("--level-key");
     int levelKey = 0;
-    if (!dataDir || dataDir->empty() || !keyText || !persistence::ParseInt(*keyText, levelKey) || levelKey < 0
-        || levelKey >= 200000) {
-        io.err << "mirvella-tool: level needs --data-dir DIR and a --level-key below 200000\n" << kUsage;
+    if (!dataDir || dataDir->empty() || !keyText || !persistence::ParseInt(*keyText, levelKey)
+        || levelKey < 0 || levelKey >= 200000) {
+        io.err << "mirvella-tool: level needs --data-dir DIR and a --level-key below 200000\n"
+               << kUsage;
         return kExitUsage;
     }
     std::optional<int> profile;
@@ -67,7 +70,8 @@ int LevelCommand(std::span<const std::string_view> words, Io& io)
     if (auto given = args.Value("--resources"))
         resources = std::filesystem::path(*given);
     std::string error;
-    std::unique_ptr<DataDirSession> session = DataDirSession::Open(std::filesystem::path(*dataDir), resources, error);
+    std::unique_ptr<DataDirSession> session
+        = DataDirSession::Open(std::filesystem::path(*dataDir), resources, error);
     if (!session) {
         io.err << "mirvella-tool: " << error << "\n";
         return kExitFailed;
@@ -81,12 +85,14 @@ int LevelCommand(std::span<const std::string_view> words, Io& io)
     if (args.words[0] == "pack") {
         std::optional<std::vector<uint8_t>> pack = main.DictionaryLevelPack(levelKey);
         if (!pack) {
-            io.err << "mirvella-tool: level " << levelKey << " of profile " << main.gameUser << " has no records to pack\n";
+            io.err << "mirvella-tool: level " << levelKey << " of profile " << main.gameUser
+                   << " has no records to pack\n";
             return kExitFailed;
         }
         // Packing may store the level's missing iteration stamp, as the app does.
         session->prefs->Flush();
-        io.out.write(reinterpret_cast<const char*>(pack->data()), static_cast<std::streamsize>(pack->size()));
+        io.out.write(reinterpret_cast<const char*>(pack->data()),
+            static_cast<std::streamsize>(pack->size()));
         return kExitOk;
     }
 
@@ -95,14 +101,17 @@ int LevelCommand(std::span<const std::string_view> words, Io& io)
         io.err << "mirvella-tool: cannot read stdin\n";
         return kExitFailed;
     }
-    std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(archive->data()), archive->size());
+    std::span<const uint8_t> bytes(
+        reinterpret_cast<const uint8_t*>(archive->data()), archive->size());
     if (!main.DictionaryLevelUnpack(levelKey, bytes)) {
-        io.err << "mirvella-tool: not stored: the archive is unreadable, holds no records, or is not newer than "
+        io.err << "mirvella-tool: not stored: the archive is unreadable, holds no records, or is "
+                  "not newer than "
                   "the stored level\n";
         return kExitFailed;
     }
     if (!session->prefs->Flush()) {
-        io.err << "mirvella-tool: the level could not be stored: " << session->prefs->LastError() << "\n";
+        io.err << "mirvella-tool: the level could not be stored: " << session->prefs->LastError()
+               << "\n";
         return kExitFailed;
     }
     io.out << "stored\n";

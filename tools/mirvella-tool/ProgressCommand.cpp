@@ -20,19 +20,19 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr std::string_view kUsage =
-    "usage: mirvella-tool progress --data-dir DIR [--profile P] [--lang L] [--section S]\n"
-    "                              [--resources DIR]\n"
-    "  Runs the app's catalogue load on DIR/prefs.sqlite for profile P (default: the current\n"
-    "  one), learned language L (default: the profile's) and section S (default 0), and prints\n"
-    "  JSON: every level's state, stars, status, total, progressX, progressY and levelAmount,\n"
-    "  the favourites per level and favState. Like the app, the load opens a level behind an\n"
-    "  open level at 20 % and stores that. --resources names the app's resources folder (for\n"
-    "  the language count); by default it is looked for above the program.\n";
+constexpr std::string_view kUsage
+    = "usage: mirvella-tool progress --data-dir DIR [--profile P] [--lang L] [--section S]\n"
+      "                              [--resources DIR]\n"
+      "  Runs the app's catalogue load on DIR/prefs.sqlite for profile P (default: the current\n"
+      "  one), learned language L (default: the profile's) and section S (default 0), and prints\n"
+      "  JSON: every level's state, stars, status, total, progressX, progressY and levelAmount,\n"
+      "  the favourites per level and favState. Like the app, the load opens a level behind an\n"
+      "  open level at 20 % and stores that. --resources names the app's resources folder (for\n"
+      "  the language count); by default it is looked for above the program.\n";
 
 // Reads an optional int option within [min, max]; false, with a message, when it is not one.
-bool IntOption(const ParsedArgs& args, std::string_view name, int min, int max, std::optional<int>& out,
-               std::ostream& err)
+bool IntOption(const ParsedArgs& args, std::string_view name, int min, int max,
+    std::optional<int>& out, std::ostream& err)
 {
     auto text = args.Value(name);
     if (!text)
@@ -51,7 +51,8 @@ bool IntOption(const ParsedArgs& args, std::string_view name, int min, int max, 
 int ProgressCommand(std::span<const std::string_view> words, Io& io)
 {
     static constexpr std::string_view kFlags[] = {"--help"};
-    static constexpr std::string_view kValued[] = {"--data-dir", "--profile", "--lang", "--section", "--resources"};
+    static constexpr std::string_view kValued[]
+        = {"--data-dir", "--profile", "--lang", "--section", "--resources"};
     ParsedArgs args;
     if (!ParseArgs(words, kFlags, kValued, args, io.err)) {
         io.err << kUsage;
@@ -68,7 +69,8 @@ int ProgressCommand(std::span<const std::string_view> words, Io& io)
     std::optional<int> profile;
     std::optional<int> lang;
     std::optional<int> section;
-    if (!IntOption(args, "--profile", 0, 1000000, profile, io.err) || !IntOption(args, "--lang", 0, 99, lang, io.err)
+    if (!IntOption(args, "--profile", 0, 1000000, profile, io.err)
+        || !IntOption(args, "--lang", 0, 99, lang, io.err)
         || !IntOption(args, "--section", 0, 1, section, io.err)) {
         io.err << kUsage;
         return kExitUsage;
@@ -83,7 +85,8 @@ int ProgressCommand(std::span<const std::string_view> words, Io& io)
     if (auto given = args.Value("--resources"))
         resources = std::filesystem::path(*given);
     std::string error;
-    std::unique_ptr<DataDirSession> tool = DataDirSession::Open(std::filesystem::path(*dataDir), resources, error);
+    std::unique_ptr<DataDirSession> tool
+        = DataDirSession::Open(std::filesystem::path(*dataDir), resources, error);
     if (!tool) {
         io.err << "mirvella-tool: " << error << "\n";
         return kExitFailed;
@@ -109,7 +112,8 @@ int ProgressCommand(std::span<const std::string_view> words, Io& io)
     }
     main.FavProgress();
     if (!tool->prefs->Flush()) {
-        io.err << "mirvella-tool: the levels opened by the load could not be stored: " << tool->prefs->LastError() << "\n";
+        io.err << "mirvella-tool: the levels opened by the load could not be stored: "
+               << tool->prefs->LastError() << "\n";
         return kExitFailed;
     }
 
@@ -141,15 +145,16 @@ int ProgressCommand(std::span<const std::string_view> words, Io& io)
         j["level"] = i;
         j["phrases"] = main.favLevels[i];
         Json ratings = Json::array();
-        for (size_t k = 0; k < main.favLevels[i].size() && i < main.favStates.size() && k < main.favStates[i].size(); ++k)
+        for (size_t k = 0; k < main.favLevels[i].size() && i < main.favStates.size()
+             && k < main.favStates[i].size();
+             ++k)
             ratings.push_back({main.favStates[i][k].x, main.favStates[i][k].y});
         j["ratings"] = std::move(ratings);
         favourites.push_back(std::move(j));
     }
     out["favourites"] = std::move(favourites);
     out["favState"] = {{"progressX", main.favState.progressX},
-                       {"progressY", main.favState.progressY},
-                       {"total", main.favState.total}};
+        {"progressY", main.favState.progressY}, {"total", main.favState.total}};
     io.out << out.dump(2) << "\n";
     return kExitOk;
 }

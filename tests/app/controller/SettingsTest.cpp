@@ -5,7 +5,7 @@
 namespace mirvella::testing {
 namespace {
 
-class SettingsTest : public MainTest {};
+class SettingsTest : public MainTest { };
 
 TEST_F(SettingsTest, AProfileWithoutStoredSettingsGetsTheDefaults)
 {
@@ -87,7 +87,7 @@ const LanguageCountCase kLanguageCountCases[] = {
     {"TwelvePresentGiveTen", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 10},
 };
 
-class LanguageCountTest : public ::testing::TestWithParam<LanguageCountCase> {};
+class LanguageCountTest : public ::testing::TestWithParam<LanguageCountCase> { };
 
 TEST_P(LanguageCountTest, CountsConsecutiveFoldersUpToTen)
 {
@@ -101,17 +101,17 @@ TEST_P(LanguageCountTest, CountsConsecutiveFoldersUpToTen)
     device::Resources resources(dir);
     device::PhraseService phrases(dir / "data");
     Random random(1);
-    Main m(Platform{*prefs, *credentials, resources, phrases, random});
+    Main m(Platform {*prefs, *credentials, resources, phrases, random});
     m.LanguagesCount();
     EXPECT_EQ(m.gameLangLevels.size(), GetParam().expected);
     ASSERT_EQ(m.gameLevelsMax.size(), GetParam().expected);
     for (const auto& row : m.gameLevelsMax)
-        EXPECT_EQ(row, (std::vector<int>{350, 210}));
+        EXPECT_EQ(row, (std::vector<int> {350, 210}));
     std::filesystem::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, LanguageCountTest, ::testing::ValuesIn(kLanguageCountCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace mirvella::testing

@@ -33,13 +33,13 @@ const IntervalCase kIntervalCases[] = {
     {"IdPastTheGridSearchesFromItsEnd", 29260800, 400, 127},
 };
 
-class TimeIntervalTest : public ::testing::TestWithParam<IntervalCase> {};
+class TimeIntervalTest : public ::testing::TestWithParam<IntervalCase> { };
 TEST_P(TimeIntervalTest, MatchesTable)
 {
     EXPECT_EQ(TimeInterval(kGrid, GetParam().ptime, GetParam().id), GetParam().expected);
 }
 INSTANTIATE_TEST_SUITE_P(Ratings, TimeIntervalTest, ::testing::ValuesIn(kIntervalCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RatingsTest, TimeIntervalIsTheLargestFittingIndexForEveryAge)
 {
@@ -69,10 +69,13 @@ const WeightCase kWeightCases[] = {
     {"Exactly180Days", 15552000, 0.33f},
 };
 
-class AgeWeightTest : public ::testing::TestWithParam<WeightCase> {};
-TEST_P(AgeWeightTest, MatchesTable) { EXPECT_EQ(AgeWeight(GetParam().age), GetParam().weight); }
+class AgeWeightTest : public ::testing::TestWithParam<WeightCase> { };
+TEST_P(AgeWeightTest, MatchesTable)
+{
+    EXPECT_EQ(AgeWeight(GetParam().age), GetParam().weight);
+}
 INSTANTIATE_TEST_SUITE_P(Ratings, AgeWeightTest, ::testing::ValuesIn(kWeightCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct RatingCase {
     const char* name;
@@ -96,19 +99,20 @@ const RatingCase kRatingCases[] = {
     {"ClockBeforeTheTimeBaseWeighsFull", {1}, kNow + 5 * kDay, 0.2f},
 };
 
-class PhraseRatingTest : public ::testing::TestWithParam<RatingCase> {};
+class PhraseRatingTest : public ::testing::TestWithParam<RatingCase> { };
 TEST_P(PhraseRatingTest, MatchesTable)
 {
-    EXPECT_NEAR(PhraseRating(kNow, GetParam().btime, GetParam().history, kGrid), GetParam().expected, 1e-6);
+    EXPECT_NEAR(
+        PhraseRating(kNow, GetParam().btime, GetParam().history, kGrid), GetParam().expected, 1e-6);
 }
 INSTANTIATE_TEST_SUITE_P(Ratings, PhraseRatingTest, ::testing::ValuesIn(kRatingCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RatingsTest, KnownPhraseRatesFullInBothDirections)
 {
     phraseState2 known;
     known.state = 1;
-    EXPECT_EQ(RateRecord(known, kNow, kGrid), (RatingPair{1.0f, 1.0f}));
+    EXPECT_EQ(RateRecord(known, kNow, kGrid), (RatingPair {1.0f, 1.0f}));
     phraseState2 learning;
     learning.learn = {1};
     learning.listen = {1, 1};
@@ -135,7 +139,7 @@ const ProgressCase kProgressCases[] = {
     {"AllKnownIsFull", {{1.0f, 1.0f}, {1.0f, 1.0f}}, 1.0f, 1.0f, 100},
 };
 
-class LevelProgressTest : public ::testing::TestWithParam<ProgressCase> {};
+class LevelProgressTest : public ::testing::TestWithParam<ProgressCase> { };
 TEST_P(LevelProgressTest, MatchesTable)
 {
     levelState progress = LevelProgress(GetParam().pairs);
@@ -144,7 +148,7 @@ TEST_P(LevelProgressTest, MatchesTable)
     EXPECT_EQ(progress.total, GetParam().total);
 }
 INSTANTIATE_TEST_SUITE_P(Ratings, LevelProgressTest, ::testing::ValuesIn(kProgressCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RatingsTest, TheHalfCasesReallyAreHalvesInSinglePrecision)
 {
@@ -169,7 +173,7 @@ const RebaseCase kRebaseCases[] = {
     {"NewerEntriesAreBoundByOlderOnes", {1 * 2 + 1, 2 * 2}, 100, {1 * 2 + 1, 1 * 2}},
 };
 
-class RebaseTest : public ::testing::TestWithParam<RebaseCase> {};
+class RebaseTest : public ::testing::TestWithParam<RebaseCase> { };
 TEST_P(RebaseTest, MatchesTable)
 {
     phraseState2 record;
@@ -182,7 +186,7 @@ TEST_P(RebaseTest, MatchesTable)
     EXPECT_EQ(record.btime, GetParam().elapsed > 0 ? kNow : kNow - GetParam().elapsed);
 }
 INSTANTIATE_TEST_SUITE_P(Ratings, RebaseTest, ::testing::ValuesIn(kRebaseCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RatingsTest, ClockThatWentBackLeavesTheHistoryAlone)
 {
@@ -190,7 +194,7 @@ TEST(RatingsTest, ClockThatWentBackLeavesTheHistoryAlone)
     record.btime = kNow + 100;
     record.learn = {5};
     Rebase(record, kNow, kGrid);
-    EXPECT_EQ(record.learn, (std::vector<uint8_t>{5}));
+    EXPECT_EQ(record.learn, (std::vector<uint8_t> {5}));
     EXPECT_EQ(record.btime, kNow + 100);
 }
 
@@ -205,9 +209,9 @@ TEST(RatingsTest, TheTwentyFirstTextAnswerDropsTheOldestAndLeavesListeningAlone)
     EXPECT_EQ(record.learn.size(), 20u);
     EXPECT_EQ(record.learn.front(), 0); // the second answer is now the oldest
     EXPECT_EQ(record.learn.back(), 0);
-    EXPECT_EQ(record.listen, (std::vector<uint8_t>{1, 1}));
+    EXPECT_EQ(record.listen, (std::vector<uint8_t> {1, 1}));
     AppendAnswer(record, 1, true);
-    EXPECT_EQ(record.listen, (std::vector<uint8_t>{1, 1, 1}));
+    EXPECT_EQ(record.listen, (std::vector<uint8_t> {1, 1, 1}));
     AppendAnswer(record, 5, true);
     EXPECT_EQ(record.listen.size(), 3u);
     EXPECT_EQ(record.learn.size(), 20u);
@@ -228,8 +232,9 @@ TEST(RatingsTest, ConversionTurnsAnswerTimesIntoBoundedGridAges)
     EXPECT_EQ(record.state, 1);
     EXPECT_EQ(record.btime, kNow);
     int twentyDays = TimeInterval(kGrid, 20 * kDay, 127);
-    EXPECT_EQ(record.learn, (std::vector<uint8_t>{static_cast<uint8_t>(twentyDays * 2 + 1), 1 * 2, 1 * 2 + 1}));
-    EXPECT_EQ(record.listen, (std::vector<uint8_t>{1}));
+    EXPECT_EQ(record.learn,
+        (std::vector<uint8_t> {static_cast<uint8_t>(twentyDays * 2 + 1), 1 * 2, 1 * 2 + 1}));
+    EXPECT_EQ(record.listen, (std::vector<uint8_t> {1}));
 }
 
 TEST(RatingsTest, HighestIterLooksAtBothStamps)
@@ -239,7 +244,7 @@ TEST(RatingsTest, HighestIterLooksAtBothStamps)
     records[1].answerIter = 9;
     records[2].questionIter = 7;
     EXPECT_EQ(HighestIter(records), 9);
-    EXPECT_EQ(HighestIter(std::vector<phraseState2>{}), 0);
+    EXPECT_EQ(HighestIter(std::vector<phraseState2> {}), 0);
 }
 
 } // namespace

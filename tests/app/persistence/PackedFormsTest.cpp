@@ -8,7 +8,7 @@ namespace mirvella::persistence {
 namespace {
 
 phraseState2 Record(int32_t btime, int32_t q, int32_t a, uint8_t state, std::vector<uint8_t> learn,
-                    std::vector<uint8_t> listen)
+    std::vector<uint8_t> listen)
 {
     phraseState2 r;
     r.btime = btime;
@@ -28,16 +28,16 @@ void PutInt(std::vector<uint8_t>& out, int32_t v)
 
 TEST(PackedFormsTest, OneRecordWithEmptyHistoriesIsSixteenBytes)
 {
-    std::vector<phraseState2> records{Record(0x01020304, 7, 9, 1, {}, {})};
+    std::vector<phraseState2> records {Record(0x01020304, 7, 9, 1, {}, {})};
     auto bytes = PackLevelBytes(2, records);
-    std::vector<uint8_t> expected{2, 4, 3, 2, 1, 7, 0, 0, 0, 9, 0, 0, 0, 1, 0, 0};
+    std::vector<uint8_t> expected {2, 4, 3, 2, 1, 7, 0, 0, 0, 9, 0, 0, 0, 1, 0, 0};
     EXPECT_EQ(bytes, expected);
 }
 
 TEST(PackedFormsTest, CurrentPackRoundTripsEveryField)
 {
-    std::vector<phraseState2> records{Record(123456, 40, 41, 0, {1, 3, 4}, {7}),
-                                      Record(-5, 0, 0, 1, {}, {2, 2, 2, 2})};
+    std::vector<phraseState2> records {
+        Record(123456, 40, 41, 0, {1, 3, 4}, {7}), Record(-5, 0, 0, 1, {}, {2, 2, 2, 2})};
     auto parsed = ParseCurrentPack(PackLevelBytes(1, records));
     ASSERT_TRUE(parsed);
     EXPECT_EQ(parsed->levelState, 1);
@@ -46,7 +46,7 @@ TEST(PackedFormsTest, CurrentPackRoundTripsEveryField)
 
 TEST(PackedFormsTest, LevelStateAloneParsesAsAPackWithoutRecords)
 {
-    auto parsed = ParseCurrentPack(std::vector<uint8_t>{5});
+    auto parsed = ParseCurrentPack(std::vector<uint8_t> {5});
     ASSERT_TRUE(parsed);
     EXPECT_EQ(parsed->levelState, 5);
     EXPECT_TRUE(parsed->records.empty());
@@ -57,7 +57,7 @@ TEST(PackedFormsTest, OverlongHistoryKeepsItsNewestEntries)
     std::vector<uint8_t> learn(300);
     for (size_t i = 0; i < learn.size(); ++i)
         learn[i] = static_cast<uint8_t>(i);
-    auto parsed = ParseCurrentPack(PackLevelBytes(1, std::vector{Record(0, 1, 1, 0, learn, {})}));
+    auto parsed = ParseCurrentPack(PackLevelBytes(1, std::vector {Record(0, 1, 1, 0, learn, {})}));
     ASSERT_TRUE(parsed);
     ASSERT_EQ(parsed->records[0].learn.size(), 255u);
     EXPECT_EQ(parsed->records[0].learn.back(), learn.back());
@@ -74,7 +74,7 @@ std::vector<uint8_t> PreviousBytes()
     PutInt(out, 2);  // learn count
     PutInt(out, 2 * 1000 + 1);
     PutInt(out, 2 * 2000);
-    PutInt(out, 0);  // listen count
+    PutInt(out, 0); // listen count
     return out;
 }
 
@@ -86,7 +86,7 @@ TEST(PackedFormsTest, PreviousPackReadsItsInt32Fields)
     ASSERT_EQ(parsed->records.size(), 1u);
     EXPECT_EQ(parsed->records[0].questionIter, 10);
     EXPECT_EQ(parsed->records[0].answerIter, 11);
-    EXPECT_EQ(parsed->records[0].learn, (std::vector<int32_t>{2001, 4000}));
+    EXPECT_EQ(parsed->records[0].learn, (std::vector<int32_t> {2001, 4000}));
     EXPECT_TRUE(parsed->records[0].listen.empty());
 }
 
@@ -97,7 +97,7 @@ struct BadPackCase {
 
 std::vector<BadPackCase> BadCurrentCases()
 {
-    auto good = PackLevelBytes(1, std::vector{Record(1, 2, 3, 0, {1, 2}, {3})});
+    auto good = PackLevelBytes(1, std::vector {Record(1, 2, 3, 0, {1, 2}, {3})});
     auto truncated = good;
     truncated.pop_back();
     auto trailing = good;
@@ -113,10 +113,14 @@ std::vector<BadPackCase> BadCurrentCases()
     };
 }
 
-class CurrentPackRefusalTest : public ::testing::TestWithParam<BadPackCase> {};
-TEST_P(CurrentPackRefusalTest, ParsesToNothing) { EXPECT_FALSE(ParseCurrentPack(GetParam().bytes)); }
-INSTANTIATE_TEST_SUITE_P(PackedForms, CurrentPackRefusalTest, ::testing::ValuesIn(BadCurrentCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+class CurrentPackRefusalTest : public ::testing::TestWithParam<BadPackCase> { };
+TEST_P(CurrentPackRefusalTest, ParsesToNothing)
+{
+    EXPECT_FALSE(ParseCurrentPack(GetParam().bytes));
+}
+INSTANTIATE_TEST_SUITE_P(PackedForms, CurrentPackRefusalTest,
+    ::testing::ValuesIn(BadCurrentCases()),
+    [](const auto& info) { return std::string(info.param.name); });
 
 std::vector<BadPackCase> BadPreviousCases()
 {
@@ -124,7 +128,10 @@ std::vector<BadPackCase> BadPreviousCases()
     auto notWhole = good;
     notWhole.push_back(0);
     auto negative = good;
-    negative[16] = 0xff; negative[17] = 0xff; negative[18] = 0xff; negative[19] = 0xff; // learn count -1
+    negative[16] = 0xff;
+    negative[17] = 0xff;
+    negative[18] = 0xff;
+    negative[19] = 0xff; // learn count -1
     auto huge = good;
     huge[19] = 0x7f; // learn count far past the end
     auto truncated = good;
@@ -138,10 +145,14 @@ std::vector<BadPackCase> BadPreviousCases()
     };
 }
 
-class PreviousPackRefusalTest : public ::testing::TestWithParam<BadPackCase> {};
-TEST_P(PreviousPackRefusalTest, ParsesToNothing) { EXPECT_FALSE(ParsePreviousPack(GetParam().bytes)); }
-INSTANTIATE_TEST_SUITE_P(PackedForms, PreviousPackRefusalTest, ::testing::ValuesIn(BadPreviousCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+class PreviousPackRefusalTest : public ::testing::TestWithParam<BadPackCase> { };
+TEST_P(PreviousPackRefusalTest, ParsesToNothing)
+{
+    EXPECT_FALSE(ParsePreviousPack(GetParam().bytes));
+}
+INSTANTIATE_TEST_SUITE_P(PackedForms, PreviousPackRefusalTest,
+    ::testing::ValuesIn(BadPreviousCases()),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct StampCase {
     const char* name;
@@ -161,10 +172,13 @@ const StampCase kStampCases[] = {
     {"NegativeStamp", "-4=", -4},
 };
 
-class FavouritesStampTest : public ::testing::TestWithParam<StampCase> {};
-TEST_P(FavouritesStampTest, MatchesTable) { EXPECT_EQ(FavouritesStamp(GetParam().text), GetParam().stamp); }
+class FavouritesStampTest : public ::testing::TestWithParam<StampCase> { };
+TEST_P(FavouritesStampTest, MatchesTable)
+{
+    EXPECT_EQ(FavouritesStamp(GetParam().text), GetParam().stamp);
+}
 INSTANTIATE_TEST_SUITE_P(PackedForms, FavouritesStampTest, ::testing::ValuesIn(kStampCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace mirvella::persistence

@@ -25,7 +25,7 @@ std::vector<uint8_t> Zipped(const std::vector<uint8_t>& bytes)
 {
     auto zipped = codec::Zip(bytes);
     EXPECT_TRUE(zipped);
-    return zipped.value_or(std::vector<uint8_t>{});
+    return zipped.value_or(std::vector<uint8_t> {});
 }
 
 std::vector<uint8_t> Zipped(std::string_view text)
@@ -85,8 +85,9 @@ TEST_F(PacksTest, LevelIterIsComputedOnceAndStored)
 TEST_F(PacksTest, UnpackStoresANewerLevelAndRaisesTheCounter)
 {
     main->gameIter = 10;
-    std::vector<phraseState2> received{Record(30, 31, {3, 5}, 123456), Record(2, 2)};
-    ASSERT_TRUE(main->DictionaryLevelUnpack(kLid, Zipped(persistence::PackLevelBytes(2, received))));
+    std::vector<phraseState2> received {Record(30, 31, {3, 5}, 123456), Record(2, 2)};
+    ASSERT_TRUE(
+        main->DictionaryLevelUnpack(kLid, Zipped(persistence::PackLevelBytes(2, received))));
     EXPECT_EQ(StoredRecords(LevelKey()), received);
     EXPECT_EQ(prefs->ReadInt(persistence::IterKey(LevelKey()), 0), 31);
     EXPECT_EQ(prefs->ReadInt(persistence::StateKey(LevelKey()), 0), 2);
@@ -99,7 +100,8 @@ TEST_F(PacksTest, UnpackOfAPackAsNewAsTheStoredLevelChangesNothing)
     StoreRecords(LevelKey(), {Record(1, 1)});
     prefs->WriteInt(persistence::IterKey(LevelKey()), 31);
     std::string before = prefs->ReadString(LevelKey(), "");
-    EXPECT_FALSE(main->DictionaryLevelUnpack(kLid, Zipped(persistence::PackLevelBytes(1, std::vector{Record(31, 5)}))));
+    EXPECT_FALSE(main->DictionaryLevelUnpack(
+        kLid, Zipped(persistence::PackLevelBytes(1, std::vector {Record(31, 5)}))));
     EXPECT_EQ(prefs->ReadString(LevelKey(), ""), before);
     EXPECT_FALSE(prefs->Exists(persistence::StateKey(LevelKey())));
 }
@@ -112,22 +114,22 @@ TEST_F(PacksTest, PreviousFormPackIsConvertedWithTimeBaseNow)
             bytes.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
     };
     int now = main->Now();
-    put(1);                                  // level state
-    put(20), put(21), put(0);                // iterations, state
+    put(1);                                                   // level state
+    put(20), put(21), put(0);                                 // iterations, state
     put(2), put((now - 20000) * 2 + 1), put((now - 100) * 2); // learn
-    put(0);                                  // listen
+    put(0);                                                   // listen
     ASSERT_TRUE(main->DictionaryLevelUnpack(kLid, Zipped(bytes)));
     auto stored = StoredRecords(LevelKey());
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0].btime, now);
-    EXPECT_EQ(stored[0].learn, (std::vector<uint8_t>{2 * 2 + 1, 0}));
+    EXPECT_EQ(stored[0].learn, (std::vector<uint8_t> {2 * 2 + 1, 0}));
     EXPECT_EQ(prefs->ReadInt(persistence::StateKey(LevelKey()), 0), 1);
 }
 
 TEST_F(PacksTest, CurrentPackWhoseFirstTimeBaseHasZeroLowBytesReadsAsCurrent)
 {
     // A never-answered first phrase has btime 0, so bytes 1–3 are zero like a previous pack's.
-    std::vector<phraseState2> received{Record(0, 0), Record(9, 10, {1}, 0x01000000)};
+    std::vector<phraseState2> received {Record(0, 0), Record(9, 10, {1}, 0x01000000)};
     auto bytes = persistence::PackLevelBytes(1, received);
     ASSERT_EQ(bytes[1] | bytes[2] | bytes[3], 0);
     ASSERT_TRUE(main->DictionaryLevelUnpack(kLid, Zipped(bytes)));
@@ -141,18 +143,18 @@ struct RefusedPackCase {
 
 std::vector<RefusedPackCase> RefusedPackCases()
 {
-    auto good = persistence::PackLevelBytes(1, std::vector{Record(5, 5, {1})});
+    auto good = persistence::PackLevelBytes(1, std::vector {Record(5, 5, {1})});
     auto trailing = good;
     trailing.push_back(7);
     return {
         {"NotAnArchive", {1, 2, 3, 4}},
-        {"StateByteOnly", Zipped(std::vector<uint8_t>{1})},
+        {"StateByteOnly", Zipped(std::vector<uint8_t> {1})},
         {"TrailingByte", Zipped(trailing)},
         {"TruncatedRecord", Zipped(std::vector<uint8_t>(good.begin(), good.end() - 2))},
     };
 }
 
-class RefusedPackTest : public PacksTest, public ::testing::WithParamInterface<RefusedPackCase> {};
+class RefusedPackTest : public PacksTest, public ::testing::WithParamInterface<RefusedPackCase> { };
 
 TEST_P(RefusedPackTest, StoresNothing)
 {
@@ -163,7 +165,7 @@ TEST_P(RefusedPackTest, StoresNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Packs, RefusedPackTest, ::testing::ValuesIn(RefusedPackCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct FavIterCase {
     const char* name;
@@ -180,7 +182,7 @@ const FavIterCase kFavIterCases[] = {
     {"StampWithItems", "812=005AC,012B", 812},
 };
 
-class FavIterTest : public PacksTest, public ::testing::WithParamInterface<FavIterCase> {};
+class FavIterTest : public PacksTest, public ::testing::WithParamInterface<FavIterCase> { };
 
 TEST_P(FavIterTest, ReadsTheStoredStamp)
 {
@@ -190,7 +192,7 @@ TEST_P(FavIterTest, ReadsTheStoredStamp)
 }
 
 INSTANTIATE_TEST_SUITE_P(Packs, FavIterTest, ::testing::ValuesIn(kFavIterCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PacksTest, FavouritesRoundTripThroughTheirPack)
 {
@@ -219,7 +221,7 @@ TEST_F(PacksTest, FavUnpackRefusesOlderOrMalformedFavourites)
     EXPECT_FALSE(main->FavUnpack(kLid, Zipped("39=003AB")));
     EXPECT_FALSE(main->FavUnpack(kLid, Zipped("50")));
     EXPECT_FALSE(main->FavUnpack(kLid, Zipped("x=003AB")));
-    EXPECT_FALSE(main->FavUnpack(kLid, std::vector<uint8_t>{9, 9}));
+    EXPECT_FALSE(main->FavUnpack(kLid, std::vector<uint8_t> {9, 9}));
     EXPECT_EQ(prefs->ReadString(persistence::FavKey(0, 2, 0), ""), "40=001B");
     EXPECT_EQ(main->gameIter, 0);
 }

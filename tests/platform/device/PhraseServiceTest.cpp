@@ -15,8 +15,9 @@ class PhraseServiceTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::mt19937_64 names{std::random_device{}()};
-        dir = std::filesystem::temp_directory_path() / ("mirvella-phrases-" + std::to_string(names()));
+        std::mt19937_64 names {std::random_device {}()};
+        dir = std::filesystem::temp_directory_path()
+            / ("mirvella-phrases-" + std::to_string(names()));
         std::filesystem::create_directories(dir);
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
@@ -55,14 +56,14 @@ TEST_F(PhraseServiceTest, PreparesTheTextsOfEveryLevelInBothLanguages)
     Write("700.dat", "seven");
     Write("702.dat", "siete");
     PhraseService service(dir);
-    std::vector<int> langs{3000, 3002};
-    std::vector<int> ids{3000, 3001, 7004, 3001};
+    std::vector<int> langs {3000, 3002};
+    std::vector<int> ids {3000, 3001, 7004, 3001};
     ASSERT_EQ(service.LanguagesInit(langs, ids), 0);
     ASSERT_EQ(Poll(service), 0);
     EXPECT_EQ(service.LanguagesPhrases(0, 3), "hello\r\nworld\n");
     EXPECT_EQ(service.LanguagesPhrases(2, 3), "hola\nmundo\n");
     EXPECT_EQ(service.LanguagesPhrases(2, 7), "siete");
-    EXPECT_EQ(service.LanguagesPhrases(1, 3), "");  // not asked for
+    EXPECT_EQ(service.LanguagesPhrases(1, 3), ""); // not asked for
     EXPECT_EQ(service.LanguagesPhrases(0, 9), "");
 }
 
@@ -70,8 +71,8 @@ TEST_F(PhraseServiceTest, AMissingLevelFileFailsThePreparation)
 {
     Write("300.dat", "hello");
     PhraseService service(dir);
-    std::vector<int> langs{1000, 1002};
-    std::vector<int> ids{3000};
+    std::vector<int> langs {1000, 1002};
+    std::vector<int> ids {3000};
     ASSERT_EQ(service.LanguagesInit(langs, ids), 0);
     EXPECT_EQ(Poll(service), -1);
 }
@@ -81,8 +82,8 @@ TEST_F(PhraseServiceTest, AFolderInPlaceOfALevelFileFailsThePreparation)
     Write("300.dat", "hello");
     std::filesystem::create_directories(dir / "302.dat");
     PhraseService service(dir);
-    std::vector<int> langs{1000, 1002};
-    std::vector<int> ids{3000};
+    std::vector<int> langs {1000, 1002};
+    std::vector<int> ids {3000};
     ASSERT_EQ(service.LanguagesInit(langs, ids), 0);
     EXPECT_EQ(Poll(service), -1);
 }
@@ -107,17 +108,19 @@ const RefusedCase kRefusedCases[] = {
     {"IndexPastNinetyNine", {1000, 3100}},
 };
 
-class PhraseServiceRefusalTest : public PhraseServiceTest, public ::testing::WithParamInterface<RefusedCase> {};
+class PhraseServiceRefusalTest : public PhraseServiceTest,
+                                 public ::testing::WithParamInterface<RefusedCase> { };
 
 TEST_P(PhraseServiceRefusalTest, RefusesLanguagesOfAnyOtherShape)
 {
     PhraseService service(dir);
-    std::vector<int> ids{1};
+    std::vector<int> ids {1};
     EXPECT_EQ(service.LanguagesInit(GetParam().langs, ids), -1);
 }
 
-INSTANTIATE_TEST_SUITE_P(PhraseService, PhraseServiceRefusalTest, ::testing::ValuesIn(kRefusedCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(PhraseService, PhraseServiceRefusalTest,
+    ::testing::ValuesIn(kRefusedCases),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PhraseServiceTest, ALaterPreparationReplacesTheEarlierTexts)
 {
@@ -126,9 +129,9 @@ TEST_F(PhraseServiceTest, ALaterPreparationReplacesTheEarlierTexts)
     Write("100.dat", "c");
     Write("101.dat", "d");
     PhraseService service(dir);
-    std::vector<int> langs{1000, 1001};
-    std::vector<int> first{0};
-    std::vector<int> second{1000};
+    std::vector<int> langs {1000, 1001};
+    std::vector<int> first {0};
+    std::vector<int> second {1000};
     ASSERT_EQ(service.LanguagesInit(langs, first), 0);
     ASSERT_EQ(service.LanguagesInit(langs, second), 0);
     ASSERT_EQ(Poll(service), 0);
