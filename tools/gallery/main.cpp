@@ -1,11 +1,14 @@
 // mirvella-gallery: shows every widget of the toolkit on one screen, in a window or, with
-// --screenshot FILE, as a PNG written without any display.
+// --screenshot FILE, as a PNG written without any display; --script FILE drives it headless
+// with a host script (see platform/host/HostScript.h).
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
+#include "platform/host/HeadlessHost.h"
+#include "platform/host/HostScript.h"
 #include "platform/host/SdlHost.h"
 #include "platform/host/UiInput.h"
 #include "platform/ui/Fonts.h"
@@ -30,12 +33,14 @@ constexpr float kScreenshotFrameTime = 1.0f / 30.0f;
 struct Arguments {
     host::WindowSize size;
     std::string screenshot;
+    std::string script;
     std::filesystem::path resources = std::filesystem::path(MIRVELLA_SOURCE_DIR) / "resources";
 };
 
 void Usage()
 {
-    std::fputs("usage: mirvella-gallery [--size WxH] [--screenshot FILE] [--resources DIR]\n",
+    std::fputs("usage: mirvella-gallery [--size WxH] [--screenshot FILE | --script FILE]"
+               " [--resources DIR]\n",
                stderr);
 }
 
@@ -54,6 +59,8 @@ bool ReadArguments(int argc, char** argv, Arguments& out)
         } else if (arg.starts_with("--size=")) {
         } else if (arg == "--screenshot" && i + 1 < argc) {
             out.screenshot = argv[++i];
+        } else if (arg == "--script" && i + 1 < argc) {
+            out.script = argv[++i];
         } else if (arg == "--resources" && i + 1 < argc) {
             out.resources = argv[++i];
         } else {
@@ -78,6 +85,36 @@ int Screenshot(const Arguments& args)
         std::fprintf(stderr, "mirvella-gallery: %s\n", error.c_str());
         return 1;
     }
+    return 0;
+}
+
+int Script(const Arguments& args)
+{
+    host::HeadlessHost device(args.size.width, args.size.height);
+    ui::Scene scene(args.size.width, args.size.height);
+    gallery::BuildGallery(scene, args.resources);
+    scene.Events().SetClipboard(&device.GetClipboard());
+    host::ScriptRunner runner(
+        device, scene,
+        [&scene](const host::FrameInput& input) {
+            const bool isResized =
+                input.screenWidth != scene.Width() || input.screenHeight != scene.Height();
+            host::DispatchInput(input, scene);
+            if (isResized)
+                gallery::FitGallery(scene);
+            scene.Update(input.frameTime);
+            scene.EndFrame();
+            return true;
+        },
+        [&scene](const std::filesystem::path& file, std::string& outError) {
+            return ui::render::RenderSceneToPng(scene, kLetterbox, file, outError);
+        });
+    std::string error;
+    if (!runner.RunFile(args.script, error)) {
+        std::fprintf(stderr, "mirvella-gallery: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("clicks %d, frames %d\n", gallery::GalleryClicks(scene), runner.FramesRun());
     return 0;
 }
 
@@ -131,5 +168,12 @@ int main(int argc, char** argv)
         Usage();
         return 2;
     }
+    if (!args.screenshot.empty() && !args.script.empty()) {
+        std::fputs("mirvella-gallery: --screenshot and --script do not go together\n", stderr);
+        Usage();
+        return 2;
+    }
+    if (!args.script.empty())
+        return Script(args);
     return args.screenshot.empty() ? Window(args) : Screenshot(args);
 }
