@@ -1,0 +1,427 @@
+// mirvella-tool content build: turns the master tables of the level content (one table per
+// section: a row per phrase, a column per language) into the server's level files, one file per
+// level key. Every table is checked whole first; nothing is written while any cell is wrong.
+#include "tools/mirvella-tool/Commands.h"
+
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "app/controller/Constants.h"
+#include "app/learning/CatalogueRules.h"
+#include "app/learning/WritingPieces.h"
+#include "platform/text/Unicode.h"
+#include "tools/mirvella-tool/CommandLine.h"
+
+namespace mirvella::tool {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kUsage =
+    "usage: mirvella-tool content build --sources DIR --out DIR\n"
+    "  reads DIR/section0.tsv and DIR/section1.tsv (a header \"id\" + one code per language, then\n"
+    "  one row per phrase: LEVEL.PHRASE and a cell per language), checks them, and writes one\n"
+    "  level file per level key (section × 100000 + level × 100 + language) into the out folder\n";
+
+constexpr size_t kMaxReportedProblems = 60;
+constexpr int kMaxLanguageColumns = 100; // a level key keeps the language in two digits
+constexpr int kSection1Variants = 3;     // the right wording and two near-misses
+
+// One phrase row of a table as read: its line in the file and one cell per language.
+struct Row {
+    int line = 0;
+    std::vector<std::string> cells;
+};
+
+struct Table {
+    int section = 0;
+    std::string fileName;
+    std::vector<std::string> languages;    // header codes, column order = language index
+    std::vector<std::vector<Row>> levels;  // levels[level][phrase]
+};
+
+class Problems {
+public:
+    void Add(const std::string& where, const std::string& what) { list.push_back(where + ": " + what); }
+    bool Empty() const { return list.empty(); }
+    void Print(std::ostream& err) const
+    {
+        for (size_t i = 0; i < list.size() && i < kMaxReportedProblems; ++i)
+            err << "mirvella-tool: " << list[i] << "\n";
+        if (list.size() > kMaxReportedProblems)
+            err << "mirvella-tool: … and " << list.size() - kMaxReportedProblems << " more problems\n";
+    }
+
+private:
+    std::vector<std::string> list;
+};
+
+std::string At(const std::string& file, int line) { return file + ":" + std::to_string(line); }
+
+std::string At(const Table& table, const Row& row, size_t column)
+{
+    return At(table.fileName, row.line) + " (" + table.languages[column] + ")";
+}
+
+// Returns the 1-based line of the first byte that breaks UTF-8, or 0 when the text is valid.
+int FirstInvalidUtf8Line(std::string_view s)
+{
+    int line = 1;
+    for (size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        const size_t extra = c < 0x80 ? 0 : (c >= 0xC2 && c < 0xE0) ? 1 : (c >= 0xE0 && c < 0xF0) ? 2
+                           : (c >= 0xF0 && c < 0xF5) ? 3 : 4;
+        if (extra == 4 || (extra > 0 && i + extra >= s.size()))
+            return line;
+        for (size_t k = 1; k <= extra; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80)
+                return line;
+        if (c == '\n')
+            ++line;
+        i += extra + 1;
+    }
+    return 0;
+}
+
+std::vector<std::string> SplitAt(std::string_view text, char separator)
+{
+    std::vector<std::string> parts(1);
+    for (char c : text) {
+        if (c == separator)
+            parts.emplace_back();
+        else
+            parts.back() += c;
+    }
+    return parts;
+}
+
+// "LEVEL.PHRASE", both decimal, nothing else. std::nullopt for anything that is not exactly that.
+std::optional<std::pair<int, int>> ParseId(std::string_view id)
+{
+    size_t dot = id.find('.');
+    if (dot == std::string_view::npos || dot == 0 || dot + 1 == id.size())
+        return std::nullopt;
+    int level = -1, phrase = -1;
+    auto first = std::from_chars(id.data(), id.data() + dot, level);
+    auto second = std::from_chars(id.data() + dot + 1, id.data() + id.size(), phrase);
+    if (first.ec != std::errc() || first.ptr != id.data() + dot || second.ec != std::errc() ||
+        second.ptr != id.data() + id.size() || level < 0 || phrase < 0)
+        return std::nullopt;
+    return std::pair{level, phrase};
+}
+
+// What the learner would see as the same wording: case, punctuation and spacing ignored.
+std::string Comparable(std::string_view text)
+{
+    std::string out;
+    for (const std::string& word : text::RegexSplit("[\\s\\p{P}]+", text::ToLowerInvariant(text)))
+        if (!word.empty())
+            out += (out.empty() ? "" : " ") + word;
+    return out;
+}
+
+bool HasControlCharacter(std::string_view text)
+{
+    for (char c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            return true;
+    return false;
+}
+
+bool IsPadded(std::string_view text)
+{
+    return !text.empty() && (text.front() == ' ' || text.back() == ' ');
+}
+
+// Reads one table: header, rows in order, every level complete. Problems go to `problems`;
+// returns std::nullopt when the table cannot be used at all.
+std::optional<Table> ReadTable(const fs::path& path, int section, Problems& problems)
+{
+    Table table;
+    table.section = section;
+    table.fileName = path.filename().string();
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    if (in.is_open())
+        bytes << in.rdbuf();
+    if (!in.is_open() || in.bad()) {
+        problems.Add(table.fileName, "cannot be read");
+        return std::nullopt;
+    }
+    std::string text = bytes.str();
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0) // a byte-order mark some editors add
+        text.erase(0, 3);
+    if (int bad = FirstInvalidUtf8Line(text)) {
+        problems.Add(At(table.fileName, bad), "is not valid UTF-8");
+        return std::nullopt;
+    }
+    std::vector<std::string> lines = SplitAt(text, '\n');
+    while (!lines.empty() && (lines.back().empty() || lines.back() == "\r"))
+        lines.pop_back();
+    for (auto& line : lines)
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+    if (lines.empty()) {
+        problems.Add(table.fileName, "is empty");
+        return std::nullopt;
+    }
+
+    std::vector<std::string> header = SplitAt(lines[0], '\t');
+    if (header[0] != "id" || header.size() < 2) {
+        problems.Add(At(table.fileName, 1), "the header must be \"id\" followed by one code per language");
+        return std::nullopt;
+    }
+    if (static_cast<int>(header.size()) - 1 > kMaxLanguageColumns) {
+        problems.Add(At(table.fileName, 1), "more than 100 languages");
+        return std::nullopt;
+    }
+    std::set<std::string> codes;
+    for (size_t i = 1; i < header.size(); ++i) {
+        if (header[i].empty() || !codes.insert(header[i]).second) {
+            problems.Add(At(table.fileName, 1), "language codes must be present and distinct");
+            return std::nullopt;
+        }
+        table.languages.push_back(header[i]);
+    }
+
+    const int perLevel = maxLevelItems[section];
+    const int maxLevels = sectionLevels[section];
+    int nextLevel = 0, nextPhrase = 0;
+    for (size_t i = 1; i < lines.size(); ++i) {
+        const int lineNumber = static_cast<int>(i) + 1;
+        std::vector<std::string> cells = SplitAt(lines[i], '\t');
+        if (cells.size() != header.size()) {
+            problems.Add(At(table.fileName, lineNumber), std::to_string(cells.size()) + " cells, the header has " +
+                                                             std::to_string(header.size()));
+            continue;
+        }
+        auto id = ParseId(cells[0]);
+        if (!id) {
+            problems.Add(At(table.fileName, lineNumber), "\"" + cells[0] + "\" is not an id LEVEL.PHRASE");
+            continue;
+        }
+        if (id->first != nextLevel || id->second != nextPhrase) {
+            problems.Add(At(table.fileName, lineNumber), "id " + cells[0] + " where " + std::to_string(nextLevel) +
+                                                             "." + std::to_string(nextPhrase) + " comes next");
+            return std::nullopt; // every later id would be reported too
+        }
+        if (id->first >= maxLevels) {
+            problems.Add(At(table.fileName, lineNumber), "the section has only " + std::to_string(maxLevels) + " levels");
+            return std::nullopt;
+        }
+        if (nextPhrase == 0)
+            table.levels.emplace_back();
+        cells.erase(cells.begin());
+        table.levels.back().push_back(Row{lineNumber, std::move(cells)});
+        if (++nextPhrase == perLevel) {
+            ++nextLevel;
+            nextPhrase = 0;
+        }
+    }
+    if (nextPhrase != 0)
+        problems.Add(table.fileName, "level " + std::to_string(nextLevel) + " has " + std::to_string(nextPhrase) +
+                                         " of its " + std::to_string(perLevel) + " phrases");
+    if (table.levels.empty())
+        problems.Add(table.fileName, "holds no level");
+    return table;
+}
+
+// The checks of one cell on its own.
+void CheckCell(const Table& table, const Row& row, size_t column, Problems& problems)
+{
+    const std::string& cell = row.cells[column];
+    const std::string where = At(table, row, column);
+    if (cell.empty()) {
+        problems.Add(where, "empty cell");
+        return;
+    }
+    if (HasControlCharacter(cell))
+        problems.Add(where, "holds a control character");
+    std::vector<std::string> variants = SplitAt(cell, '|');
+    for (const auto& variant : variants) {
+        if (variant.empty())
+            problems.Add(where, "empty variant in \"" + cell + "\"");
+        else if (IsPadded(variant))
+            problems.Add(where, "blank at the start or end of \"" + variant + "\"");
+    }
+    if (table.section == 1) {
+        if (static_cast<int>(variants.size()) != kSection1Variants) {
+            problems.Add(where, "needs the right wording and two near-misses, \"right|near|near\"");
+            return;
+        }
+        const std::string right = Comparable(variants[0]);
+        const std::string near1 = Comparable(variants[1]);
+        const std::string near2 = Comparable(variants[2]);
+        if (near1 == right || near2 == right)
+            problems.Add(where, "a near-miss of \"" + variants[0] + "\" differs from it only in case or punctuation");
+        else if (near1 == near2)
+            problems.Add(where, "the two near-misses of \"" + variants[0] + "\" are the same");
+    } else {
+        // A words-section line is spelled letter by letter in the writing mode: variants are
+        // allowed only when deliberate, that is distinct.
+        std::set<std::string> seen;
+        for (const auto& variant : variants)
+            if (!variant.empty() && !seen.insert(Comparable(variant)).second)
+                problems.Add(where, "repeats the variant \"" + variant + "\"");
+    }
+    if (learning::AnswerPieces(cell, table.section).empty())
+        problems.Add(where, "gives the writing mode nothing to build");
+}
+
+// The first wordings of one language must differ where the app offers them side by side: the
+// words section draws answer choices from a whole check segment, the phrases section asks a
+// level's lines one after another.
+void CheckRepeats(const Table& table, Problems& problems)
+{
+    std::span<const int> segments = gameSegmentSizeArray[table.section];
+    auto stretchOf = [&](int level) {
+        if (table.section != 0)
+            return level;
+        int segment = 0;
+        while (segment < static_cast<int>(segments.size()) && level >= segments[segment])
+            ++segment;
+        return segment;
+    };
+    for (size_t column = 0; column < table.languages.size(); ++column) {
+        std::map<std::string, int> seen; // comparable wording → its line
+        int stretch = -1;
+        for (size_t level = 0; level < table.levels.size(); ++level) {
+            if (int s = stretchOf(static_cast<int>(level)); s != stretch) {
+                stretch = s;
+                seen.clear();
+            }
+            for (const Row& row : table.levels[level]) {
+                const std::string& cell = row.cells[column];
+                if (cell.empty())
+                    continue;
+                const std::string first(learning::FirstVariant(cell));
+                auto [it, isNew] = seen.emplace(Comparable(first), row.line);
+                if (!isNew)
+                    problems.Add(At(table, row, column),
+                                 "\"" + first + "\" repeats line " + std::to_string(it->second) +
+                                     (table.section == 0 ? " within one check segment" : " within one level"));
+            }
+        }
+    }
+}
+
+// Writes `text` to `path` through a temporary file, so a reader never sees half a file.
+bool WriteFileAtomically(const fs::path& path, const std::string& text, std::string& error)
+{
+    fs::path temporary = path;
+    temporary += ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << text;
+        out.flush();
+        if (!out) {
+            error = "cannot write " + temporary.string();
+            return false;
+        }
+    }
+    std::error_code ec;
+    fs::rename(temporary, path, ec);
+    if (ec) {
+        error = "cannot move " + temporary.string() + " into place: " + ec.message();
+        fs::remove(temporary, ec);
+        return false;
+    }
+    return true;
+}
+
+int Build(const fs::path& sources, const fs::path& outDir, Io& io)
+{
+    Problems problems;
+    std::vector<Table> tables;
+    for (int section = 0; section < kSections; ++section) {
+        fs::path path = sources / ("section" + std::to_string(section) + ".tsv");
+        std::error_code ec;
+        if (!fs::is_regular_file(path, ec))
+            continue;
+        if (auto table = ReadTable(path, section, problems))
+            tables.push_back(std::move(*table));
+    }
+    if (tables.empty() && problems.Empty()) {
+        io.err << "mirvella-tool: no section0.tsv or section1.tsv in " << sources.string() << "\n";
+        return kExitFailed;
+    }
+    for (const Table& table : tables) {
+        for (const auto& level : table.levels)
+            for (const Row& row : level)
+                for (size_t column = 0; column < row.cells.size(); ++column)
+                    CheckCell(table, row, column, problems);
+        CheckRepeats(table, problems);
+    }
+    if (!problems.Empty()) {
+        problems.Print(io.err);
+        io.err << "mirvella-tool: nothing written\n";
+        return kExitFailed;
+    }
+
+    std::error_code ec;
+    fs::create_directories(outDir, ec);
+    if (ec) {
+        io.err << "mirvella-tool: cannot create " << outDir.string() << ": " << ec.message() << "\n";
+        return kExitFailed;
+    }
+    for (const Table& table : tables) {
+        int files = 0;
+        for (size_t column = 0; column < table.languages.size(); ++column) {
+            for (size_t level = 0; level < table.levels.size(); ++level) {
+                std::string text;
+                for (const Row& row : table.levels[level])
+                    text += row.cells[column] + "\n";
+                const int key = learning::LevelKey(table.section, static_cast<int>(level), static_cast<int>(column));
+                std::string error;
+                if (!WriteFileAtomically(outDir / std::to_string(key), text, error)) {
+                    io.err << "mirvella-tool: " << error << "\n";
+                    return kExitFailed;
+                }
+                ++files;
+            }
+        }
+        io.out << table.fileName << ": " << table.levels.size() << " levels × " << table.languages.size()
+               << " languages, " << files << " files\n";
+    }
+    return kExitOk;
+}
+
+} // namespace
+
+int ContentCommand(std::span<const std::string_view> words, Io& io)
+{
+    constexpr std::string_view kFlags[] = {"--help"};
+    constexpr std::string_view kValued[] = {"--sources", "--out"};
+    ParsedArgs args;
+    if (!ParseArgs(words, kFlags, kValued, args, io.err)) {
+        io.err << kUsage;
+        return kExitUsage;
+    }
+    if (args.Has("--help")) {
+        io.out << kUsage;
+        return kExitOk;
+    }
+    if (args.words.size() != 1 || args.words[0] != "build") {
+        io.err << "mirvella-tool: content needs the word build\n" << kUsage;
+        return kExitUsage;
+    }
+    auto sources = args.Value("--sources");
+    auto out = args.Value("--out");
+    if (!sources || !out || sources->empty() || out->empty()) {
+        io.err << "mirvella-tool: content build needs --sources and --out\n" << kUsage;
+        return kExitUsage;
+    }
+    return Build(fs::path(std::string(*sources)), fs::path(std::string(*out)), io);
+}
+
+} // namespace mirvella::tool
