@@ -106,6 +106,7 @@ void Main::DictionaryCreateLevel(int level1, int level2)
     }
 
     std::vector<int> counts;
+    counts.reserve(kept.size());
     for (const Kept& k : kept)
         counts.push_back(static_cast<int>(k.candidates.size()));
     int quota = learning::CheckQuota(counts, segmentCheckQuestionsMax[SectionIndex(gameSection)]);

@@ -88,7 +88,7 @@ int PhraseService::LanguagesInit(std::span<const int> langs, std::span<const int
     return 0;
 }
 
-void PhraseService::Work(std::vector<int> langs, std::vector<int> levelIds)
+void PhraseService::Work(const std::vector<int>& langs, const std::vector<int>& levelIds)
 {
     std::map<std::pair<int, int>, std::string> loaded;
     for (int lang : langs) {

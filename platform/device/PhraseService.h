@@ -42,7 +42,7 @@ public:
     static std::string LevelFileName(int levelId, int lang);
 
 private:
-    void Work(std::vector<int> langs, std::vector<int> levelIds);
+    void Work(const std::vector<int>& langs, const std::vector<int>& levelIds);
     void Join();
 
     std::filesystem::path dataPath;

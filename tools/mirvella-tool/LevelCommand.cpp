@@ -7,6 +7,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "app/controller/DataDirSession.h"
 #include "app/persistence/Keys.h"
@@ -19,8 +20,8 @@ namespace {
 constexpr std::string_view kUsage
     = "usage: mirvella-tool level pack --data-dir DIR --level-key K [--profile P] > ARCHIVE\n"
       "       mirvella-tool level unpack --data-dir DIR --level-key K [--profile P] < ARCHIVE\n"
-      "  K is section × 100000 + level × 100 + language (105703: section 1, level 57, language "
-      "3).\n"
+      "  K is section × 100000 + level × 100 + language\n"
+      "  (105703: section 1, level 57, language 3).\n"
       "  pack     the level's records of profile P (default: the current one) packed and zipped,\n"
       "           as the account exchange sends them; fails when the level has no records.\n"
       "  unpack   stores the archived pack when it is newer than the stored level, as a sync\n"
@@ -101,12 +102,11 @@ int LevelCommand(std::span<const std::string_view> words, Io& io)
         io.err << "mirvella-tool: cannot read stdin\n";
         return kExitFailed;
     }
-    std::span<const uint8_t> bytes(
-        reinterpret_cast<const uint8_t*>(archive->data()), archive->size());
+    const std::string& text = *archive;
+    const std::vector<uint8_t> bytes(text.begin(), text.end());
     if (!main.DictionaryLevelUnpack(levelKey, bytes)) {
         io.err << "mirvella-tool: not stored: the archive is unreadable, holds no records, or is "
-                  "not newer than "
-                  "the stored level\n";
+                  "not newer than the stored level\n";
         return kExitFailed;
     }
     if (!session->prefs->Flush()) {
