@@ -63,22 +63,30 @@ struct ClassInfo {
     uint32_t memberCount = 0;
 };
 
-// Open-addressing map from a non-zero int32 id to an index. Id 0 marks an empty slot; the
-// parser refuses id 0, which no .NET writer assigns.
+// Map from a non-zero int32 id to an index. A .NET writer numbers objects 1, 2, 3 …, so small
+// positive ids go to a direct table; any other id to an open-addressing table, where id 0 marks
+// an empty slot (the parser refuses id 0, which no .NET writer assigns).
 class IdIndex {
 public:
-    // Room for about `expected` ids before the table has to grow.
-    explicit IdIndex(size_t expected)
+    // Empties the index, with direct room for ids below denseLimit.
+    void Reset(size_t denseLimit)
     {
-        size_t capacity = 16;
-        while (capacity < expected * 2)
-            capacity *= 2;
-        slots.resize(capacity);
+        dense.assign(denseLimit, kEmpty);
+        if (used > 0 || slots.empty())
+            slots.assign(16, Slot {});
+        used = 0;
     }
 
     // false when the id is already present.
     bool Insert(int32_t id, uint32_t value)
     {
+        if (id > 0 && static_cast<size_t>(id) < dense.size()) {
+            uint32_t& slot = dense[static_cast<size_t>(id)];
+            if (slot != kEmpty)
+                return false;
+            slot = value;
+            return true;
+        }
         if ((used + 1) * 2 > slots.size())
             Grow();
         size_t i = Home(id);
@@ -95,6 +103,10 @@ public:
     // nullptr when the id is unknown.
     const uint32_t* Find(int32_t id) const
     {
+        if (id > 0 && static_cast<size_t>(id) < dense.size()) {
+            const uint32_t& slot = dense[static_cast<size_t>(id)];
+            return slot != kEmpty ? &slot : nullptr;
+        }
         size_t i = Home(id);
         while (slots[i].id != 0) {
             if (slots[i].id == id)
@@ -104,7 +116,11 @@ public:
         return nullptr;
     }
 
+    size_t Capacity() const { return dense.capacity() + slots.capacity(); }
+
 private:
+    static constexpr uint32_t kEmpty = UINT32_MAX; // never an index: objects are fewer
+
     struct Slot {
         int32_t id = 0;
         uint32_t value = 0;
@@ -129,9 +145,51 @@ private:
         }
     }
 
+    std::vector<uint32_t> dense;
     std::vector<Slot> slots;
     size_t used = 0;
 };
+
+// The first pass's tables. One set per thread is kept between reads, so that reading a level
+// allocates only what it returns; a set grown by a huge stream is released after it.
+struct Tables {
+    std::vector<Object> objects;
+    std::vector<Value> values;
+    std::vector<Element> elements;
+    std::vector<ClassInfo> classes;
+    std::vector<Member> members;
+    IdIndex objectIndex;
+    IdIndex libraries;
+
+    void Reset(size_t streamSize)
+    {
+        objects.clear();
+        values.clear();
+        elements.clear();
+        classes.clear();
+        members.clear();
+        // Ids of a .NET stream are at most its object count, and every object takes at least
+        // five bytes.
+        objectIndex.Reset(std::min<size_t>(streamSize / 5 + 8, 1 << 16));
+        libraries.Reset(8);
+    }
+
+    // Drops the memory of an unusually large stream instead of keeping it for the thread's life.
+    void TrimAfterUse()
+    {
+        constexpr size_t kKeep = 1 << 16;
+        if (objects.capacity() + values.capacity() + elements.capacity() + members.capacity()
+                + objectIndex.Capacity()
+            > kKeep)
+            *this = Tables {};
+    }
+};
+
+Tables& ThreadTables()
+{
+    thread_local Tables tables;
+    return tables;
+}
 
 bool IsFixedPrimitive(PrimitiveType type)
 {
@@ -154,17 +212,20 @@ int32_t LoadInt32(const uint8_t* p)
 // The first pass: records into tables, through the message end.
 class Parser {
 public:
-    explicit Parser(std::span<const uint8_t> stream, std::vector<NrbfRecordSpan>* layout = nullptr)
+    Parser(std::span<const uint8_t> stream, Tables& tables,
+        std::vector<NrbfRecordSpan>* layout = nullptr)
         : data(stream.data())
         , size(stream.size())
+        , objects(tables.objects)
+        , values(tables.values)
+        , elements(tables.elements)
+        , classes(tables.classes)
+        , members(tables.members)
         , layout(layout)
-        , objectIndex(Guess(stream.size()))
-        , libraries(4)
+        , objectIndex(tables.objectIndex)
+        , libraries(tables.libraries)
     {
-        objects.reserve(Guess(size));
-        values.reserve(Guess(size) * 3);
-        classes.reserve(8);
-        members.reserve(32);
+        tables.Reset(size);
     }
 
     // false when the stream is not well formed up to its message end; reason says why.
@@ -222,17 +283,13 @@ public:
     std::string_view reason;
     size_t failAt = 0;
 
-    std::vector<Object> objects;
-    std::vector<Value> values;
-    std::vector<Element> elements;
-    std::vector<ClassInfo> classes;
-    std::vector<Member> members;
+    std::vector<Object>& objects;
+    std::vector<Value>& values;
+    std::vector<Element>& elements;
+    std::vector<ClassInfo>& classes;
+    std::vector<Member>& members;
 
 private:
-    // A stored level of 30 phrases holds about 150 objects in 5.7 KB; sizing the tables from the
-    // input length avoids regrowth on the common path without trusting anything the stream says.
-    static size_t Guess(size_t bytes) { return std::min<size_t>(bytes / 32 + 8, 4096); }
-
     static bool IsObjectRecord(RecordType type)
     {
         switch (type) {
@@ -327,6 +384,17 @@ private:
             return Fail("a primitive type this reader does not carry");
         if (size - pos < static_cast<size_t>(width))
             return Fail("the stream ends before its message end");
+        out.kind = ValueKind::Primitive;
+        out.type = type;
+        if (type == PrimitiveType::Int32) { // the common cases first
+            out.number = LoadInt32(data + pos);
+            pos += 4;
+            return true;
+        }
+        if (type == PrimitiveType::Byte) {
+            out.number = data[pos++];
+            return true;
+        }
         uint64_t bits = 0;
         for (int i = 0; i < width; ++i)
             bits |= uint64_t {data[pos + i]} << (8 * i);
@@ -684,8 +752,8 @@ private:
     }
 
     std::vector<NrbfRecordSpan>* layout;
-    IdIndex objectIndex;
-    IdIndex libraries;
+    IdIndex& objectIndex;
+    IdIndex& libraries;
 };
 
 // What a class's members make of it, found once per class.
@@ -921,15 +989,18 @@ void Report(NrbfReadError* outError, size_t offset, std::string_view reason)
 
 std::optional<RecordList> NrbfRead(std::span<const uint8_t> stream, NrbfReadError* outError)
 {
-    Parser parser(stream);
+    Tables& tables = ThreadTables();
+    std::optional<RecordList> records;
+    Parser parser(stream, tables);
     if (!parser.Parse()) {
         Report(outError, parser.failAt, parser.reason);
-        return std::nullopt;
+    } else {
+        Mapper mapper(parser);
+        records = mapper.Map();
+        if (!records)
+            Report(outError, parser.end, mapper.reason);
     }
-    Mapper mapper(parser);
-    auto records = mapper.Map();
-    if (!records)
-        Report(outError, parser.end, mapper.reason);
+    tables.TrimAfterUse();
     return records;
 }
 
@@ -941,12 +1012,15 @@ std::optional<RecordList> NrbfRead(std::span<const uint8_t> stream)
 std::optional<std::vector<NrbfRecordSpan>> NrbfLayout(
     std::span<const uint8_t> stream, NrbfReadError* outError)
 {
+    Tables& tables = ThreadTables();
     std::vector<NrbfRecordSpan> layout;
-    Parser parser(stream, &layout);
-    if (!parser.Parse()) {
+    Parser parser(stream, tables, &layout);
+    const bool ok = parser.Parse();
+    if (!ok)
         Report(outError, parser.failAt, parser.reason);
+    tables.TrimAfterUse();
+    if (!ok)
         return std::nullopt;
-    }
     return layout;
 }
 
