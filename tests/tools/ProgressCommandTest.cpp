@@ -1,0 +1,196 @@
+// mirvella-tool progress and level, run in-process on a temporary data directory with its own
+// small resources folder: the JSON a learner's progress prints as, and packs that travel
+// between two data directories.
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "app/persistence/Keys.h"
+#include "platform/codec/Nrbf.h"
+#include "platform/store/Preferences.h"
+#include "tools/mirvella-tool/Commands.h"
+
+namespace mirvella::tool {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Output {
+    int code = -1;
+    std::string out;
+    std::string err;
+};
+
+class ProgressCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::random_device seed;
+        root = fs::temp_directory_path() / ("mirvella-progress-test-" + std::to_string(seed()));
+        for (const char* lang : {"0", "1", "2"}) {
+            fs::create_directories(root / "resources/Languages" / lang);
+            std::ofstream(root / "resources/Languages" / lang / "interface") << "text\n";
+        }
+        fs::create_directories(root / "a");
+        fs::create_directories(root / "b");
+    }
+    void TearDown() override { fs::remove_all(root); }
+
+    // A store in folder `name` with the profile learning language 2 over 4 levels of section 0.
+    store::Preferences Store(const std::string& name)
+    {
+        std::string error;
+        auto prefs = store::Preferences::Open(root / name / "prefs.sqlite", error);
+        EXPECT_TRUE(prefs) << error;
+        prefs->WriteInt("0_dest", 2);
+        prefs->WriteInt(persistence::LevelCountKey(0, 0), 4);
+        prefs->WriteInt(persistence::LevelCountKey(2, 0), 4);
+        return std::move(*prefs);
+    }
+
+    Output Run(int (*command)(std::span<const std::string_view>, Io&),
+        std::vector<std::string> words, const std::string& input = "")
+    {
+        std::vector<std::string_view> views(words.begin(), words.end());
+        std::istringstream in(input);
+        std::ostringstream out;
+        std::ostringstream err;
+        Io io {in, out, err};
+        Output result;
+        result.code = command(views, io);
+        result.out = out.str();
+        result.err = err.str();
+        return result;
+    }
+
+    std::string Dir(const std::string& name) { return (root / name).string(); }
+    std::string Resources() { return (root / "resources").string(); }
+
+    fs::path root;
+};
+
+TEST_F(ProgressCommandTest, PrintsEveryLevelAndTheFavouritesAfterTheAppsOwnLoad)
+{
+    {
+        auto prefs = Store("a");
+        std::vector<phraseState2> records(30);
+        for (int i = 0; i < 6; ++i)
+            records[static_cast<size_t>(i)].state = 1; // 20 %: level 1 opens
+        prefs.WriteString(persistence::RecordKey(0, 2, 0), codec::ObjectToString(records));
+        prefs.WriteInt(persistence::StateKey(persistence::RecordKey(0, 2, 0)), 102);
+        prefs.WriteString(persistence::FavKey(0, 2, 0), "7=000AG");
+        prefs.Flush();
+    }
+    Output result = Run(ProgressCommand, {"--data-dir", Dir("a"), "--resources", Resources()});
+    ASSERT_EQ(result.code, kExitOk) << result.err;
+    auto json = nlohmann::json::parse(result.out);
+    EXPECT_EQ(json["lang"], 2);
+    ASSERT_EQ(json["levels"].size(), 4u);
+    EXPECT_EQ(json["levels"][0]["state"], 102);
+    EXPECT_EQ(json["levels"][0]["stars"], 1);
+    EXPECT_EQ(json["levels"][0]["status"], 2);
+    EXPECT_EQ(json["levels"][0]["total"], 20);
+    EXPECT_EQ(json["levels"][0]["levelAmount"], 24);
+    EXPECT_EQ(json["levels"][1]["state"], 1);
+    EXPECT_EQ(json["levels"][2]["state"], 0);
+    ASSERT_EQ(json["favourites"].size(), 1u);
+    EXPECT_EQ(json["favourites"][0]["phrases"], (std::vector<int> {0, 6}));
+    EXPECT_EQ(json["favourites"][0]["ratings"][0], (std::vector<float> {1.0f, 1.0f}));
+    EXPECT_EQ(json["favState"]["total"], 50);
+
+    // The load opened level 1 in the store, as the app would.
+    std::string error;
+    auto prefs = store::Preferences::Open(root / "a" / "prefs.sqlite", error);
+    EXPECT_TRUE(prefs->Exists(persistence::RecordKey(0, 2, 1)));
+}
+
+struct UsageCase {
+    const char* name;
+    std::vector<std::string> words;
+    int code;
+};
+
+std::vector<UsageCase> UsageCases()
+{
+    return {
+        {"NoDataDir", {}, kExitUsage},
+        {"SectionTwo", {"--data-dir", "@a", "--section", "2"}, kExitUsage},
+        {"LanguageNotANumber", {"--data-dir", "@a", "--lang", "x"}, kExitUsage},
+        {"StrayArgument", {"--data-dir", "@a", "extra"}, kExitUsage},
+        {"NoStoreInTheDirectory", {"--data-dir", "@b"}, kExitFailed},
+        {"LanguageTheAppDoesNotHave", {"--data-dir", "@a", "--lang", "7"}, kExitFailed},
+    };
+}
+
+class ProgressCommandUsageTest : public ProgressCommandTest,
+                                 public ::testing::WithParamInterface<UsageCase> { };
+
+TEST_P(ProgressCommandUsageTest, FailsWithAMessageAndNoOutput)
+{
+    Store("a");
+    std::vector<std::string> words;
+    for (const std::string& word : GetParam().words)
+        words.push_back(word.rfind("@", 0) == 0 ? Dir(word.substr(1)) : word);
+    words.push_back("--resources");
+    words.push_back(Resources());
+    Output result = Run(ProgressCommand, words);
+    EXPECT_EQ(result.code, GetParam().code);
+    EXPECT_TRUE(result.out.empty());
+    EXPECT_NE(result.err.find("mirvella-tool"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(ProgressCommand, ProgressCommandUsageTest,
+    ::testing::ValuesIn(UsageCases()),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ProgressCommandTest, ALevelPackTravelsToAnotherDataDirectoryOnce)
+{
+    std::vector<phraseState2> records(2);
+    records[0].questionIter = 40;
+    records[0].learn = {1, 3};
+    records[0].btime = 300000000;
+    {
+        auto prefs = Store("a");
+        prefs.WriteString(persistence::RecordKey(0, 2, 1003), codec::ObjectToString(records));
+        prefs.Flush();
+        Store("b").Flush();
+    }
+    const std::string key = "100302"; // section 1, level 3, language 2
+    Output pack = Run(LevelCommand,
+        {"pack", "--data-dir", Dir("a"), "--level-key", key, "--resources", Resources()});
+    ASSERT_EQ(pack.code, kExitOk) << pack.err;
+    Output unpack = Run(LevelCommand,
+        {"unpack", "--data-dir", Dir("b"), "--level-key", key, "--resources", Resources()},
+        pack.out);
+    ASSERT_EQ(unpack.code, kExitOk) << unpack.err;
+    EXPECT_EQ(unpack.out, "stored\n");
+    Output again = Run(LevelCommand,
+        {"unpack", "--data-dir", Dir("b"), "--level-key", key, "--resources", Resources()},
+        pack.out);
+    EXPECT_EQ(again.code, kExitFailed);
+
+    std::string error;
+    auto prefs = store::Preferences::Open(root / "b" / "prefs.sqlite", error);
+    auto list = codec::StringToObject(prefs->ReadString(persistence::RecordKey(0, 2, 1003), ""));
+    ASSERT_TRUE(list);
+    EXPECT_EQ(std::get<std::vector<phraseState2>>(*list), records);
+    EXPECT_EQ(prefs->ReadInt("0_iter", 0), 40);
+}
+
+TEST_F(ProgressCommandTest, ALevelWithoutRecordsHasNoPack)
+{
+    Store("a").Flush();
+    Output pack = Run(LevelCommand,
+        {"pack", "--data-dir", Dir("a"), "--level-key", "502", "--resources", Resources()});
+    EXPECT_EQ(pack.code, kExitFailed);
+    EXPECT_TRUE(pack.out.empty());
+}
+
+} // namespace
+} // namespace mirvella::tool
