@@ -37,8 +37,15 @@ bool IsFavouritesKey(int key) { return key / 100 % 1000 == kFavouritesLevel; }
 
 std::shared_ptr<const std::string> LevelFiles::Get(int levelKey)
 {
+    auto now = std::chrono::steady_clock::now();
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto found = cache_.find(levelKey);
+        if (found != cache_.end() && now - found->second.checked < recheck_)
+            return found->second.text;
+    }
     std::filesystem::path file = dir_ / std::to_string(levelKey);
-    // One stat per request tells whether the copy in memory is still the file's content.
+    // One stat tells whether the copy in memory is still the file's content.
     struct stat info{};
     if (::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
         static_cast<uintmax_t>(info.st_size) > kMaxFileBytes)
@@ -48,8 +55,10 @@ std::shared_ptr<const std::string> LevelFiles::Get(int levelKey)
     {
         std::lock_guard<std::mutex> lock(mutex_);
         auto found = cache_.find(levelKey);
-        if (found != cache_.end() && found->second.size == size && found->second.time == time)
+        if (found != cache_.end() && found->second.size == size && found->second.time == time) {
+            found->second.checked = now;
             return found->second.text;
+        }
     }
     std::ifstream in(file, std::ios::binary);
     if (!in)
@@ -59,7 +68,7 @@ std::shared_ptr<const std::string> LevelFiles::Get(int levelKey)
         return nullptr;
     auto shared = std::make_shared<const std::string>(std::move(text));
     std::lock_guard<std::mutex> lock(mutex_);
-    cache_[levelKey] = Cached{shared, time, size};
+    cache_[levelKey] = Cached{shared, time, size, now};
     return shared;
 }
 

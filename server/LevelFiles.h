@@ -3,6 +3,7 @@
 // one plain text file per level key, named by the key in decimal. A path is only ever built from
 // a key that parsed and is in range, never from the request's text.
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -31,10 +32,13 @@ class LevelFiles {
 public:
     static constexpr size_t kMaxFileBytes = 1024 * 1024;
 
-    explicit LevelFiles(std::filesystem::path dir) : dir_(std::move(dir)) {}
+    // `recheck`: how long a file kept in memory is served before its size and time are looked at
+    // again, so a busy file costs no file-system call per request.
+    LevelFiles(std::filesystem::path dir, std::chrono::milliseconds recheck)
+        : dir_(std::move(dir)), recheck_(recheck) {}
 
     // The file of `levelKey` (a key ParseLevelKey accepted). Files are kept in memory and read
-    // again when their size or time changes. nullptr when the file is missing, unreadable or
+    // again when their size or time has changed. nullptr when the file is missing, unreadable or
     // larger than kMaxFileBytes.
     std::shared_ptr<const std::string> Get(int levelKey);
 
@@ -43,8 +47,10 @@ private:
         std::shared_ptr<const std::string> text;
         int64_t time = 0;   // modification time, nanoseconds
         uintmax_t size = 0;
+        std::chrono::steady_clock::time_point checked; // when size and time were last looked at
     };
     std::filesystem::path dir_;
+    std::chrono::milliseconds recheck_;
     std::mutex mutex_;
     std::unordered_map<int, Cached> cache_;
 };

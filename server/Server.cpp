@@ -69,7 +69,7 @@ std::unique_ptr<Server> Server::Create(const ServerConfig& config, std::string& 
         outError = "cannot write " + (config.dataDir / "info.txt").string();
         return nullptr;
     }
-    services->levels = std::make_unique<LevelFiles>(config.contentDir);
+    services->levels = std::make_unique<LevelFiles>(config.contentDir, config.levelRecheck);
 
     auto http = std::make_unique<httplib::SSLServer>(config.certFile.c_str(), config.keyFile.c_str());
     if (!http->is_valid()) {

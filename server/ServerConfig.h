@@ -49,6 +49,7 @@ struct ServerConfig {
     RateLimitPolicy addressLimits = AddressLimits(); // failed sign-ins per client address
     RateLimitPolicy createLimits = CreateLimits();   // accounts created per client address
     std::chrono::seconds sessionLife{900}; // data-management sign-in
+    std::chrono::milliseconds levelRecheck{1000}; // a rebuilt level file is served after this
 };
 
 // Whether `path` is a usable base path: "/" + safe segments + "mirvella/".

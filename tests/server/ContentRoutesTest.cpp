@@ -65,6 +65,7 @@ protected:
         WriteFile(server.config.contentDir / "100502", "hola|buenas\nhasta luego\n");
         WriteFile(server.config.contentDir / "0", "hello\n");
         WriteFile(server.Root() / "outside", "secret\n");
+        server.config.levelRecheck = std::chrono::milliseconds(0);
         ASSERT_TRUE(server.Start());
     }
     TestServer server;
