@@ -1,5 +1,7 @@
 #include "server/Database.h"
 
+#include <sys/stat.h>
+
 #include <functional>
 #include <string>
 #include <thread>
@@ -69,6 +71,8 @@ std::unique_ptr<Database> Database::Open(const std::filesystem::path& file, std:
     if (!writer)
         return nullptr;
     db->writer_ = std::make_unique<Connection>(writer);
+    // The log and index files SQLite makes next take this file's mode.
+    ::chmod(file.c_str(), 0600);
     // Full sync in WAL mode makes every commit durable before it returns; secure_delete overwrites
     // what a learner deletes instead of leaving it in free pages.
     const char* setup[] = {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL",

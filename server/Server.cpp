@@ -19,14 +19,18 @@ namespace {
 // A request body holds at most one archive and a few short fields.
 constexpr size_t kMaxBodyBytes = kMaxArchiveBytes + 16 * 1024;
 
+// Creates the data folder readable by its owner only; an existing folder keeps its mode.
 bool MakePrivateDir(const std::filesystem::path& dir, std::string& outError)
 {
     std::error_code ec;
+    bool existed = std::filesystem::exists(dir, ec);
     std::filesystem::create_directories(dir, ec);
     if (ec || !std::filesystem::is_directory(dir, ec)) {
         outError = "cannot create the folder " + dir.string();
         return false;
     }
+    if (!existed)
+        ::chmod(dir.c_str(), 0700);
     return true;
 }
 
@@ -39,7 +43,6 @@ std::unique_ptr<Server> Server::Create(const ServerConfig& config, std::string& 
     services->config = config;
     if (!MakePrivateDir(config.dataDir, outError))
         return nullptr;
-    ::chmod(config.dataDir.c_str(), 0700);
     std::error_code ec;
     if (!std::filesystem::is_directory(config.contentDir, ec)) {
         outError = "the content folder " + config.contentDir.string() + " does not exist";

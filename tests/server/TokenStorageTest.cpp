@@ -98,6 +98,7 @@ TEST(TokenVerifierTest, SlowHashesBeyondTheLimitAreBusy)
     std::string error;
     auto verifier = TokenVerifier::Create(SecretOf(1), settings, error);
     ASSERT_TRUE(verifier) << error;
+    // Both checks are of unknown logins: the dummy verification takes a slot like a real one.
     std::atomic<bool> done = false;
     TokenCheck first = TokenCheck::Match;
     std::thread other([&] {
