@@ -2,11 +2,13 @@
 // as JSON and back, so that people can read and repair a learner's progress by hand.
 #include "tools/mirvella-tool/Commands.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
