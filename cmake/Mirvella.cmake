@@ -3,6 +3,11 @@
 
 function(mirvella_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        # GCC 12 reports -Wrestrict inside libstdc++'s string code at -O3 where no overlap can
+        # happen; the warning cannot be acted on in our code.
+        target_compile_options(${target} PRIVATE -Wno-restrict)
+    endif()
 endfunction()
 
 # mirvella_folder_library(NAME FOLDER... [EXCLUDE regex] [LIBS ...])
