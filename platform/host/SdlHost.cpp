@@ -89,6 +89,8 @@ std::unique_ptr<SdlHost> SdlHost::Open(const Options& options, std::string& outE
     if (options.renderer == RendererKind::AcceleratedIfAvailable)
         host->renderer = SDL_CreateRenderer(host->window, -1, SDL_RENDERER_ACCELERATED);
     if (host->renderer == nullptr) {
+        // Software all the way: the window's own pixel buffer, not a GL texture behind it.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         host->renderer = SDL_CreateRenderer(host->window, -1, SDL_RENDERER_SOFTWARE);
         host->isSoftware = true;
     }

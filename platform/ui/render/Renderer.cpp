@@ -240,9 +240,9 @@ void Renderer::DrawNode(const DrawItem& item)
     if (item.isClipped) {
         if (item.clip.IsEmpty())
             return;
-        // Nothing of the node shows when it lies wholly outside its clip.
-        const Rect bounds = node.WorldRect();
-        if (bounds.Intersect(item.clip).IsEmpty() && !(bounds.width == 0 && bounds.height == 0))
+        // Nothing of the node shows when it lies wholly outside its clip (a list's items
+        // scrolled out of view).
+        if (node.WorldRect().Intersect(item.clip).IsEmpty())
             return;
     }
     SetClip(item.isClipped, item.clip);

@@ -22,6 +22,9 @@ protected:
         SdlHost::Options options;
         options.size = {320, 480};
         options.hidden = true;
+        // The accelerated path loads the GL driver, which leaks inside itself under the
+        // sanitizers; the window's handling of events is the same with either renderer.
+        options.renderer = SdlHost::RendererKind::Software;
         std::string error;
         host = SdlHost::Open(options, error);
         ASSERT_NE(host, nullptr) << error;
