@@ -48,7 +48,10 @@ SignIn CheckSignIn(Services& services, std::string_view login, std::string_view 
     case TokenCheck::Busy:
         return SignIn::Busy;
     case TokenCheck::Mismatch:
-        services.accountLimiter->RecordFailure(login);
+        // An unknown login guesses no one's password, but it still costs a slow hash: it counts
+        // against the address only.
+        if (found == 1)
+            services.accountLimiter->RecordFailure(login);
         services.addressLimiter->RecordFailure(address);
         return found == 1 ? SignIn::Denied : SignIn::Unknown;
     case TokenCheck::Match:
