@@ -34,6 +34,7 @@ int ZipCommand(std::span<const std::string_view> args, Io& io);
 int UnzipCommand(std::span<const std::string_view> args, Io& io);
 int ProgressCommand(std::span<const std::string_view> args, Io& io);
 int LevelCommand(std::span<const std::string_view> args, Io& io);
+int ContentCommand(std::span<const std::string_view> args, Io& io);
 
 inline constexpr CommandGroup kCommandGroups[] = {
     {"prefs", "inspect and edit the preference store of a data directory", PrefsCommand},
@@ -42,6 +43,7 @@ inline constexpr CommandGroup kCommandGroups[] = {
     {"unzip", "write the first entry of the archive on stdin to stdout", UnzipCommand},
     {"progress", "run the catalogue load on a data directory and print a learner's progress as JSON", ProgressCommand},
     {"level", "pack a level's progress to stdout or unpack an archive from stdin, as a sync does", LevelCommand},
+    {"content", "build the level files of every language from the content's master tables", ContentCommand},
 };
 
 } // namespace mirvella::tool
