@@ -174,6 +174,13 @@ const FaultCase kFaultCases[] = {
     {"SkippedPhrase", 0, [](Cells& t) { t.erase(t.begin() + 4); }, "section0.tsv:5", "0.4 where 0.3 comes next"},
     {"IncompleteLastLevel", 0, [](Cells& t) { t.pop_back(); }, "section0.tsv", "level 1 has 29 of its 30 phrases"},
     {"HeaderWithoutId", 0, [](Cells& t) { t[0][0] = "key"; }, "section0.tsv:1", "the header must be"},
+    {"MoreLanguagesThanTheAppHolds", 0,
+     [](Cells& t) {
+         for (size_t r = 0; r < t.size(); ++r)
+             for (int extra = 2; extra <= 10; ++extra)
+                 t[r].push_back(r == 0 ? "x" + std::to_string(extra) : t[r][1] + "x" + std::to_string(extra));
+     },
+     "section0.tsv:1", "at most 10 languages"},
     {"DuplicateLanguageCode", 0, [](Cells& t) { t[0][2] = "en"; }, "section0.tsv:1", "distinct"},
     {"WordRepeatedInTheSameCheckSegment", 0, [](Cells& t) { t[35][1] = "WORD3"; }, "section0.tsv:36 (en)",
      "repeats line 5 within one check segment"},

@@ -34,7 +34,6 @@ constexpr std::string_view kUsage =
     "  level file per level key (section × 100000 + level × 100 + language) into the out folder\n";
 
 constexpr size_t kMaxReportedProblems = 60;
-constexpr int kMaxLanguageColumns = 100; // a level key keeps the language in two digits
 constexpr int kSection1Variants = 3;     // the right wording and two near-misses
 
 // One phrase row of a table as read: its line in the file and one cell per language.
@@ -181,8 +180,8 @@ std::optional<Table> ReadTable(const fs::path& path, int section, Problems& prob
         problems.Add(At(table.fileName, 1), "the header must be \"id\" followed by one code per language");
         return std::nullopt;
     }
-    if (static_cast<int>(header.size()) - 1 > kMaxLanguageColumns) {
-        problems.Add(At(table.fileName, 1), "more than 100 languages");
+    if (static_cast<int>(header.size()) - 1 > kMaxLanguages) {
+        problems.Add(At(table.fileName, 1), "the app holds at most " + std::to_string(kMaxLanguages) + " languages");
         return std::nullopt;
     }
     std::set<std::string> codes;
