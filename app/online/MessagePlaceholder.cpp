@@ -1,0 +1,39 @@
+// PLACEHOLDER until the screens and menus land: the message dialog, the download screen's bar and
+// the menu stack as the online services use them. The message is only recorded (text and
+// buttons) with stateMessage set, so that tests can read it and press its buttons; the bar keeps
+// its value; removing the menus clears stateMenu and opening one sets it. The screens and menus
+// work replaces these with the real Message, MessageOff, bar and MenuRemove/MenuOpen.
+#include "app/controller/Main.h"
+
+namespace mirvella {
+
+void Main::MessageShow(std::string text, std::vector<MessageButton> buttons)
+{
+    messageShown = MessageShown{std::move(text), std::move(buttons)};
+    stateMessage = 1;
+}
+
+void Main::MessageClose()
+{
+    messageShown.reset();
+    stateMessage = 0;
+}
+
+bool Main::MessagePress(size_t button)
+{
+    if (!messageShown || button >= messageShown->buttons.size())
+        return false;
+    // The action may close the message and with it the button it runs from.
+    std::function<void()> action = messageShown->buttons[button].action;
+    if (action)
+        action();
+    return true;
+}
+
+void Main::DownloadBarSet(float value) { downloadBar = value; }
+
+void Main::OnlineMenuRemove() { stateMenu = 0; }
+
+void Main::OnlineMenuOpen(int id) { stateMenu = id; }
+
+} // namespace mirvella

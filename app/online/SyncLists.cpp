@@ -1,0 +1,104 @@
+#include "app/online/SyncLists.h"
+
+#include <charconv>
+
+namespace mirvella::online {
+
+namespace {
+
+constexpr int kFavouritesLevel = 991;
+
+// A whole run of decimal digits that fits an int; no sign.
+bool ParseStamp(std::string_view text, int& out)
+{
+    if (text.empty() || text[0] < '0' || text[0] > '9')
+        return false;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return error == std::errc() && end == text.data() + text.size();
+}
+
+} // namespace
+
+std::vector<std::string_view> SplitFields(std::string_view line, char sep)
+{
+    std::vector<std::string_view> parts;
+    size_t start = 0;
+    while (true) {
+        size_t end = line.find(sep, start);
+        if (end == std::string_view::npos) {
+            parts.push_back(line.substr(start));
+            return parts;
+        }
+        parts.push_back(line.substr(start, end - start));
+        start = end + 1;
+    }
+}
+
+std::string FirstLine(std::string_view answer)
+{
+    std::string line;
+    for (char c : answer) {
+        if (c == '\n')
+            break;
+        if (c != '\r')
+            line += c;
+    }
+    return line;
+}
+
+std::optional<SyncLists> CompareSyncLevels(std::string_view ldata, std::span<const LanguageStamps> device)
+{
+    // Server stamps, shaped like the device's, all 0 to begin with.
+    std::vector<LanguageStamps> server(device.size());
+    for (size_t lang = 0; lang < device.size(); ++lang)
+        for (size_t s = 0; s < 2; ++s)
+            server[lang].levels[s].assign(device[lang].levels[s].size(), 0);
+
+    if (!ldata.empty()) {
+        for (std::string_view item : SplitFields(ldata, '&')) {
+            if (item.empty())
+                continue;
+            std::vector<std::string_view> parts = SplitFields(item, '=');
+            int id = 0;
+            int stamp = 0;
+            if (parts.size() != 2 || !ParseStamp(parts[0], id) || !ParseStamp(parts[1], stamp))
+                return std::nullopt;
+            int lang = id % 100;
+            int section = id / 100000;
+            int level = id / 100 - section * 1000;
+            if (static_cast<size_t>(lang) >= device.size() || (section != 0 && section != 1))
+                continue;
+            auto& levels = server[static_cast<size_t>(lang)].levels[static_cast<size_t>(section)];
+            if (static_cast<size_t>(level) < levels.size())
+                levels[static_cast<size_t>(level)] = stamp;
+            else if (level == kFavouritesLevel)
+                server[static_cast<size_t>(lang)].favourites[static_cast<size_t>(section)] = stamp;
+        }
+    }
+
+    SyncLists lists;
+    for (size_t lang = 0; lang < device.size(); ++lang)
+        for (size_t s = 0; s < 2; ++s)
+            for (size_t level = 0; level < device[lang].levels[s].size(); ++level) {
+                int mine = device[lang].levels[s][level];
+                int theirs = server[lang].levels[s][level];
+                int key = static_cast<int>(s) * 100000 + static_cast<int>(level) * 100 + static_cast<int>(lang);
+                if (mine < theirs)
+                    lists.fetch.push_back(key);
+                else if (mine > theirs)
+                    lists.send.push_back(key);
+            }
+    for (size_t lang = 0; lang < device.size(); ++lang)
+        for (size_t s = 0; s < 2; ++s) {
+            int mine = device[lang].favourites[s];
+            int theirs = server[lang].favourites[s];
+            int key = static_cast<int>(s) * 100000 + kFavouritesLevel * 100 + static_cast<int>(lang);
+            if (mine < theirs)
+                lists.fetch.push_back(key);
+            else if (mine > theirs)
+                lists.send.push_back(key);
+        }
+    return lists;
+}
+
+} // namespace mirvella::online
