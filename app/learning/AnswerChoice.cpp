@@ -13,6 +13,7 @@ bool HasAnswerChoices(int gameMode)
 std::vector<int> VariantChoices()
 {
     std::vector<int> variants;
+    variants.reserve(kLineVariants);
     for (int k = 0; k < kLineVariants; ++k)
         variants.push_back(k);
     return variants;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "app/controller/Log.h"
 #include "app/controller/Main.h"
@@ -138,7 +139,9 @@ void Main::DictionaryLoadFavState()
             break;
         int num = 0;
         DictionaryLoadLevelState(level, gameLangDest, num);
-        kept.push_back({level, favLevels[level], std::move(dictState), std::move(phrasesStates)});
+        // Each load refills the lesson lists, so they are taken over rather than copied.
+        kept.push_back({level, favLevels[level], std::exchange(dictState, {}),
+            std::exchange(phrasesStates, {})});
     }
 
     phrasesLoc.clear();

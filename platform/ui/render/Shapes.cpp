@@ -105,17 +105,28 @@ bool TileCells(const Rect& rect, const Rect& uv, int maxCells, std::vector<TileC
     if (uv.IsEmpty() || rect.IsEmpty() || !std::isfinite(uv.x) || !std::isfinite(uv.y) ||
         !std::isfinite(uv.width) || !std::isfinite(uv.height))
         return false;
+    // Far from zero a float cannot tell one copy from the next, so there is nothing to cut.
+    constexpr float kLargestTileCoordinate = 1 << 22;
+    if (std::fabs(uv.x) + std::fabs(uv.width) > kLargestTileCoordinate
+        || std::fabs(uv.y) + std::fabs(uv.height) > kLargestTileCoordinate)
+        return false;
     const double columns = std::ceil(uv.x + uv.width) - std::floor(uv.x);
     const double rows = std::ceil(uv.y + uv.height) - std::floor(uv.y);
     if (columns * rows > maxCells)
         return false;
 
     // Split points along one axis: the uv range cut at every whole number.
+    // The counter is an integer: far from zero a float step of 1 is lost and would never end.
     auto cuts = [](float start, float length) {
         std::vector<float> points{start};
-        for (float edge = std::floor(start) + 1.0f; edge < start + length; edge += 1.0f)
-            points.push_back(edge);
-        points.push_back(start + length);
+        const double end = static_cast<double>(start) + length;
+        for (double edge = std::floor(start) + 1.0; edge < end; edge += 1.0) {
+            const auto cut = static_cast<float>(edge);
+            if (cut > points.back())
+                points.push_back(cut);
+        }
+        if (static_cast<float>(end) > points.back())
+            points.push_back(static_cast<float>(end));
         return points;
     };
     const std::vector<float> us = cuts(uv.x, uv.width);

@@ -95,6 +95,7 @@ struct TileCase {
 const TileCase kTileCases[] = {
     {"EmptyUvIsRefused", {0, 0, 0, 1}, 100, false, 0},
     {"TooManyCopiesAreRefused", {0, 0, 100, 100}, 4096, false, 0},
+    {"FarFromZeroIsRefused", {1e8f, 0, 100, 1}, 4096, false, 0},
     {"OneCopyIsOneCell", {0, 0, 1, 1}, 100, true, 1},
     {"TwoByTwo", {0, 0, 2, 2}, 100, true, 4},
     {"OffsetHalfCopySplitsInTwo", {0.5f, 0, 1, 1}, 100, true, 2},
