@@ -2,6 +2,9 @@
 
 #include <httplib.h>
 #include <openssl/ssl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 
 #include <exception>
@@ -32,6 +35,18 @@ bool MakePrivateDir(const std::filesystem::path& dir, std::string& outError)
     if (!existed)
         ::chmod(dir.c_str(), 0700);
     return true;
+}
+
+// The library writes an answer's head and body separately; corking the socket from routing until
+// the answer is logged (written) sends them as one segment instead of two.
+void SetCorked(const httplib::Request& req, bool corked)
+{
+    if (!req.ssl)
+        return;
+    int fd = SSL_get_fd(req.ssl);
+    int on = corked ? 1 : 0;
+    if (fd >= 0)
+        ::setsockopt(fd, IPPROTO_TCP, TCP_CORK, &on, sizeof on);
 }
 
 } // namespace
@@ -113,12 +128,14 @@ std::unique_ptr<Server> Server::Create(const ServerConfig& config, std::string& 
     });
     // Only failures are logged, by path alone: bodies carry tokens and passwords.
     http->set_logger([](const httplib::Request& req, const httplib::Response& res) {
+        SetCorked(req, false);
         if (res.status >= 500)
             ServerLog(req.method + " " + req.path + " -> " + std::to_string(res.status));
     });
 
     Services* parts = services.get();
     http->set_pre_routing_handler([parts](const httplib::Request& req, httplib::Response& res) {
+        SetCorked(req, true);
         return AnswerLevelFile(*parts, req, res) ? httplib::Server::HandlerResponse::Handled
                                                  : httplib::Server::HandlerResponse::Unhandled;
     });
