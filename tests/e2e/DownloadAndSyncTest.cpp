@@ -1,0 +1,202 @@
+// The app's online road end to end, against the mirvella-server program as an operator runs it
+// (its own gen-cert, flags and process): two devices take the info text, download the first
+// levels of a section, load the catalogue, read the files through the phrase service, and move
+// their progress to each other through one account.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+
+#include "tests/app/online/OnlineFixture.h"
+
+extern char** environ;
+
+namespace mirvella::testing {
+namespace {
+
+constexpr int kSrc = 0;
+constexpr int kDest = 2;
+
+// A free port on 127.0.0.1 at the time of asking.
+int FreePort()
+{
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    ::close(fd);
+    return ntohs(addr.sin_port);
+}
+
+// mirvella-server run as a child process on its own folders.
+class ServerProcess {
+public:
+    ServerProcess()
+    {
+        dir = MakeTempDir();
+        fs::create_directories(dir / "content");
+        fs::create_directories(dir / "data");
+        std::string command = program + " gen-cert --out " + (dir / "certs").string() + " > /dev/null";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+        certs.caFile = dir / "certs" / "ca.pem";
+        certs.certFile = dir / "certs" / "cert.pem";
+        certs.keyFile = dir / "certs" / "key.pem";
+    }
+    ~ServerProcess()
+    {
+        Stop();
+        std::error_code ignored;
+        fs::remove_all(dir, ignored);
+    }
+
+    bool Start()
+    {
+        port = FreePort();
+        std::vector<std::string> args{program,
+                                      "--listen", "127.0.0.1",
+                                      "--port", std::to_string(port),
+                                      "--data-dir", (dir / "data").string(),
+                                      "--content", (dir / "content").string(),
+                                      "--cert", certs.certFile.string(),
+                                      "--key", certs.keyFile.string(),
+                                      "--hash-cost", "min"};
+        std::vector<char*> argv;
+        for (std::string& arg : args)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        return ::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) == 0;
+    }
+    void Stop()
+    {
+        if (pid <= 0)
+            return;
+        ::kill(pid, SIGTERM);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        pid = 0;
+    }
+    std::string SiteUrl() const { return "https://127.0.0.1:" + std::to_string(port) + "/mirvella/"; }
+
+    std::string program = MIRVELLA_BINARY_DIR "/server/mirvella-server";
+    fs::path dir;
+    server::CertFiles certs;
+    pid_t pid = 0;
+    int port = 0;
+};
+
+class DownloadAndSyncTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (int level = 0; level < 2; ++level)
+            for (int lang : {kSrc, kDest}) {
+                int key = learning::LevelKey(0, level, lang);
+                WriteFile(server.dir / "content" / std::to_string(key),
+                          "word " + std::to_string(key) + " one\nword " + std::to_string(key) + " two\n");
+            }
+        ASSERT_TRUE(server.Start());
+        ASSERT_TRUE(WaitForServer());
+    }
+
+    // The server answers once it listens; until then requests fail to connect.
+    bool WaitForServer()
+    {
+        Device probe(server.certs, server.SiteUrl());
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            std::optional<int> result;
+            probe.http->Get(server.SiteUrl() + "info/0/0", [&](const net::HttpResponse& r) { result = r.result; });
+            probe.RunUntil([] {}, [&] { return result.has_value(); });
+            if (result == 1)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+
+    std::unique_ptr<Device> MakeDevice()
+    {
+        auto device = std::make_unique<Device>(server.certs, server.SiteUrl());
+        device->prefs->WriteInt("0_src", kSrc);
+        device->prefs->WriteInt("0_dest", kDest);
+        device->prefs->WriteInt("info_time", 1);
+        device->SetAccount("anna", "a long passphrase");
+        device->Started();
+        return device;
+    }
+
+    // Intro info, then the part list's download item, the download and the catalogue load.
+    void DownloadFirstLevels(Device& device)
+    {
+        Main& main = *device.main;
+        int info = 0;
+        main.infoData.state = 0;
+        ASSERT_TRUE(device.RunUntil([&] { info = main.GetInfo(); }, [&] { return info != 0; }));
+        EXPECT_EQ(info, 1);
+        EXPECT_EQ(device.prefs->ReadInt("base_ver", 0), 3) << "first contact";
+
+        main.DictionaryLevels();
+        main.gameLevelsMax[kSrc][0] = 2;
+        main.gameLevelsMax[kDest][0] = 2;
+        main.PartActionDownload(0);
+        main.GameDownloadInit();
+        ASSERT_TRUE(device.RunUntil([&] { main.GameDownload(); }, [&] { return main.state != 45; }));
+        ASSERT_EQ(main.state, 50);
+        main.GameLoadInit();
+        ASSERT_TRUE(device.RunUntil([&] { main.GameLoad(); }, [&] { return main.state != 55; }));
+        EXPECT_EQ(main.state, 100);
+        EXPECT_EQ(main.levelStates.size(), 2u);
+
+        // The phrase service reads what arrived.
+        std::vector<int> langs{kSrc + kLanguageCodeText, kDest + kLanguageCodeText};
+        std::vector<int> ids{learning::PhraseLocator(0, 1, 0)};
+        ASSERT_EQ(device.phrases->LanguagesInit(langs, ids), 0);
+        int status = 1;
+        ASSERT_TRUE(device.RunUntil([&] { status = device.phrases->LanguagesLoadNext(); }, [&] { return status != 1; }));
+        EXPECT_EQ(status, 0);
+        EXPECT_NE(device.phrases->LanguagesPhrases(kDest, 1).find("word 102 one"), std::string::npos);
+    }
+
+    ServerProcess server;
+};
+
+TEST_F(DownloadAndSyncTest, TwoDevicesDownloadTheirLevelsAndShareProgress)
+{
+    WriteFile(server.dir / "data" / "info.txt", "base|3|100\n");
+    auto a = MakeDevice();
+    auto b = MakeDevice();
+    DownloadFirstLevels(*a);
+    DownloadFirstLevels(*b);
+
+    // A learns level 1 and creates the account with its first sync.
+    a->StoreLevel(kDest, 1, 4, 30);
+    ASSERT_TRUE(a->RunSync());
+    ASSERT_EQ(a->main->state, 69);
+    ASSERT_EQ(a->main->syncData.state, -11);
+    a->main->MessagePress(0);
+    ASSERT_TRUE(a->RunUntil([&] { a->main->GameSync(); }, [&] { return a->main->state != 65; }));
+    ASSERT_EQ(a->main->state, 90);
+
+    // B fetches it, learns level 0 and sends that back; A fetches B's level.
+    ASSERT_TRUE(b->RunSync());
+    ASSERT_EQ(b->main->state, 90);
+    EXPECT_EQ(b->RecordsOf(kDest, 1), a->RecordsOf(kDest, 1));
+    b->StoreLevel(kDest, 0, 3, 50);
+    ASSERT_TRUE(b->RunSync());
+    ASSERT_EQ(b->main->state, 90);
+    ASSERT_TRUE(a->RunSync());
+    ASSERT_EQ(a->main->state, 90);
+    EXPECT_EQ(a->RecordsOf(kDest, 0), b->RecordsOf(kDest, 0));
+
+    // The fetched level shows in A's catalogue.
+    a->main->GameLoadInit();
+    ASSERT_TRUE(a->RunUntil([&] { a->main->GameLoad(); }, [&] { return a->main->state != 55; }));
+    EXPECT_GT(a->main->levelStates[0].total, 0);
+}
+
+} // namespace
+} // namespace mirvella::testing
