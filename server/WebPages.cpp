@@ -265,8 +265,9 @@ void WebPages::ShowDataManagement(const httplib::Request& req, httplib::Response
     if (summary->levels.empty()) {
         body += "<p id=\"levels-empty\">No progress is stored for this account.</p>";
     } else {
-        body += "<p>Stored progress (" + std::to_string(summary->levels.size()) +
-                " items):</p><table id=\"levels\"><tr><th>Item</th><th>Stamp</th><th>Size</th>"
+        size_t count = summary->levels.size();
+        body += "<p>Stored progress (" + std::to_string(count) + (count == 1 ? " item" : " items") +
+                "):</p><table id=\"levels\"><tr><th>Item</th><th>Stamp</th><th>Size</th>"
                 "<th>Saved</th></tr>";
         for (const auto& level : summary->levels) {
             body += "<tr><td>" + HtmlEscape(LevelName(level.levelKey)) + "</td><td>" +
