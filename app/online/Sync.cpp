@@ -26,6 +26,8 @@ bool IsFavouritesKey(int lid) { return learning::LevelKeyLevel(lid) == kFavourit
 // with the lists as they were, when the server's list is malformed.
 bool Main::SyncLevels(std::string_view ldata)
 {
+    // Thousands of small reads: one read transaction for all of them.
+    store::Preferences::ReadBatch batch(platform.prefs);
     std::vector<online::LanguageStamps> device(gameLangLevels.size());
     for (size_t lang = 0; lang < device.size(); ++lang) {
         for (int section = 0; section < kSections; ++section) {
