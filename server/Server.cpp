@@ -107,6 +107,13 @@ std::unique_ptr<Server> Server::Create(const ServerConfig& config, std::string& 
     http->set_write_timeout(10, 0);
     http->set_payload_max_length(kMaxBodyBytes);
     http->set_default_headers({{"X-Content-Type-Options", "nosniff"}});
+    // Not the library's SO_REUSEPORT: a second server on the same port must fail, not share it.
+    Server* self = server.get();
+    http->set_socket_options([self](int fd) {
+        int yes = 1;
+        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        self->listenFd_ = fd;
+    });
     http->set_exception_handler([](const httplib::Request& req, httplib::Response& res,
                                    std::exception_ptr error) {
         std::string what = "unknown exception";
@@ -162,6 +169,10 @@ bool Server::Bind(std::string& outError)
         outError = "cannot listen on " + config.listen + ":" + std::to_string(config.port);
         return false;
     }
+    // The library listens with a queue of 5; a burst of new connections (32 clients starting at
+    // once) would see dropped SYNs and a second's wait. Listening again only lengthens the queue.
+    if (listenFd_ >= 0)
+        ::listen(listenFd_, 1024);
     return true;
 }
 

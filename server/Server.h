@@ -46,6 +46,7 @@ private:
     std::unique_ptr<httplib::SSLServer> http_;
     std::thread thread_;
     int port_ = 0;
+    int listenFd_ = -1; // the listening socket, owned by the library
 };
 
 } // namespace mirvella::server

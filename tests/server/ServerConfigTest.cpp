@@ -139,3 +139,23 @@ TEST(ServerProgramTest, GenCertThenServeFromTheCommandLine)
 
 } // namespace
 } // namespace mirvella::server::testing
+
+namespace mirvella::server::testing {
+namespace {
+
+TEST(ServerBindTest, ASecondServerCannotTakeTheSamePort)
+{
+    TestServer first;
+    ASSERT_TRUE(first.Start());
+    TestServer second;
+    second.config.port = first.Port();
+    std::string error;
+    auto server = Server::Create(second.config, error);
+    ASSERT_TRUE(server) << error;
+    EXPECT_FALSE(server->Bind(error));
+    EXPECT_NE(error.find("cannot listen"), std::string::npos);
+    EXPECT_EQ(first.Get("privacy-policy.html").find("HTTP "), std::string::npos) << "the first still serves";
+}
+
+} // namespace
+} // namespace mirvella::server::testing
