@@ -113,7 +113,24 @@ public:
             server.reset();
             return false;
         }
-        return true;
+        // Stopping a server whose listen loop has not begun yet would hang: wait for an answer.
+        net::HttpSettings settings;
+        settings.caFile = certs.caFile;
+        net::Http probe(settings);
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < end) {
+            std::optional<int> result;
+            probe.Get(SiteUrl() + "info/0/0", [&](const net::HttpResponse& r) { result = r.result; });
+            while (!result) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                probe.Poll();
+            }
+            if (*result != net::kHttpConnection)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ADD_FAILURE() << "the server never answered";
+        return false;
     }
     void Stop()
     {

@@ -134,6 +134,11 @@ protected:
         port = https->bind_to_any_port("127.0.0.1");
         ASSERT_GT(port, 0);
         serving = std::thread([this] { https->listen_after_bind(); });
+        // A stop() that comes before the listen loop runs is missed and the join would hang.
+        auto end = Clock::now() + std::chrono::seconds(10);
+        while (!https->is_running() && Clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(https->is_running());
     }
 
     void TearDown() override
