@@ -37,8 +37,8 @@ std::string ServerList()
             for (int level = 0; level < kSectionSizes[section]; ++level) {
                 if (!list.empty())
                     list += '&';
-                list += std::to_string(learning::LevelKey(section, level, lang)) + "=" +
-                        std::to_string(level * 10 + (level % 2));
+                list += std::to_string(learning::LevelKey(section, level, lang)) + "="
+                    + std::to_string(level * 10 + (level % 2));
             }
     return list;
 }
@@ -47,7 +47,8 @@ class FullDevice {
 public:
     FullDevice()
     {
-        dir = std::filesystem::temp_directory_path() / ("mirvella-bench-online-" + std::to_string(::getpid()));
+        dir = std::filesystem::temp_directory_path()
+            / ("mirvella-bench-online-" + std::to_string(::getpid()));
         for (int lang = 0; lang < kLanguages; ++lang) {
             auto folder = dir / "resources/Languages" / std::to_string(lang);
             std::filesystem::create_directories(folder);
@@ -58,7 +59,8 @@ public:
         credentials = store::Credentials::Open(dir, error);
         resources = std::make_unique<device::Resources>(dir / "resources");
         phrases = std::make_unique<device::PhraseService>(dir / "data");
-        main = std::make_unique<Main>(Platform{*prefs, *credentials, *resources, *phrases, random});
+        main
+            = std::make_unique<Main>(Platform {*prefs, *credentials, *resources, *phrases, random});
         main->wallClockUtc = 1420070400 + 300000000;
         for (int lang = 0; lang < kLanguages; ++lang)
             for (int section = 0; section < 2; ++section) {
@@ -83,7 +85,7 @@ public:
     }
 
     std::filesystem::path dir;
-    Random random{1};
+    Random random {1};
     std::optional<store::Preferences> prefs;
     std::optional<store::Credentials> credentials;
     std::unique_ptr<device::Resources> resources;

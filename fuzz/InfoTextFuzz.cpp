@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (info.advertMess.size() != static_cast<size_t>(languages))
         std::abort();
     auto clean = [](std::string_view field) {
-        return field.find('\n') == std::string_view::npos && field.find('\r') == std::string_view::npos;
+        return field.find('\n') == std::string_view::npos
+            && field.find('\r') == std::string_view::npos;
     };
     if (!clean(info.baseIds) || info.baseIds.find('|') != std::string::npos)
         std::abort();

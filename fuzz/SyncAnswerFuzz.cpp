@@ -39,9 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             int level = key / 100 - section * 1000;
             if (lang < 0 || lang > 1 || section < 0 || section > 1)
                 std::abort();
-            bool counted = level == 991 || static_cast<size_t>(level) < device[static_cast<size_t>(lang)]
-                                                                          .levels[static_cast<size_t>(section)]
-                                                                          .size();
+            bool counted = level == 991
+                || static_cast<size_t>(level)
+                    < device[static_cast<size_t>(lang)].levels[static_cast<size_t>(section)].size();
             if (!counted || !seen.insert(key).second)
                 std::abort();
         }

@@ -48,16 +48,16 @@ void Main::PartActionDownload(int mode)
     downloadData.levels.clear();
     if (mode == 0) {
         int limit = std::min(SectionLimit(gameLevelsMax, gameLangDest, gameSection),
-                             SectionLimit(gameLevelsMax, gameLangSrc, gameSection));
+            SectionLimit(gameLevelsMax, gameLangSrc, gameSection));
         downloadData.levels = online::MoreLevelsList(gameSection,
-                                                     {gameLangSrc, CountOf(gameLangLevels, gameLangSrc)},
-                                                     {gameLangDest, CountOf(gameLangLevels, gameLangDest)}, limit);
+            {gameLangSrc, CountOf(gameLangLevels, gameLangSrc)},
+            {gameLangDest, CountOf(gameLangLevels, gameLangDest)}, limit);
     } else {
         std::vector<std::array<int, 2>> counts(gameLangLevels.size());
         for (size_t lang = 0; lang < counts.size(); ++lang)
             for (int section = 0; section < kSections; ++section)
-                counts[lang][static_cast<size_t>(section)] =
-                    prefs.ReadInt(persistence::LevelCountKey(static_cast<int>(lang), section), 0);
+                counts[lang][static_cast<size_t>(section)]
+                    = prefs.ReadInt(persistence::LevelCountKey(static_cast<int>(lang), section), 0);
         downloadData.levels = online::UpdateLevelsList(infoData.siteBaseIds, counts);
     }
     prefs.WriteInt("log", kLogRequested | kLogListBuilt);
@@ -103,8 +103,8 @@ int Main::Download()
         prefs.WriteInt("log", a | 20);
         d.mtime = now + static_cast<float>(levelDownloadTimeout);
         DownloadFile(d.url + "/" + std::to_string(key),
-                     platform.phrases.GetDataPath() +
-                         device::PhraseService::LevelFileName(key / 100, learning::LevelKeyLanguage(key)));
+            platform.phrases.GetDataPath()
+                + device::PhraseService::LevelFileName(key / 100, learning::LevelKeyLanguage(key)));
         d.state = 2;
         a |= 52;
     } else if (d.state == 2) {
@@ -112,11 +112,11 @@ int Main::Download()
             int key = d.levels[static_cast<size_t>(d.reqNum)];
             int lang = learning::LevelKeyLanguage(key);
             // Only the next level of its language raises the count: the levels stay gapless.
-            if (d.mode == 0 && static_cast<size_t>(lang) < gameLangLevels.size() &&
-                key / 100 == gameLangLevels[static_cast<size_t>(lang)] + gameSection * 1000) {
+            if (d.mode == 0 && static_cast<size_t>(lang) < gameLangLevels.size()
+                && key / 100 == gameLangLevels[static_cast<size_t>(lang)] + gameSection * 1000) {
                 gameLangLevels[static_cast<size_t>(lang)] += 1;
                 prefs.WriteInt(persistence::LevelCountKey(lang, gameSection),
-                               gameLangLevels[static_cast<size_t>(lang)]);
+                    gameLangLevels[static_cast<size_t>(lang)]);
             }
             d.reqNum += 1;
             DownloadBarSet(static_cast<float>(d.reqNum) / static_cast<float>(d.levels.size()));
@@ -164,7 +164,8 @@ void Main::GameDownload()
 void Main::GameDownloadError(int code)
 {
     std::string number = std::to_string(std::abs(code));
-    MessageShow("[" + number + "] " + InterfaceText(127), {{InterfaceText(54), [this] { GameDownloadErrorOk(); }}});
+    MessageShow("[" + number + "] " + InterfaceText(127),
+        {{InterfaceText(54), [this] { GameDownloadErrorOk(); }}});
     Report("download_error_" + number);
 }
 

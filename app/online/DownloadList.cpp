@@ -8,7 +8,8 @@
 
 namespace mirvella::online {
 
-std::vector<int> MoreLevelsList(int section, LanguageLevels native, LanguageLevels learned, int limit)
+std::vector<int> MoreLevelsList(
+    int section, LanguageLevels native, LanguageLevels learned, int limit)
 {
     std::vector<int> keys;
     for (int i = std::min(native.count, learned.count); i < limit; ++i) {
@@ -33,8 +34,8 @@ std::vector<int> UpdateLevelsList(std::string_view ids, std::span<const std::arr
             int lang = learning::LevelKeyLanguage(id);
             int section = learning::LevelKeySection(id);
             int level = learning::LevelKeyLevel(id);
-            if (static_cast<size_t>(lang) < counts.size() && (section == 0 || section == 1) &&
-                level < counts[static_cast<size_t>(lang)][static_cast<size_t>(section)])
+            if (static_cast<size_t>(lang) < counts.size() && (section == 0 || section == 1)
+                && level < counts[static_cast<size_t>(lang)][static_cast<size_t>(section)])
                 keys.push_back(id);
         }
         start = comma + 1;

@@ -17,7 +17,8 @@ struct LanguageLevels {
 
 // Level keys, level by level from the smaller count up to limit − 1: the native language's key
 // when it lacks the level, then the learned language's.
-std::vector<int> MoreLevelsList(int section, LanguageLevels native, LanguageLevels learned, int limit);
+std::vector<int> MoreLevelsList(
+    int section, LanguageLevels native, LanguageLevels learned, int limit);
 
 // The items of `ids` (level keys joined by ",") that are non-negative decimal ints naming a
 // counted language, section 0 or 1 and a level below counts[language][section], in their order.

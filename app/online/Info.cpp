@@ -29,8 +29,8 @@ int Main::Info()
     }
     if (infoData.state == 1) {
         if (globalTime >= prefs.ReadInt("info_time", 0) + infoReqPeriod) {
-            GetFile(siteUrl + "info/" + std::to_string(prefs.ReadInt("base_ver", 0)) + "/" +
-                    std::to_string(prefs.ReadInt("adv", 0)));
+            GetFile(siteUrl + "info/" + std::to_string(prefs.ReadInt("base_ver", 0)) + "/"
+                + std::to_string(prefs.ReadInt("adv", 0)));
             infoData.state = 2;
         } else {
             infoData.state = 10; // not due: the stored text serves
@@ -61,8 +61,8 @@ int Main::GetInfo()
         return 0;
 
     store::Preferences& prefs = platform.prefs;
-    online::InfoText text =
-        online::ParseInfoText(prefs.ReadString("info_data", ""), static_cast<int>(gameLangLevels.size()));
+    online::InfoText text = online::ParseInfoText(
+        prefs.ReadString("info_data", ""), static_cast<int>(gameLangLevels.size()));
     infoData.siteBaseVersionNew = text.baseVersion;
     infoData.siteBaseIds = std::move(text.baseIds);
     infoData.siteAdvertIdNew = text.advertId;
@@ -103,8 +103,9 @@ void Main::GameUpdateBase()
         MessageShow(InterfaceText(130), {{InterfaceText(54), [this] { MessageClose(); }}});
         return;
     }
-    MessageShow(InterfaceText(129), {{InterfaceText(59), [this] { GameUpdateBaseOk(); }},
-                                     {InterfaceText(54), [this] { MessageClose(); }}});
+    MessageShow(InterfaceText(129),
+        {{InterfaceText(59), [this] { GameUpdateBaseOk(); }},
+            {InterfaceText(54), [this] { MessageClose(); }}});
     platform.prefs.WriteInt("base_ver_req", infoData.siteBaseVersionNew);
     infoData.siteBaseVersionReq = infoData.siteBaseVersionNew;
 }

@@ -45,8 +45,8 @@ InfoText ParseInfoText(std::string_view text, int languages)
             info.baseVersion = number;
             info.baseIds = std::string(fields[2]);
         } else if (fields[0] == "advert") {
-            if (languages < 0 || fields.size() != static_cast<size_t>(languages) + 2 ||
-                !persistence::ParseInt(fields[1], number))
+            if (languages < 0 || fields.size() != static_cast<size_t>(languages) + 2
+                || !persistence::ParseInt(fields[1], number))
                 continue;
             info.advertId = number;
             for (size_t j = 0; j < info.advertMess.size(); ++j)

@@ -9,7 +9,7 @@ namespace mirvella {
 
 void Main::MessageShow(std::string text, std::vector<MessageButton> buttons)
 {
-    messageShown = MessageShown{std::move(text), std::move(buttons)};
+    messageShown = MessageShown {std::move(text), std::move(buttons)};
     stateMessage = 1;
 }
 
@@ -30,10 +30,19 @@ bool Main::MessagePress(size_t button)
     return true;
 }
 
-void Main::DownloadBarSet(float value) { downloadBar = value; }
+void Main::DownloadBarSet(float value)
+{
+    downloadBar = value;
+}
 
-void Main::OnlineMenuRemove() { stateMenu = 0; }
+void Main::OnlineMenuRemove()
+{
+    stateMenu = 0;
+}
 
-void Main::OnlineMenuOpen(int id) { stateMenu = id; }
+void Main::OnlineMenuOpen(int id)
+{
+    stateMenu = id;
+}
 
 } // namespace mirvella

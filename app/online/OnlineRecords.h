@@ -24,28 +24,28 @@ struct infoItem {
     int siteAdvertId = 0;
     int siteAdvertIdNew = 0;
     std::vector<std::string> siteAdvertMess; // one per language
-    uint64_t reqId = 0;   // the request whose outcome siteState may take
+    uint64_t reqId = 0;                      // the request whose outcome siteState may take
 };
 
 struct downloadItem {
-    int state = 0;        // 0 start, 1 next file, 2 waiting, 3 all done, 10 finished; negative: failed
-    std::string url;      // siteUrl + "base/" + app id
-    float mtime = 0.0f;   // deadline of the current file, seconds of real time since start
+    int state = 0;   // 0 start, 1 next file, 2 waiting, 3 all done, 10 finished; negative: failed
+    std::string url; // siteUrl + "base/" + app id
+    float mtime = 0.0f; // deadline of the current file, seconds of real time since start
     int reqNum = 0;
-    int reqState = 0;     // result code of the file GET
-    int mode = 0;         // 0 more levels, 1 data update
+    int reqState = 0;        // result code of the file GET
+    int mode = 0;            // 0 more levels, 1 data update
     std::vector<int> levels; // level keys to fetch, in order
     uint64_t reqId = 0;
 };
 
 struct syncItem {
-    int state = 0;        // exchange state; 15 finished; negative: failed
-    std::string url;      // siteUrl + "user"
+    int state = 0;                     // exchange state; 15 finished; negative: failed
+    std::string url;                   // siteUrl + "user"
     std::vector<std::string> postVals; // "login", login, "token", token
     float mtime = 0.0f;
     int reqNum = 0;
-    int reqState = 0;     // 0 running, 1 success, -1 failure
-    int answerMode = 0;   // 1: the answer is kept as bytes, 0: as text
+    int reqState = 0;   // 0 running, 1 success, -1 failure
+    int answerMode = 0; // 1: the answer is kept as bytes, 0: as text
     std::string answerText;
     std::vector<uint8_t> answerData;
     std::array<std::vector<int>, 2> levels; // 0: level keys to fetch, 1: level keys to send

@@ -19,7 +19,8 @@ bool IsReportText(std::string_view text)
     if (text.empty())
         return false;
     for (char c : text) {
-        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+            || c == '_';
         if (!ok)
             return false;
     }
@@ -69,17 +70,18 @@ void Main::DownloadFile(const std::string& url, const std::string& fpath)
         std::filesystem::create_directories(file.parent_path(), error);
     if (error)
         Log("download: cannot create the data folder: " + error.message());
-    downloadData.reqId = platform.http->GetToFile(url, file, [this](const net::HttpResponse& response) {
-        if (response.id != downloadData.reqId)
-            return;
-        downloadData.reqState = response.result;
-    });
+    downloadData.reqId
+        = platform.http->GetToFile(url, file, [this](const net::HttpResponse& response) {
+              if (response.id != downloadData.reqId)
+                  return;
+              downloadData.reqState = response.result;
+          });
 }
 
 // Writes 0 into reqState, then 1 with the answer (bytes when answerMode is 1, else text) or -1
 // for every failure. A name without a value at the end of vals is not sent.
 void Main::SyncReq(const std::string& url, const std::vector<std::string>& vals,
-                   std::optional<std::span<const uint8_t>> data)
+    std::optional<std::span<const uint8_t>> data)
 {
     syncData.reqState = 0;
     if (!platform.http) {
@@ -90,19 +92,20 @@ void Main::SyncReq(const std::string& url, const std::vector<std::string>& vals,
     std::vector<std::pair<std::string, std::string>> fields;
     for (size_t i = 0; i + 1 < vals.size(); i += 2)
         fields.emplace_back(vals[i], vals[i + 1]);
-    syncData.reqId = platform.http->PostForm(url, fields, data, [this](const net::HttpResponse& response) {
-        if (response.id != syncData.reqId)
-            return;
-        if (response.result != net::kHttpOk) {
-            syncData.reqState = -1;
-            return;
-        }
-        if (syncData.answerMode == 1)
-            syncData.answerData.assign(response.body.begin(), response.body.end());
-        else
-            syncData.answerText = response.body;
-        syncData.reqState = 1;
-    });
+    syncData.reqId
+        = platform.http->PostForm(url, fields, data, [this](const net::HttpResponse& response) {
+              if (response.id != syncData.reqId)
+                  return;
+              if (response.result != net::kHttpOk) {
+                  syncData.reqState = -1;
+                  return;
+              }
+              if (syncData.answerMode == 1)
+                  syncData.answerData.assign(response.body.begin(), response.body.end());
+              else
+                  syncData.answerText = response.body;
+              syncData.reqState = 1;
+          });
 }
 
 void Main::Report(std::string_view val)
@@ -115,6 +118,9 @@ void Main::Report(std::string_view val)
     SendRequest(siteUrl + "log.php?log=" + std::string(val));
 }
 
-std::string Main::Md5(std::string_view text) { return codec::Md5Hex(text); }
+std::string Main::Md5(std::string_view text)
+{
+    return codec::Md5Hex(text);
+}
 
 } // namespace mirvella

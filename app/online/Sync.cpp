@@ -18,7 +18,10 @@ namespace {
 
 enum class Wait { Answer, Pending, Failed };
 
-bool IsFavouritesKey(int lid) { return learning::LevelKeyLevel(lid) == kFavouritesLevel; }
+bool IsFavouritesKey(int lid)
+{
+    return learning::LevelKeyLevel(lid) == kFavouritesLevel;
+}
 
 } // namespace
 
@@ -31,12 +34,14 @@ bool Main::SyncLevels(std::string_view ldata)
     std::vector<online::LanguageStamps> device(gameLangLevels.size());
     for (size_t lang = 0; lang < device.size(); ++lang) {
         for (int section = 0; section < kSections; ++section) {
-            int n = platform.prefs.ReadInt(persistence::LevelCountKey(static_cast<int>(lang), section), 0);
+            int n = platform.prefs.ReadInt(
+                persistence::LevelCountKey(static_cast<int>(lang), section), 0);
             auto& stamps = device[lang].levels[static_cast<size_t>(section)];
             for (int level = 0; level < n; ++level)
-                stamps.push_back(DictionaryLevelIter(learning::LevelKey(section, level, static_cast<int>(lang))));
-            device[lang].favourites[static_cast<size_t>(section)] =
-                FavIter(learning::LevelKey(section, kFavouritesLevel, static_cast<int>(lang)));
+                stamps.push_back(DictionaryLevelIter(
+                    learning::LevelKey(section, level, static_cast<int>(lang))));
+            device[lang].favourites[static_cast<size_t>(section)]
+                = FavIter(learning::LevelKey(section, kFavouritesLevel, static_cast<int>(lang)));
         }
     }
     std::optional<online::SyncLists> lists = online::CompareSyncLevels(ldata, device);
@@ -70,9 +75,10 @@ int Main::Sync()
 
     switch (s.state) {
     case 0: {
-        std::string login = platform.prefs.ReadString(persistence::PersonalKey(gameUser, "login"), "");
-        std::string password =
-            platform.credentials.Read(persistence::PersonalKey(gameUser, "pass")).value_or(std::string());
+        std::string login
+            = platform.prefs.ReadString(persistence::PersonalKey(gameUser, "login"), "");
+        std::string password = platform.credentials.Read(persistence::PersonalKey(gameUser, "pass"))
+                                   .value_or(std::string());
         if (login.empty() || password.empty()) {
             s.state = -10;
             break;
@@ -153,7 +159,8 @@ int Main::Sync()
             break;
         }
         int lid = s.levels[0][static_cast<size_t>(s.reqNum)];
-        bool stored = IsFavouritesKey(lid) ? FavUnpack(lid, s.answerData) : DictionaryLevelUnpack(lid, s.answerData);
+        bool stored = IsFavouritesKey(lid) ? FavUnpack(lid, s.answerData)
+                                           : DictionaryLevelUnpack(lid, s.answerData);
         if (!stored) {
             s.state = -7;
             break;
@@ -172,7 +179,8 @@ int Main::Sync()
         int lid = s.levels[1][static_cast<size_t>(s.reqNum)];
         bool favourites = IsFavouritesKey(lid);
         int iter = favourites ? FavIter(lid) : DictionaryLevelIter(lid);
-        std::optional<std::vector<uint8_t>> pack = favourites ? FavPack(lid) : DictionaryLevelPack(lid);
+        std::optional<std::vector<uint8_t>> pack
+            = favourites ? FavPack(lid) : DictionaryLevelPack(lid);
         if (!pack) {
             s.state = -8;
             break;
@@ -193,8 +201,8 @@ int Main::Sync()
             s.state = -1;
         } else if (s.answerText == "0") {
             s.reqNum += 1;
-            DownloadBarSet(static_cast<float>(fetchCount + static_cast<size_t>(s.reqNum)) /
-                           static_cast<float>(fetchCount + sendCount));
+            DownloadBarSet(static_cast<float>(fetchCount + static_cast<size_t>(s.reqNum))
+                / static_cast<float>(fetchCount + sendCount));
             s.state = static_cast<size_t>(s.reqNum) < sendCount ? 8 : 10;
         } else if (s.answerText == "1") {
             s.state = -3;
@@ -256,19 +264,20 @@ void Main::GameSyncError(int code)
         MessageShow(InterfaceText(163), {{InterfaceText(54), toSections}});
         return;
     case -10:
-        MessageShow(InterfaceText(160), {{InterfaceText(93), [this] { GameSyncProfile(); }},
-                                         {InterfaceText(51), toSections}});
+        MessageShow(InterfaceText(160),
+            {{InterfaceText(93), [this] { GameSyncProfile(); }}, {InterfaceText(51), toSections}});
         return;
     case -11:
-        MessageShow(InterfaceText(161), {{InterfaceText(162), [this] { GameSyncAdd(); }},
-                                         {InterfaceText(51), toSections}});
+        MessageShow(InterfaceText(161),
+            {{InterfaceText(162), [this] { GameSyncAdd(); }}, {InterfaceText(51), toSections}});
         return;
     case -12:
-        MessageShow(InterfaceText(164), {{InterfaceText(93), [this] { GameSyncProfile(); }},
-                                         {InterfaceText(51), toSections}});
+        MessageShow(InterfaceText(164),
+            {{InterfaceText(93), [this] { GameSyncProfile(); }}, {InterfaceText(51), toSections}});
         return;
     default:
-        MessageShow(InterfaceText(106) + " " + std::to_string(std::abs(code)), {{InterfaceText(54), toSections}});
+        MessageShow(InterfaceText(106) + " " + std::to_string(std::abs(code)),
+            {{InterfaceText(54), toSections}});
         return;
     }
 }

@@ -46,7 +46,8 @@ std::string FirstLine(std::string_view answer)
     return line;
 }
 
-std::optional<SyncLists> CompareSyncLevels(std::string_view ldata, std::span<const LanguageStamps> device)
+std::optional<SyncLists> CompareSyncLevels(
+    std::string_view ldata, std::span<const LanguageStamps> device)
 {
     // Server stamps, shaped like the device's, all 0 to begin with.
     std::vector<LanguageStamps> server(device.size());
@@ -82,7 +83,8 @@ std::optional<SyncLists> CompareSyncLevels(std::string_view ldata, std::span<con
             for (size_t level = 0; level < device[lang].levels[s].size(); ++level) {
                 int mine = device[lang].levels[s][level];
                 int theirs = server[lang].levels[s][level];
-                int key = static_cast<int>(s) * 100000 + static_cast<int>(level) * 100 + static_cast<int>(lang);
+                int key = static_cast<int>(s) * 100000 + static_cast<int>(level) * 100
+                    + static_cast<int>(lang);
                 if (mine < theirs)
                     lists.fetch.push_back(key);
                 else if (mine > theirs)
@@ -92,7 +94,8 @@ std::optional<SyncLists> CompareSyncLevels(std::string_view ldata, std::span<con
         for (size_t s = 0; s < 2; ++s) {
             int mine = device[lang].favourites[s];
             int theirs = server[lang].favourites[s];
-            int key = static_cast<int>(s) * 100000 + kFavouritesLevel * 100 + static_cast<int>(lang);
+            int key
+                = static_cast<int>(s) * 100000 + kFavouritesLevel * 100 + static_cast<int>(lang);
             if (mine < theirs)
                 lists.fetch.push_back(key);
             else if (mine > theirs)

@@ -15,7 +15,7 @@ namespace mirvella::online {
 // favourites' stamp.
 struct LanguageStamps {
     std::array<std::vector<int>, 2> levels;
-    std::array<int, 2> favourites{};
+    std::array<int, 2> favourites {};
 };
 
 struct SyncLists {
@@ -28,7 +28,8 @@ struct SyncLists {
 // then the favourites (key section × 100000 + 99100 + language) the same way. A stamp missing on
 // the server counts as 0; items for languages, sections or levels the device does not count are
 // ignored. std::nullopt when an item is not two non-negative decimal ints around one "=".
-std::optional<SyncLists> CompareSyncLevels(std::string_view ldata, std::span<const LanguageStamps> device);
+std::optional<SyncLists> CompareSyncLevels(
+    std::string_view ldata, std::span<const LanguageStamps> device);
 
 // The first line of an answer, carriage returns removed.
 std::string FirstLine(std::string_view answer);

@@ -64,10 +64,10 @@ struct Http::Impl {
         HttpDone done;
         std::string body;
         size_t maxBody = 0;
-        std::FILE* file = nullptr;          // file requests: the temporary file
+        std::FILE* file = nullptr; // file requests: the temporary file
         std::filesystem::path tempPath;
         std::filesystem::path finalPath;
-        bool writeFailed = false;           // the body was too large or the file refused it
+        bool writeFailed = false; // the body was too large or the file refused it
     };
 
     HttpSettings settings;
@@ -156,7 +156,8 @@ struct Http::Impl {
         curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, settings.connectTimeoutSeconds);
         curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, settings.stallBytesPerSecond);
         curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, settings.stallSeconds);
-        curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(settings.maxBodyBytes));
+        curl_easy_setopt(
+            e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(settings.maxBodyBytes));
         curl_easy_setopt(e, CURLOPT_USERAGENT, "Mirvella");
         curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Impl::WriteMemory);
         curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
@@ -207,23 +208,24 @@ struct Http::Impl {
         long status = 0;
         curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
         response.status = status;
-        if (t.writeFailed) {
+        const bool complete = !t.writeFailed && code == CURLE_OK;
+        if (complete && status >= 200 && status <= 299) {
+            // Only a whole success body ever reaches a file's place.
+            response.result = !t.file || CommitFile(t) ? kHttpOk : kHttpData;
+        } else if (t.writeFailed) {
             response.result = kHttpData;
         } else if (code != CURLE_OK) {
             response.result = ResultOfCurlError(code);
-        } else if (status < 200 || status > 299) {
-            response.result = kHttpProtocol;
-        } else if (t.file && !CommitFile(t)) {
-            response.result = kHttpData;
         } else {
-            response.result = kHttpOk;
+            response.result = kHttpProtocol;
         }
         response.body = std::move(t.body);
         return response;
     }
 };
 
-Http::Http(HttpSettings settings) : impl(std::make_unique<Impl>())
+Http::Http(HttpSettings settings)
+    : impl(std::make_unique<Impl>())
 {
     impl->settings = std::move(settings);
     if (GlobalInit())
@@ -253,8 +255,8 @@ uint64_t Http::GetToFile(const std::string& url, const std::filesystem::path& fi
     auto t = impl->NewTransfer(url, std::move(done));
     if (t->easy) {
         // The temporary file lives beside the target so that the rename cannot cross file systems.
-        std::string pattern =
-            (file.parent_path() / ("." + file.filename().string() + ".part-XXXXXX")).string();
+        std::string pattern
+            = (file.parent_path() / ("." + file.filename().string() + ".part-XXXXXX")).string();
         int fd = ::mkstemp(pattern.data());
         std::FILE* f = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
         if (!f) {
@@ -275,8 +277,9 @@ uint64_t Http::GetToFile(const std::string& url, const std::filesystem::path& fi
     return impl->Launch(std::move(t));
 }
 
-uint64_t Http::PostForm(const std::string& url, const std::vector<std::pair<std::string, std::string>>& fields,
-                        std::optional<std::span<const uint8_t>> fileData, HttpDone done)
+uint64_t Http::PostForm(const std::string& url,
+    const std::vector<std::pair<std::string, std::string>>& fields,
+    std::optional<std::span<const uint8_t>> fileData, HttpDone done)
 {
     auto t = impl->NewTransfer(url, std::move(done));
     if (t->easy) {
@@ -302,7 +305,8 @@ uint64_t Http::PostForm(const std::string& url, const std::vector<std::pair<std:
                 curl_easy_cleanup(e);
                 t->easy = nullptr;
             } else {
-                curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(encoded.size()));
+                curl_easy_setopt(
+                    e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(encoded.size()));
                 curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS, encoded.c_str());
             }
         } else {
@@ -310,15 +314,16 @@ uint64_t Http::PostForm(const std::string& url, const std::vector<std::pair<std:
             bool ok = t->mime != nullptr;
             for (const auto& [name, value] : fields) {
                 curl_mimepart* part = ok ? curl_mime_addpart(t->mime) : nullptr;
-                ok = part && curl_mime_name(part, name.c_str()) == CURLE_OK &&
-                     curl_mime_data(part, value.data(), value.size()) == CURLE_OK;
+                ok = part && curl_mime_name(part, name.c_str()) == CURLE_OK
+                    && curl_mime_data(part, value.data(), value.size()) == CURLE_OK;
             }
             curl_mimepart* filePart = ok ? curl_mime_addpart(t->mime) : nullptr;
-            ok = filePart && curl_mime_name(filePart, "data") == CURLE_OK &&
-                 curl_mime_filename(filePart, "level.dat") == CURLE_OK &&
-                 curl_mime_type(filePart, "application/octet-stream") == CURLE_OK &&
-                 curl_mime_data(filePart, reinterpret_cast<const char*>(fileData->data()),
-                                fileData->size()) == CURLE_OK;
+            ok = filePart && curl_mime_name(filePart, "data") == CURLE_OK
+                && curl_mime_filename(filePart, "level.dat") == CURLE_OK
+                && curl_mime_type(filePart, "application/octet-stream") == CURLE_OK
+                && curl_mime_data(
+                       filePart, reinterpret_cast<const char*>(fileData->data()), fileData->size())
+                    == CURLE_OK;
             // No "Expect: 100-continue": it would hold every upload up to a second.
             t->headers = curl_slist_append(nullptr, "Expect:");
             if (!ok || !t->headers) {
@@ -367,6 +372,9 @@ void Http::Poll()
             done(response);
 }
 
-size_t Http::Running() const { return impl->running.size(); }
+size_t Http::Running() const
+{
+    return impl->running.size();
+}
 
 } // namespace mirvella::net

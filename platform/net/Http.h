@@ -26,18 +26,18 @@ enum HttpResult : int {
 };
 
 struct HttpSettings {
-    std::filesystem::path caFile;  // CA certificates to trust; empty: the system's
+    std::filesystem::path caFile; // CA certificates to trust; empty: the system's
     long connectTimeoutSeconds = 20;
-    long stallBytesPerSecond = 1;  // below this rate for stallSeconds the request fails
+    long stallBytesPerSecond = 1; // below this rate for stallSeconds the request fails
     long stallSeconds = 60;
     size_t maxBodyBytes = 64 * 1024 * 1024; // larger bodies fail with kHttpData
 };
 
 struct HttpResponse {
-    uint64_t id = 0;      // the id the request was started with
+    uint64_t id = 0; // the id the request was started with
     int result = kHttpUnderWay;
-    long status = 0;      // HTTP status, 0 when none arrived
-    std::string body;     // memory requests: the body (also of an error status); file requests: empty
+    long status = 0;  // HTTP status, 0 when none arrived
+    std::string body; // memory requests: the body (also of an error status); file requests: empty
 };
 
 // Called once, inside Poll(), when the request has ended.
@@ -59,8 +59,9 @@ public:
     // POST of `fields` (name, value) in order: URL-encoded without `fileData`; with it,
     // multipart form data whose last part is the file field "data", file name "level.dat",
     // type application/octet-stream.
-    uint64_t PostForm(const std::string& url, const std::vector<std::pair<std::string, std::string>>& fields,
-                      std::optional<std::span<const uint8_t>> fileData, HttpDone done);
+    uint64_t PostForm(const std::string& url,
+        const std::vector<std::pair<std::string, std::string>>& fields,
+        std::optional<std::span<const uint8_t>> fileData, HttpDone done);
 
     // Advances every request; completion routines of ended ones run here. Never blocks.
     void Poll();

@@ -23,7 +23,7 @@ constexpr int kDest = 2;
 int FreePort()
 {
     int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
+    sockaddr_in addr {};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t len = sizeof addr;
@@ -41,7 +41,8 @@ public:
         dir = MakeTempDir();
         fs::create_directories(dir / "content");
         fs::create_directories(dir / "data");
-        std::string command = program + " gen-cert --out " + (dir / "certs").string() + " > /dev/null";
+        std::string command
+            = program + " gen-cert --out " + (dir / "certs").string() + " > /dev/null";
         EXPECT_EQ(std::system(command.c_str()), 0);
         certs.caFile = dir / "certs" / "ca.pem";
         certs.certFile = dir / "certs" / "cert.pem";
@@ -57,14 +58,10 @@ public:
     bool Start()
     {
         port = FreePort();
-        std::vector<std::string> args{program,
-                                      "--listen", "127.0.0.1",
-                                      "--port", std::to_string(port),
-                                      "--data-dir", (dir / "data").string(),
-                                      "--content", (dir / "content").string(),
-                                      "--cert", certs.certFile.string(),
-                                      "--key", certs.keyFile.string(),
-                                      "--hash-cost", "min"};
+        std::vector<std::string> args {program, "--listen", "127.0.0.1", "--port",
+            std::to_string(port), "--data-dir", (dir / "data").string(), "--content",
+            (dir / "content").string(), "--cert", certs.certFile.string(), "--key",
+            certs.keyFile.string(), "--hash-cost", "min"};
         std::vector<char*> argv;
         for (std::string& arg : args)
             argv.push_back(arg.data());
@@ -80,7 +77,10 @@ public:
         ::waitpid(pid, &status, 0);
         pid = 0;
     }
-    std::string SiteUrl() const { return "https://127.0.0.1:" + std::to_string(port) + "/mirvella/"; }
+    std::string SiteUrl() const
+    {
+        return "https://127.0.0.1:" + std::to_string(port) + "/mirvella/";
+    }
 
     std::string program = MIRVELLA_BINARY_DIR "/server/mirvella-server";
     fs::path dir;
@@ -97,7 +97,7 @@ protected:
             for (int lang : {kSrc, kDest}) {
                 int key = learning::LevelKey(0, level, lang);
                 WriteFile(server.dir / "content" / std::to_string(key),
-                          "word " + std::to_string(key) + " one\nword " + std::to_string(key) + " two\n");
+                    "word " + std::to_string(key) + " one\nword " + std::to_string(key) + " two\n");
             }
         ASSERT_TRUE(server.Start());
         ASSERT_TRUE(WaitForServer());
@@ -109,7 +109,8 @@ protected:
         Device probe(server.certs, server.SiteUrl());
         for (int attempt = 0; attempt < 100; ++attempt) {
             std::optional<int> result;
-            probe.http->Get(server.SiteUrl() + "info/0/0", [&](const net::HttpResponse& r) { result = r.result; });
+            probe.http->Get(server.SiteUrl() + "info/0/0",
+                [&](const net::HttpResponse& r) { result = r.result; });
             probe.RunUntil([] {}, [&] { return result.has_value(); });
             if (result == 1)
                 return true;
@@ -144,7 +145,8 @@ protected:
         main.gameLevelsMax[kDest][0] = 2;
         main.PartActionDownload(0);
         main.GameDownloadInit();
-        ASSERT_TRUE(device.RunUntil([&] { main.GameDownload(); }, [&] { return main.state != 45; }));
+        ASSERT_TRUE(
+            device.RunUntil([&] { main.GameDownload(); }, [&] { return main.state != 45; }));
         ASSERT_EQ(main.state, 50);
         main.GameLoadInit();
         ASSERT_TRUE(device.RunUntil([&] { main.GameLoad(); }, [&] { return main.state != 55; }));
@@ -152,13 +154,15 @@ protected:
         EXPECT_EQ(main.levelStates.size(), 2u);
 
         // The phrase service reads what arrived.
-        std::vector<int> langs{kSrc + kLanguageCodeText, kDest + kLanguageCodeText};
-        std::vector<int> ids{learning::PhraseLocator(0, 1, 0)};
+        std::vector<int> langs {kSrc + kLanguageCodeText, kDest + kLanguageCodeText};
+        std::vector<int> ids {learning::PhraseLocator(0, 1, 0)};
         ASSERT_EQ(device.phrases->LanguagesInit(langs, ids), 0);
         int status = 1;
-        ASSERT_TRUE(device.RunUntil([&] { status = device.phrases->LanguagesLoadNext(); }, [&] { return status != 1; }));
+        ASSERT_TRUE(device.RunUntil(
+            [&] { status = device.phrases->LanguagesLoadNext(); }, [&] { return status != 1; }));
         EXPECT_EQ(status, 0);
-        EXPECT_NE(device.phrases->LanguagesPhrases(kDest, 1).find("word 102 one"), std::string::npos);
+        EXPECT_NE(
+            device.phrases->LanguagesPhrases(kDest, 1).find("word 102 one"), std::string::npos);
     }
 
     ServerProcess server;

@@ -21,7 +21,8 @@ protected:
         Main& main = *device->main;
         main.infoData.state = 0;
         int result = 0;
-        EXPECT_TRUE(device->RunUntil([&] { result = main.GetInfo(); }, [&] { return result != 0; }));
+        EXPECT_TRUE(
+            device->RunUntil([&] { result = main.GetInfo(); }, [&] { return result != 0; }));
         return result;
     }
 
@@ -49,7 +50,7 @@ const ScheduleCase kScheduleCases[] = {
     {"AWeekAgoMakesARequest", 604800, true},
 };
 
-class InfoScheduleTest : public InfoTest, public ::testing::WithParamInterface<ScheduleCase> {};
+class InfoScheduleTest : public InfoTest, public ::testing::WithParamInterface<ScheduleCase> { };
 
 TEST_P(InfoScheduleTest, RequestsOnlyEveryThreeDays)
 {
@@ -60,12 +61,14 @@ TEST_P(InfoScheduleTest, RequestsOnlyEveryThreeDays)
     EXPECT_EQ(RunInfo(), 1);
     EXPECT_EQ(main.infoData.state, 10);
     EXPECT_EQ(main.infoData.siteBaseVersionNew, GetParam().requested ? 9 : 5);
-    EXPECT_EQ(device->prefs->ReadString("info_data", ""), GetParam().requested ? "base|9|100" : "base|5|0");
-    EXPECT_EQ(device->prefs->ReadInt("info_time", 0), GetParam().requested ? main.globalTime : before);
+    EXPECT_EQ(device->prefs->ReadString("info_data", ""),
+        GetParam().requested ? "base|9|100" : "base|5|0");
+    EXPECT_EQ(
+        device->prefs->ReadInt("info_time", 0), GetParam().requested ? main.globalTime : before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Info, InfoScheduleTest, ::testing::ValuesIn(kScheduleCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(InfoTest, TheRequestNamesTheStoredVersionAndAdvert)
 {
@@ -118,7 +121,8 @@ TEST_F(InfoTest, ASilentServerTimesOutAndItsLateAnswerIsIgnored)
     Main& main = device->Started();
     main.siteUrl = peer.SiteUrl();
     main.infoData.state = 0;
-    ASSERT_TRUE(device->RunUntil([&] { main.GetInfo(); }, [&] { return main.infoData.state == 2; }));
+    ASSERT_TRUE(
+        device->RunUntil([&] { main.GetInfo(); }, [&] { return main.infoData.state == 2; }));
     main.realTimeSinceStart += 3.5; // past the 3 s deadline
     int result = 0;
     ASSERT_TRUE(device->RunUntil([&] { result = main.GetInfo(); }, [&] { return result != 0; }));
@@ -164,8 +168,8 @@ TEST_F(InfoTest, ADeclinedOfferIsNotMadeAgainForThatVersion)
     Main& main = device->Started();
     EXPECT_EQ(RunInfo(), 1);
     auto offered = [&] {
-        return main.infoData.siteBaseVersion < main.infoData.siteBaseVersionNew &&
-               main.infoData.siteBaseVersionReq < main.infoData.siteBaseVersionNew;
+        return main.infoData.siteBaseVersion < main.infoData.siteBaseVersionNew
+            && main.infoData.siteBaseVersionReq < main.infoData.siteBaseVersionNew;
     };
     EXPECT_TRUE(offered());
     main.GameUpdateBase();
@@ -203,7 +207,7 @@ TEST_F(InfoTest, AcceptingTheOfferStartsTheDataUpdate)
     EXPECT_EQ(main.stateMenu, 0);
     EXPECT_EQ(main.state, 40);
     EXPECT_EQ(main.downloadData.mode, 1);
-    EXPECT_EQ(main.downloadData.levels, (std::vector<int>{2, 102}));
+    EXPECT_EQ(main.downloadData.levels, (std::vector<int> {2, 102}));
 }
 
 struct AdvertCase {
@@ -222,7 +226,7 @@ const AdvertCase kAdvertCases[] = {
     {"ANewAdvertIsShownOnceInTheNativeLanguage", 3, "advert|4|zero|one|two", true, 4},
 };
 
-class InfoAdvertTest : public InfoTest, public ::testing::WithParamInterface<AdvertCase> {};
+class InfoAdvertTest : public InfoTest, public ::testing::WithParamInterface<AdvertCase> { };
 
 TEST_P(InfoAdvertTest, ShowsEachNewAdvertOnce)
 {
@@ -244,7 +248,7 @@ TEST_P(InfoAdvertTest, ShowsEachNewAdvertOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P(Info, InfoAdvertTest, ::testing::ValuesIn(kAdvertCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace mirvella::testing

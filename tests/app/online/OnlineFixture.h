@@ -45,7 +45,7 @@ public:
     SilentPeer()
     {
         fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
+        sockaddr_in addr {};
         addr.sin_family = AF_INET;
         addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t len = sizeof addr;
@@ -57,7 +57,10 @@ public:
     ~SilentPeer() { ::close(fd_); }
     SilentPeer(const SilentPeer&) = delete;
     SilentPeer& operator=(const SilentPeer&) = delete;
-    std::string SiteUrl() const { return "https://127.0.0.1:" + std::to_string(port_) + "/mirvella/"; }
+    std::string SiteUrl() const
+    {
+        return "https://127.0.0.1:" + std::to_string(port_) + "/mirvella/";
+    }
 
 private:
     int fd_ = -1;
@@ -120,7 +123,8 @@ public:
         auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (std::chrono::steady_clock::now() < end) {
             std::optional<int> result;
-            probe.Get(SiteUrl() + "info/0/0", [&](const net::HttpResponse& r) { result = r.result; });
+            probe.Get(
+                SiteUrl() + "info/0/0", [&](const net::HttpResponse& r) { result = r.result; });
             while (!result) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 probe.Poll();
@@ -154,12 +158,15 @@ public:
     {
         std::vector<std::string> texts;
         sqlite3* db = nullptr;
-        if (sqlite3_open_v2((config.dataDir / "server.sqlite").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
-            SQLITE_OK) {
+        if (sqlite3_open_v2(
+                (config.dataDir / "server.sqlite").c_str(), &db, SQLITE_OPEN_READONLY, nullptr)
+            == SQLITE_OK) {
             sqlite3_stmt* query = nullptr;
-            if (sqlite3_prepare_v2(db, "SELECT text FROM reports ORDER BY id", -1, &query, nullptr) == SQLITE_OK) {
+            if (sqlite3_prepare_v2(db, "SELECT text FROM reports ORDER BY id", -1, &query, nullptr)
+                == SQLITE_OK) {
                 while (sqlite3_step(query) == SQLITE_ROW)
-                    texts.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(query, 0)));
+                    texts.emplace_back(
+                        reinterpret_cast<const char*>(sqlite3_column_text(query, 0)));
             }
             sqlite3_finalize(query);
         }
@@ -186,13 +193,14 @@ public:
         credentials = store::Credentials::Open(dir, error);
         EXPECT_TRUE(credentials) << error;
         resources = std::make_unique<device::Resources>(dir / "resources");
-        phrases = std::make_unique<device::PhraseService>(dir / "data", server::ServerConfig{}.appId);
+        phrases
+            = std::make_unique<device::PhraseService>(dir / "data", server::ServerConfig {}.appId);
         net::HttpSettings settings;
         settings.caFile = certs.caFile;
         settings.connectTimeoutSeconds = 2;
         settings.stallSeconds = 2;
         http = std::make_unique<net::Http>(settings);
-        Platform platform{*prefs, *credentials, *resources, *phrases, random};
+        Platform platform {*prefs, *credentials, *resources, *phrases, random};
         platform.http = http.get();
         main = std::make_unique<Main>(platform);
         main->wallClockUtc = kTestWallClock;
@@ -218,7 +226,7 @@ public:
     // Runs frames (Http polled, clock advanced by the wall time the frame took, then `step`)
     // until `done` holds; false when it still does not after `limit` of wall time.
     bool RunUntil(const std::function<void()>& step, const std::function<bool()>& done,
-                  std::chrono::milliseconds limit = std::chrono::milliseconds(20000))
+        std::chrono::milliseconds limit = std::chrono::milliseconds(20000))
     {
         using Clock = std::chrono::steady_clock;
         auto end = Clock::now() + limit;
@@ -274,7 +282,8 @@ public:
     }
     std::string RecordsOf(int lang, int level, int section = 0)
     {
-        return prefs->ReadString(persistence::RecordKey(main->gameUser, lang, section * 1000 + level), "");
+        return prefs->ReadString(
+            persistence::RecordKey(main->gameUser, lang, section * 1000 + level), "");
     }
 
     // Runs the sync from the main menu's item to its end (section list or error message).
@@ -282,11 +291,12 @@ public:
     {
         main->GameSyncUser();
         main->GameSyncInit();
-        return RunUntil([this] { main->GameSync(); }, [this] { return main->state == 90 || main->state == 69; });
+        return RunUntil([this] { main->GameSync(); },
+            [this] { return main->state == 90 || main->state == 69; });
     }
 
     fs::path dir;
-    Random random{11};
+    Random random {11};
     std::optional<store::Preferences> prefs;
     std::optional<store::Credentials> credentials;
     std::unique_ptr<device::Resources> resources;

@@ -19,7 +19,7 @@ const Md5Case kMd5Cases[] = {
     {"Utf8BytesAreDigested", "пароль", "e242f36f4f95f12966da8fa2efd59992"},
 };
 
-class Md5Test : public ::testing::TestWithParam<Md5Case> {};
+class Md5Test : public ::testing::TestWithParam<Md5Case> { };
 
 TEST_P(Md5Test, GivesThirtyTwoLowerCaseHexDigits)
 {
@@ -31,7 +31,7 @@ TEST_P(Md5Test, GivesThirtyTwoLowerCaseHexDigits)
 }
 
 INSTANTIATE_TEST_SUITE_P(Requests, Md5Test, ::testing::ValuesIn(kMd5Cases),
-                         [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 class RequestsTest : public ::testing::Test {
 protected:
@@ -54,7 +54,8 @@ TEST_F(RequestsTest, ReportsOfSafeTextsReachTheServerAndOthersAreDropped)
     main.Report("");
     main.Report("download_error_11");
     ASSERT_TRUE(device->Settle());
-    EXPECT_EQ(server.Reports(), (std::vector<std::string>{"download_stuck_63", "download_error_11"}));
+    EXPECT_EQ(
+        server.Reports(), (std::vector<std::string> {"download_stuck_63", "download_error_11"}));
 }
 
 TEST_F(RequestsTest, AFormPostWritesZeroThenTheAnswer)
@@ -62,7 +63,8 @@ TEST_F(RequestsTest, AFormPostWritesZeroThenTheAnswer)
     Main& main = *device->main;
     main.syncData.answerMode = 0;
     main.syncData.reqState = 5;
-    main.SyncReq(main.siteUrl + "user/state", {"login", "nobody", "token", Main::Md5("pw")}, std::nullopt);
+    main.SyncReq(
+        main.siteUrl + "user/state", {"login", "nobody", "token", Main::Md5("pw")}, std::nullopt);
     EXPECT_EQ(main.syncData.reqState, 0);
     ASSERT_TRUE(device->RunUntil([] {}, [&] { return main.syncData.reqState != 0; }));
     EXPECT_EQ(main.syncData.reqState, 1);
@@ -85,22 +87,23 @@ TEST_F(RequestsTest, AFormPostWithDataStoresAndTheBytesComeBack)
     Main& main = *device->main;
     main.syncData.answerMode = 0;
     main.SyncReq(main.siteUrl + "user/add/" + device->phrases->GetAppID(),
-                 {"login", "anna", "token", Main::Md5("pw")}, std::nullopt);
+        {"login", "anna", "token", Main::Md5("pw")}, std::nullopt);
     ASSERT_TRUE(device->RunUntil([] {}, [&] { return main.syncData.reqState != 0; }));
     ASSERT_EQ(main.syncData.answerText, "0");
 
     std::string favourites = "7=000AB";
-    auto archive = codec::Zip(std::span(reinterpret_cast<const uint8_t*>(favourites.data()), favourites.size()));
+    auto archive = codec::Zip(
+        std::span(reinterpret_cast<const uint8_t*>(favourites.data()), favourites.size()));
     ASSERT_TRUE(archive);
     main.SyncReq(main.siteUrl + "user/save",
-                 {"login", "anna", "token", Main::Md5("pw"), "level", "99102", "iter", "7"},
-                 std::span<const uint8_t>(*archive));
+        {"login", "anna", "token", Main::Md5("pw"), "level", "99102", "iter", "7"},
+        std::span<const uint8_t>(*archive));
     ASSERT_TRUE(device->RunUntil([] {}, [&] { return main.syncData.reqState != 0; }));
     EXPECT_EQ(main.syncData.answerText, "0");
 
     main.syncData.answerMode = 1;
-    main.SyncReq(main.siteUrl + "user/load", {"login", "anna", "token", Main::Md5("pw"), "level", "99102"},
-                 std::nullopt);
+    main.SyncReq(main.siteUrl + "user/load",
+        {"login", "anna", "token", Main::Md5("pw"), "level", "99102"}, std::nullopt);
     ASSERT_TRUE(device->RunUntil([] {}, [&] { return main.syncData.reqState != 0; }));
     EXPECT_EQ(main.syncData.reqState, 1);
     EXPECT_EQ(main.syncData.answerData, *archive);
@@ -108,7 +111,8 @@ TEST_F(RequestsTest, AFormPostWithDataStoresAndTheBytesComeBack)
 
 TEST_F(RequestsTest, WithoutAnHttpClientRequestsFailAtOnce)
 {
-    Platform platform{*device->prefs, *device->credentials, *device->resources, *device->phrases, device->random};
+    Platform platform {
+        *device->prefs, *device->credentials, *device->resources, *device->phrases, device->random};
     Main bare(platform);
     bare.GetFile("https://127.0.0.1:1/x");
     EXPECT_EQ(bare.infoData.siteState, -4);

@@ -37,18 +37,19 @@ const CompareCase kCompareCases[] = {
     {"NumberTooLargeMakesTheListInvalid", "100=99999999999", false, {}, {}},
     {"EmptyListSendsEveryStampAboveZero", "", true, {}, {0, 200, 400, 100000, 101, 99100, 199101}},
     {"ExampleSetsLevelOneAndIgnoresSectionTwo", "100=57&200102=3", true, {100},
-     {0, 200, 400, 100000, 101, 99100, 199101}},
+        {0, 200, 400, 100000, 101, 99100, 199101}},
     {"FavouritesItemSetsTheFavouritesOfLanguageOne", "99101=4", true, {99101},
-     {0, 200, 400, 100000, 101, 99100, 199101}},
-    {"EqualStampsAreSkippedAndEmptyItemsIgnored", "0=4&&200=9&400=2&100000=1&101=3&99100=6&199101=2&", true, {}, {}},
+        {0, 200, 400, 100000, 101, 99100, 199101}},
+    {"EqualStampsAreSkippedAndEmptyItemsIgnored",
+        "0=4&&200=9&400=2&100000=1&101=3&99100=6&199101=2&", true, {}, {}},
     {"NewerOnTheServerIsFetchedLevelsBeforeFavourites",
-     "99100=7&0=5&300=1&100000=2&1=1&199101=3&100100=8&500=4&2=99", true, {0, 300, 100000, 1, 99100, 199101},
-     {200, 400, 101}},
+        "99100=7&0=5&300=1&100000=2&1=1&199101=3&100100=8&500=4&2=99", true,
+        {0, 300, 100000, 1, 99100, 199101}, {200, 400, 101}},
     {"UncountedLanguagesAndLevelsAreIgnored", "2=5&600=5&1101=5&99102=5", true, {},
-     {0, 200, 400, 100000, 101, 99100, 199101}},
+        {0, 200, 400, 100000, 101, 99100, 199101}},
 };
 
-class SyncCompareTest : public ::testing::TestWithParam<CompareCase> {};
+class SyncCompareTest : public ::testing::TestWithParam<CompareCase> { };
 
 TEST_P(SyncCompareTest, SplitsIntoFetchAndSend)
 {
@@ -62,7 +63,7 @@ TEST_P(SyncCompareTest, SplitsIntoFetchAndSend)
 }
 
 INSTANTIATE_TEST_SUITE_P(SyncLists, SyncCompareTest, ::testing::ValuesIn(kCompareCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct LineCase {
     const char* name;
@@ -76,12 +77,15 @@ const LineCase kLineCases[] = {
     {"EmptyAnswerIsAnEmptyLine", "", ""},
 };
 
-class SyncFirstLineTest : public ::testing::TestWithParam<LineCase> {};
+class SyncFirstLineTest : public ::testing::TestWithParam<LineCase> { };
 
-TEST_P(SyncFirstLineTest, TakesTheFirstLine) { EXPECT_EQ(FirstLine(GetParam().answer), GetParam().line); }
+TEST_P(SyncFirstLineTest, TakesTheFirstLine)
+{
+    EXPECT_EQ(FirstLine(GetParam().answer), GetParam().line);
+}
 
 INSTANTIATE_TEST_SUITE_P(SyncLists, SyncFirstLineTest, ::testing::ValuesIn(kLineCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace mirvella::online

@@ -44,15 +44,20 @@ protected:
         device.main->MessagePress(0);
         EXPECT_EQ(device.main->state, 65);
         ASSERT_TRUE(device.RunUntil([&] { device.main->GameSync(); },
-                                    [&] { return device.main->state == 90 || device.main->state == 69; }));
-        ASSERT_EQ(device.main->state, 90) << (device.main->messageShown ? device.main->messageShown->text : "");
+            [&] { return device.main->state == 90 || device.main->state == 69; }));
+        ASSERT_EQ(device.main->state, 90)
+            << (device.main->messageShown ? device.main->messageShown->text : "");
     }
 
     void SetFavourites(Device& device, int stamp, std::vector<std::vector<int>> levels)
     {
-        device.prefs->WriteString(persistence::FavKey(0, kDest, 0), learning::FormatFavourites(stamp, levels));
+        device.prefs->WriteString(
+            persistence::FavKey(0, kDest, 0), learning::FormatFavourites(stamp, levels));
     }
-    std::string Favourites(Device& device) { return device.prefs->ReadString(persistence::FavKey(0, kDest, 0), ""); }
+    std::string Favourites(Device& device)
+    {
+        return device.prefs->ReadString(persistence::FavKey(0, kDest, 0), "");
+    }
 
     // The sync ended on its error message with `text` and the given button texts.
     void ExpectError(Device& device, const std::string& text, std::vector<int> buttons)
@@ -127,8 +132,8 @@ TEST_F(SyncTest, TheBarCountsFetchesThenSends)
         },
         [&] { return main.state != 65; }));
     EXPECT_EQ(main.state, 90);
-    EXPECT_EQ(main.syncData.levels[0], (std::vector<int>{2, 102}));
-    EXPECT_EQ(main.syncData.levels[1], (std::vector<int>{202}));
+    EXPECT_EQ(main.syncData.levels[0], (std::vector<int> {2, 102}));
+    EXPECT_EQ(main.syncData.levels[1], (std::vector<int> {202}));
     ASSERT_EQ(bars.size(), 4u);
     EXPECT_FLOAT_EQ(bars[1], 1.0f / 3);
     EXPECT_FLOAT_EQ(bars[2], 2.0f / 3);
@@ -149,11 +154,13 @@ TEST_F(SyncTest, AnEmptyPasswordFailsAtOnceAndOffersTheAccountMenu)
     EXPECT_EQ(main.state, 66);
     EXPECT_EQ(main.stateMenu, 112);
     EXPECT_EQ(main.stateMessage, 0);
-    EXPECT_FALSE(a->RunUntil([&] { main.GameSync(); }, [] { return false; }, std::chrono::milliseconds(50)));
+    EXPECT_FALSE(
+        a->RunUntil([&] { main.GameSync(); }, [] { return false; }, std::chrono::milliseconds(50)));
     EXPECT_EQ(main.state, 66) << "the sync waits while the menu is open";
     a->SetAccount("anna", "pw");
     main.stateMenu = 0;
-    ASSERT_TRUE(a->RunUntil([&] { main.GameSync(); }, [&] { return main.state == 90 || main.state == 69; }));
+    ASSERT_TRUE(a->RunUntil(
+        [&] { main.GameSync(); }, [&] { return main.state == 90 || main.state == 69; }));
     ExpectError(*a, main.InterfaceText(161), {162, 51}); // the server has no such account yet
 }
 

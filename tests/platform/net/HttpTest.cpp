@@ -29,7 +29,7 @@ using Clock = std::chrono::steady_clock;
 
 fs::path MakeTempDir()
 {
-    static std::mt19937_64 names{std::random_device{}()};
+    static std::mt19937_64 names {std::random_device {}()};
     auto dir = fs::temp_directory_path() / ("mirvella-http-" + std::to_string(names()));
     fs::create_directories(dir);
     return dir;
@@ -68,7 +68,7 @@ public:
     SilentPeer()
     {
         fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
+        sockaddr_in addr {};
         addr.sin_family = AF_INET;
         addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t len = sizeof addr;
@@ -98,7 +98,8 @@ protected:
     {
         dir = MakeTempDir();
         std::string error;
-        ASSERT_TRUE(server::GenerateCertificates(dir / "certs", "127.0.0.1", certs, error)) << error;
+        ASSERT_TRUE(server::GenerateCertificates(dir / "certs", "127.0.0.1", certs, error))
+            << error;
         https = std::make_unique<httplib::SSLServer>(certs.certFile.c_str(), certs.keyFile.c_str());
         ASSERT_TRUE(https->is_valid());
         https->Get("/text", [](const httplib::Request&, httplib::Response& res) {
@@ -113,14 +114,14 @@ protected:
         });
         // Promises 900 bytes, sends 100 and drops the connection.
         https->Get("/cut", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content_provider(900, "text/plain",
-                                     [](size_t offset, size_t, httplib::DataSink& sink) {
-                                         if (offset != 0)
-                                             return false;
-                                         std::string part(100, 'y');
-                                         sink.write(part.data(), part.size());
-                                         return true;
-                                     });
+            res.set_content_provider(
+                900, "text/plain", [](size_t offset, size_t, httplib::DataSink& sink) {
+                    if (offset != 0)
+                        return false;
+                    std::string part(100, 'y');
+                    sink.write(part.data(), part.size());
+                    return true;
+                });
         });
         https->Post("/echo", [this](const httplib::Request& req, httplib::Response& res) {
             std::lock_guard<std::mutex> hold(lock);
@@ -159,11 +160,14 @@ protected:
         return settings;
     }
 
-    std::string Url(const std::string& path) const { return "https://127.0.0.1:" + std::to_string(port) + path; }
+    std::string Url(const std::string& path) const
+    {
+        return "https://127.0.0.1:" + std::to_string(port) + path;
+    }
 
     // Polls until `outcome` is filled or 10 s have passed.
     static bool Drive(Http& http, const std::optional<HttpResponse>& outcome,
-                      std::chrono::milliseconds limit = std::chrono::milliseconds(10000))
+        std::chrono::milliseconds limit = std::chrono::milliseconds(10000))
     {
         auto end = Clock::now() + limit;
         while (!outcome && Clock::now() < end) {
@@ -198,7 +202,7 @@ const GetCase kGetCases[] = {
     {"SuccessCarriesTheBody", "/text", kHttpOk, "hello there"},
 };
 
-class HttpGetTest : public HttpTest, public ::testing::WithParamInterface<GetCase> {};
+class HttpGetTest : public HttpTest, public ::testing::WithParamInterface<GetCase> { };
 
 TEST_P(HttpGetTest, EndsWithItsCode)
 {
@@ -217,7 +221,7 @@ TEST_P(HttpGetTest, EndsWithItsCode)
 }
 
 INSTANTIATE_TEST_SUITE_P(Http, HttpGetTest, ::testing::ValuesIn(kGetCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HttpTest, StartingNeverWaitsForTheAnswer)
 {
@@ -233,7 +237,8 @@ TEST_F(HttpTest, AClosedPortIsAConnectionError)
 {
     Http http(Trusting());
     std::optional<HttpResponse> outcome;
-    http.Get("https://127.0.0.1:" + std::to_string(ClosedPort()) + "/text", [&](const HttpResponse& r) { outcome = r; });
+    http.Get("https://127.0.0.1:" + std::to_string(ClosedPort()) + "/text",
+        [&](const HttpResponse& r) { outcome = r; });
     ASSERT_TRUE(Drive(http, outcome));
     EXPECT_EQ(outcome->result, kHttpConnection);
 }
@@ -254,7 +259,8 @@ TEST_F(HttpTest, PlainHttpIsNeverSpoken)
 {
     Http http(Trusting());
     std::optional<HttpResponse> outcome;
-    http.Get("http://127.0.0.1:" + std::to_string(port) + "/text", [&](const HttpResponse& r) { outcome = r; });
+    http.Get("http://127.0.0.1:" + std::to_string(port) + "/text",
+        [&](const HttpResponse& r) { outcome = r; });
     ASSERT_TRUE(Drive(http, outcome));
     EXPECT_NE(outcome->result, kHttpOk);
 }
@@ -268,7 +274,8 @@ TEST_F(HttpTest, ASilentPeerEndsAfterTheTimeOut)
     Http http(settings);
     std::optional<HttpResponse> outcome;
     auto start = Clock::now();
-    http.Get("https://127.0.0.1:" + std::to_string(peer.Port()) + "/text", [&](const HttpResponse& r) { outcome = r; });
+    http.Get("https://127.0.0.1:" + std::to_string(peer.Port()) + "/text",
+        [&](const HttpResponse& r) { outcome = r; });
     ASSERT_TRUE(Drive(http, outcome));
     EXPECT_EQ(outcome->result, kHttpConnection);
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(8));
@@ -280,7 +287,8 @@ TEST_F(HttpTest, AbandonedRequestsNeverCallBack)
     bool called = false;
     {
         Http http(Trusting());
-        http.Get("https://127.0.0.1:" + std::to_string(peer.Port()) + "/", [&](const HttpResponse&) { called = true; });
+        http.Get("https://127.0.0.1:" + std::to_string(peer.Port()) + "/",
+            [&](const HttpResponse&) { called = true; });
         http.Poll();
     }
     EXPECT_FALSE(called);
@@ -301,7 +309,7 @@ const FileCase kFileCases[] = {
     {"SuccessReplacesTheFile", "/text", kHttpOk, true},
 };
 
-class HttpFileTest : public HttpTest, public ::testing::WithParamInterface<FileCase> {};
+class HttpFileTest : public HttpTest, public ::testing::WithParamInterface<FileCase> { };
 
 TEST_P(HttpFileTest, ReplacesTheFileOnlyOnSuccess)
 {
@@ -310,7 +318,8 @@ TEST_P(HttpFileTest, ReplacesTheFileOnlyOnSuccess)
     WriteAll(data / "100502.dat", "old level");
     Http http(Trusting());
     std::optional<HttpResponse> outcome;
-    http.GetToFile(Url(GetParam().path), data / "100502.dat", [&](const HttpResponse& r) { outcome = r; });
+    http.GetToFile(
+        Url(GetParam().path), data / "100502.dat", [&](const HttpResponse& r) { outcome = r; });
     ASSERT_TRUE(Drive(http, outcome));
     EXPECT_EQ(outcome->result, GetParam().result);
     EXPECT_EQ(ReadAll(data / "100502.dat"), GetParam().replaced ? "hello there" : "old level");
@@ -318,13 +327,14 @@ TEST_P(HttpFileTest, ReplacesTheFileOnlyOnSuccess)
 }
 
 INSTANTIATE_TEST_SUITE_P(Http, HttpFileTest, ::testing::ValuesIn(kFileCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HttpTest, AFileThatCannotBeWrittenIsADataError)
 {
     Http http(Trusting());
     std::optional<HttpResponse> outcome;
-    http.GetToFile(Url("/text"), dir / "no-such-folder" / "1.dat", [&](const HttpResponse& r) { outcome = r; });
+    http.GetToFile(Url("/text"), dir / "no-such-folder" / "1.dat",
+        [&](const HttpResponse& r) { outcome = r; });
     EXPECT_FALSE(outcome);
     ASSERT_TRUE(Drive(http, outcome));
     EXPECT_EQ(outcome->result, kHttpData);
@@ -337,7 +347,8 @@ TEST_F(HttpTest, AnAbandonedFileRequestLeavesNoTemporaryFile)
     fs::create_directories(data);
     {
         Http http(Trusting());
-        http.GetToFile("https://127.0.0.1:" + std::to_string(peer.Port()) + "/", data / "1.dat", nullptr);
+        http.GetToFile(
+            "https://127.0.0.1:" + std::to_string(peer.Port()) + "/", data / "1.dat", nullptr);
         http.Poll();
         EXPECT_EQ(FilesIn(data), 1u);
     }
@@ -350,15 +361,15 @@ TEST_F(HttpTest, AFormWithoutFileIsUrlEncodedInOrder)
 {
     Http http(Trusting());
     std::optional<HttpResponse> outcome;
-    http.PostForm(Url("/echo"), {{"login", "anna b&c=d"}, {"token", "ab12"}, {"level", "100"}}, std::nullopt,
-                  [&](const HttpResponse& r) { outcome = r; });
+    http.PostForm(Url("/echo"), {{"login", "anna b&c=d"}, {"token", "ab12"}, {"level", "100"}},
+        std::nullopt, [&](const HttpResponse& r) { outcome = r; });
     ASSERT_TRUE(Drive(http, outcome));
     EXPECT_EQ(outcome->result, kHttpOk);
     EXPECT_EQ(outcome->body, "stored");
     std::lock_guard<std::mutex> hold(lock);
     EXPECT_EQ(arrived.contentType, "application/x-www-form-urlencoded");
     EXPECT_TRUE(arrived.files.empty());
-    std::vector<std::pair<std::string, std::string>> expected{
+    std::vector<std::pair<std::string, std::string>> expected {
         {"level", "100"}, {"login", "anna b&c=d"}, {"token", "ab12"}}; // httplib keeps them sorted
     EXPECT_EQ(arrived.params, expected);
 }
@@ -367,9 +378,9 @@ TEST_F(HttpTest, AFormWithFileIsMultipartWithTheDataPart)
 {
     Http http(Trusting());
     std::optional<HttpResponse> outcome;
-    std::vector<uint8_t> bytes{'P', 'K', 0, 1, 2, 255, '\r', '\n', '-', '-'};
-    http.PostForm(Url("/echo"), {{"login", "anna"}, {"iter", "57"}}, std::span<const uint8_t>(bytes),
-                  [&](const HttpResponse& r) { outcome = r; });
+    std::vector<uint8_t> bytes {'P', 'K', 0, 1, 2, 255, '\r', '\n', '-', '-'};
+    http.PostForm(Url("/echo"), {{"login", "anna"}, {"iter", "57"}},
+        std::span<const uint8_t>(bytes), [&](const HttpResponse& r) { outcome = r; });
     ASSERT_TRUE(Drive(http, outcome));
     EXPECT_EQ(outcome->result, kHttpOk);
     std::lock_guard<std::mutex> hold(lock);
@@ -389,7 +400,8 @@ TEST_F(HttpTest, EachOutcomeCarriesTheIdOfItsRequest)
 {
     Http http(Trusting());
     std::vector<HttpResponse> outcomes;
-    uint64_t first = http.Get(Url("/missing"), [&](const HttpResponse& r) { outcomes.push_back(r); });
+    uint64_t first
+        = http.Get(Url("/missing"), [&](const HttpResponse& r) { outcomes.push_back(r); });
     uint64_t second = http.Get(Url("/text"), [&](const HttpResponse& r) { outcomes.push_back(r); });
     EXPECT_NE(first, second);
     auto end = Clock::now() + std::chrono::seconds(10);
