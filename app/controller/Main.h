@@ -153,8 +153,8 @@ public:
         menuSettingsPrimary; // snapshot taken when a menu opens; entry 0 the profile id
 
     // --- Online services (app/online) ---
-    // The request tasks write their records from inside Http::Poll(); this Main must outlive
-    // the Http it was given, or be gone only after the Http is.
+    // The request tasks write these records from inside Http::Poll(), so the Http must not be
+    // polled once this Main is gone (destroying the Http drops its requests unanswered).
     infoItem infoData;
     downloadItem downloadData;
     syncItem syncData;
