@@ -17,8 +17,10 @@ namespace mirvella::device {
 
 class PhraseService {
 public:
-    // dataPath: the folder the level files are downloaded into.
-    explicit PhraseService(std::filesystem::path dataPath, std::string appId = "com.mirvella.app",
+    // dataPath: the folder the level files are downloaded into. The default app id is the
+    // package id of the app's store page, which the server's level-file paths also carry.
+    explicit PhraseService(std::filesystem::path dataPath,
+        std::string appId = "com.TambleStudios.Mirvella",
         std::string appName = "Mirvella");
     ~PhraseService(); // waits for a running preparation
     PhraseService(const PhraseService&) = delete;
