@@ -1,5 +1,7 @@
 #include "server/Server.h"
 
+#include <chrono>
+
 #include <httplib.h>
 #include <openssl/ssl.h>
 #include <netinet/in.h>
@@ -182,16 +184,29 @@ bool Server::Start(std::string& outError)
 {
     if (!Bind(outError))
         return false;
-    thread_ = std::thread([this] { Run(); });
+    finished_ = false;
+    thread_ = std::thread([this] {
+        Run();
+        finished_ = true;
+    });
     return true;
 }
 
 void Server::Stop()
 {
-    if (http_)
+    if (!http_)
+        return;
+    if (!thread_.joinable()) {
         http_->stop();
-    if (thread_.joinable())
-        thread_.join();
+        return;
+    }
+    // The library ignores a stop that comes before its listen loop has begun, so a Stop right
+    // after Start would wait for ever; ask again until the loop has seen it.
+    while (!finished_) {
+        http_->stop();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    thread_.join();
 }
 
 } // namespace mirvella::server

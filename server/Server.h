@@ -3,6 +3,7 @@
 // services and serves them over HTTPS with keep-alive, a thread pool and TCP_NODELAY. Tests run
 // it in-process on a free port; main() runs it until a signal stops it.
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <thread>
@@ -45,6 +46,7 @@ private:
     std::unique_ptr<WebPages> pages_;
     std::unique_ptr<httplib::SSLServer> http_;
     std::thread thread_;
+    std::atomic<bool> finished_{false}; // the thread Start made has left Run
     int port_ = 0;
     int listenFd_ = -1; // the listening socket, owned by the library
 };

@@ -143,6 +143,20 @@ TEST(ServerProgramTest, GenCertThenServeFromTheCommandLine)
 namespace mirvella::server::testing {
 namespace {
 
+// A stop that comes before the serving thread has begun listening must still end it; the
+// library alone would miss it and the join would wait for ever.
+TEST(ServerBindTest, AStopRightAfterStartEndsTheServer)
+{
+    for (int round = 0; round < 20; ++round) {
+        TestServer server;
+        ASSERT_TRUE(server.Start());
+        server.Stop();
+    }
+    TestServer again;
+    ASSERT_TRUE(again.Start());
+    EXPECT_NE(again.Get("privacy-policy.html").find("<"), std::string::npos) << "serves after the rounds";
+}
+
 TEST(ServerBindTest, ASecondServerCannotTakeTheSamePort)
 {
     TestServer first;
