@@ -179,7 +179,7 @@ void HandleLoad(Services& services, const httplib::Request& req, httplib::Respon
     }
     res.status = 200;
     res.set_header("Cache-Control", "no-store");
-    res.set_content(std::move(archive), "application/octet-stream");
+    res.set_content(archive, "application/octet-stream");
 }
 
 void HandleSave(Services& services, const httplib::Request& req, httplib::Response& res)

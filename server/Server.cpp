@@ -117,7 +117,7 @@ std::unique_ptr<Server> Server::Create(const ServerConfig& config, std::string& 
         self->listenFd_ = fd;
     });
     http->set_exception_handler([](const httplib::Request& req, httplib::Response& res,
-                                   std::exception_ptr error) {
+                                   const std::exception_ptr& error) {
         std::string what = "unknown exception";
         try {
             if (error)
