@@ -5,6 +5,8 @@
 #include <iterator>
 #include <ostream>
 
+#include "app/persistence/Keys.h"
+
 namespace mirvella::tool {
 
 bool ParsedArgs::Has(std::string_view name) const
@@ -64,6 +66,36 @@ bool ParseArgs(std::span<const std::string_view> args, std::span<const std::stri
             return false;
         }
     }
+    return true;
+}
+
+std::optional<int> ParseGroupArgs(std::span<const std::string_view> words,
+    std::span<const std::string_view> flags, std::span<const std::string_view> valued,
+    std::string_view usage, ParsedArgs& out, Io& io)
+{
+    if (!ParseArgs(words, flags, valued, out, io.err)) {
+        io.err << usage;
+        return kExitUsage;
+    }
+    if (out.Has("--help")) {
+        io.out << usage;
+        return kExitOk;
+    }
+    return std::nullopt;
+}
+
+bool IntOption(const ParsedArgs& args, std::string_view name, int min, int max,
+    std::optional<int>& out, std::ostream& err)
+{
+    auto text = args.Value(name);
+    if (!text)
+        return true;
+    int value = 0;
+    if (!persistence::ParseInt(*text, value) || value < min || value > max) {
+        err << "mirvella-tool: " << name << " needs a number from " << min << " to " << max << "\n";
+        return false;
+    }
+    out = value;
     return true;
 }
 

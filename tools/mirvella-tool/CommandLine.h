@@ -1,6 +1,6 @@
 #pragma once
 // What every command group of mirvella-tool shares: splitting its words into arguments and
-// options, and reading all of stdin.
+// options, reading numbers among them, and reading all of stdin.
 
 #include <iosfwd>
 #include <optional>
@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "tools/mirvella-tool/Commands.h"
 
 namespace mirvella::tool {
 
@@ -24,6 +26,18 @@ struct ParsedArgs {
 // false, with a message on err, for an unknown option or one that lacks its value.
 bool ParseArgs(std::span<const std::string_view> args, std::span<const std::string_view> flags,
     std::span<const std::string_view> valued, ParsedArgs& out, std::ostream& err);
+
+// ParseArgs for a command group, with the group's usage text: "--help" (which must be among
+// `flags`) prints the usage on stdout, a parse error prints it on stderr. Returns the exit code
+// when the command ends there, std::nullopt when it goes on with `out`.
+std::optional<int> ParseGroupArgs(std::span<const std::string_view> words,
+    std::span<const std::string_view> flags, std::span<const std::string_view> valued,
+    std::string_view usage, ParsedArgs& out, Io& io);
+
+// Reads an optional int option within [min, max] into `out` (left alone when the option is
+// absent). false, with a message on err, when it is there and not such a number.
+bool IntOption(const ParsedArgs& args, std::string_view name, int min, int max,
+    std::optional<int>& out, std::ostream& err);
 
 // All bytes of a stream; std::nullopt when reading fails.
 std::optional<std::string> ReadAll(std::istream& in);

@@ -402,14 +402,8 @@ int ContentCommand(std::span<const std::string_view> words, Io& io)
     constexpr std::string_view kFlags[] = {"--help"};
     constexpr std::string_view kValued[] = {"--sources", "--out"};
     ParsedArgs args;
-    if (!ParseArgs(words, kFlags, kValued, args, io.err)) {
-        io.err << kUsage;
-        return kExitUsage;
-    }
-    if (args.Has("--help")) {
-        io.out << kUsage;
-        return kExitOk;
-    }
+    if (auto exit = ParseGroupArgs(words, kFlags, kValued, kUsage, args, io))
+        return *exit;
     if (args.words.size() != 1 || args.words[0] != "build") {
         io.err << "mirvella-tool: content needs the word build\n" << kUsage;
         return kExitUsage;

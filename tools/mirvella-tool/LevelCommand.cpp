@@ -9,9 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/controller/DataDirSession.h"
-#include "app/persistence/Keys.h"
 #include "tools/mirvella-tool/CommandLine.h"
+#include "tools/mirvella-tool/SessionArgs.h"
 
 namespace mirvella::tool {
 
@@ -36,57 +35,27 @@ int LevelCommand(std::span<const std::string_view> words, Io& io)
     static constexpr std::string_view kValued[]
         = {"--data-dir", "--level-key", "--profile", "--resources"};
     ParsedArgs args;
-    if (!ParseArgs(words, kFlags, kValued, args, io.err)) {
-        io.err << kUsage;
-        return kExitUsage;
-    }
-    if (args.Has("--help")) {
-        io.out << kUsage;
-        return kExitOk;
-    }
+    if (auto exit = ParseGroupArgs(words, kFlags, kValued, kUsage, args, io))
+        return *exit;
     if (args.words.size() != 1 || (args.words[0] != "pack" && args.words[0] != "unpack")) {
         io.err << "mirvella-tool: level needs pack or unpack\n" << kUsage;
         return kExitUsage;
     }
-    auto dataDir = args.Value("--data-dir");
-    auto keyText = args.Value("--level-key");
-    int levelKey = 0;
-    if (!dataDir || dataDir->empty() || !keyText || !persistence::ParseInt(*keyText, levelKey)
-        || levelKey < 0 || levelKey >= 200000) {
-        io.err << "mirvella-tool: level needs --data-dir DIR and a --level-key below 200000\n"
-               << kUsage;
+    std::optional<int> levelKey;
+    if (!IntOption(args, "--level-key", 0, 199999, levelKey, io.err) || !levelKey) {
+        io.err << "mirvella-tool: level needs a --level-key below 200000\n" << kUsage;
         return kExitUsage;
     }
-    std::optional<int> profile;
-    if (auto text = args.Value("--profile")) {
-        int value = 0;
-        if (!persistence::ParseInt(*text, value) || value < 0) {
-            io.err << "mirvella-tool: --profile needs a profile id\n" << kUsage;
-            return kExitUsage;
-        }
-        profile = value;
-    }
-
-    std::optional<std::filesystem::path> resources;
-    if (auto given = args.Value("--resources"))
-        resources = std::filesystem::path(*given);
-    std::string error;
-    std::unique_ptr<DataDirSession> session
-        = DataDirSession::Open(std::filesystem::path(*dataDir), resources, error);
-    if (!session) {
-        io.err << "mirvella-tool: " << error << "\n";
-        return kExitFailed;
-    }
+    int exit = kExitOk;
+    std::unique_ptr<DataDirSession> session = OpenSession(args, "level", kUsage, io, exit);
+    if (!session)
+        return exit;
     Main& main = *session->main;
-    if (profile) {
-        main.gameUser = *profile;
-        main.SavesLoadAll();
-    }
 
     if (args.words[0] == "pack") {
-        std::optional<std::vector<uint8_t>> pack = main.DictionaryLevelPack(levelKey);
+        std::optional<std::vector<uint8_t>> pack = main.DictionaryLevelPack(*levelKey);
         if (!pack) {
-            io.err << "mirvella-tool: level " << levelKey << " of profile " << main.gameUser
+            io.err << "mirvella-tool: level " << *levelKey << " of profile " << main.gameUser
                    << " has no records to pack\n";
             return kExitFailed;
         }
@@ -104,7 +73,7 @@ int LevelCommand(std::span<const std::string_view> words, Io& io)
     }
     const std::string& text = *archive;
     const std::vector<uint8_t> bytes(text.begin(), text.end());
-    if (!main.DictionaryLevelUnpack(levelKey, bytes)) {
+    if (!main.DictionaryLevelUnpack(*levelKey, bytes)) {
         io.err << "mirvella-tool: not stored: the archive is unreadable, holds no records, or is "
                   "not newer than the stored level\n";
         return kExitFailed;

@@ -171,14 +171,8 @@ int PrefsCommand(std::span<const std::string_view> words, Io& io)
     constexpr std::string_view kFlags[] = {"--help", "--int", "--string"};
     constexpr std::string_view kValued[] = {"--data-dir"};
     ParsedArgs args;
-    if (!ParseArgs(words, kFlags, kValued, args, io.err)) {
-        io.err << kUsage;
-        return kExitUsage;
-    }
-    if (args.Has("--help")) {
-        io.out << kUsage;
-        return kExitOk;
-    }
+    if (auto exit = ParseGroupArgs(words, kFlags, kValued, kUsage, args, io))
+        return *exit;
     auto dataDir = args.Value("--data-dir");
     if (!dataDir || dataDir->empty()) {
         io.err << "mirvella-tool: prefs needs --data-dir DIR\n" << kUsage;

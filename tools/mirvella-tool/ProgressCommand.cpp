@@ -11,8 +11,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/controller/DataDirSession.h"
-#include "app/persistence/Keys.h"
 #include "tools/mirvella-tool/CommandLine.h"
+#include "tools/mirvella-tool/SessionArgs.h"
 
 namespace mirvella::tool {
 
@@ -30,22 +30,6 @@ constexpr std::string_view kUsage
       "  open level at 20 % and stores that. --resources names the app's resources folder (for\n"
       "  the language count); by default it is looked for above the program.\n";
 
-// Reads an optional int option within [min, max]; false, with a message, when it is not one.
-bool IntOption(const ParsedArgs& args, std::string_view name, int min, int max,
-    std::optional<int>& out, std::ostream& err)
-{
-    auto text = args.Value(name);
-    if (!text)
-        return true;
-    int value = 0;
-    if (!persistence::ParseInt(*text, value) || value < min || value > max) {
-        err << "mirvella-tool: " << name << " needs a number from " << min << " to " << max << "\n";
-        return false;
-    }
-    out = value;
-    return true;
-}
-
 } // namespace
 
 int ProgressCommand(std::span<const std::string_view> words, Io& io)
@@ -54,48 +38,24 @@ int ProgressCommand(std::span<const std::string_view> words, Io& io)
     static constexpr std::string_view kValued[]
         = {"--data-dir", "--profile", "--lang", "--section", "--resources"};
     ParsedArgs args;
-    if (!ParseArgs(words, kFlags, kValued, args, io.err)) {
-        io.err << kUsage;
-        return kExitUsage;
-    }
-    if (args.Has("--help")) {
-        io.out << kUsage;
-        return kExitOk;
-    }
+    if (auto exit = ParseGroupArgs(words, kFlags, kValued, kUsage, args, io))
+        return *exit;
     if (!args.words.empty()) {
         io.err << "mirvella-tool: progress takes no arguments\n" << kUsage;
         return kExitUsage;
     }
-    std::optional<int> profile;
     std::optional<int> lang;
     std::optional<int> section;
-    if (!IntOption(args, "--profile", 0, 1000000, profile, io.err)
-        || !IntOption(args, "--lang", 0, 99, lang, io.err)
+    if (!IntOption(args, "--lang", 0, 99, lang, io.err)
         || !IntOption(args, "--section", 0, 1, section, io.err)) {
         io.err << kUsage;
         return kExitUsage;
     }
-
-    auto dataDir = args.Value("--data-dir");
-    if (!dataDir || dataDir->empty()) {
-        io.err << "mirvella-tool: progress needs --data-dir DIR\n" << kUsage;
-        return kExitUsage;
-    }
-    std::optional<std::filesystem::path> resources;
-    if (auto given = args.Value("--resources"))
-        resources = std::filesystem::path(*given);
-    std::string error;
-    std::unique_ptr<DataDirSession> tool
-        = DataDirSession::Open(std::filesystem::path(*dataDir), resources, error);
-    if (!tool) {
-        io.err << "mirvella-tool: " << error << "\n";
-        return kExitFailed;
-    }
+    int exit = kExitOk;
+    std::unique_ptr<DataDirSession> tool = OpenSession(args, "progress", kUsage, io, exit);
+    if (!tool)
+        return exit;
     Main& main = *tool->main;
-    if (profile) {
-        main.gameUser = *profile;
-        main.SavesLoadAll();
-    }
     if (lang)
         main.gameLangDest = *lang;
     if (main.gameLangDest >= static_cast<int>(main.gameLangLevels.size())) {

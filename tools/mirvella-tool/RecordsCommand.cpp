@@ -300,14 +300,8 @@ int RecordsCommand(std::span<const std::string_view> words, Io& io)
 {
     constexpr std::string_view kFlags[] = {"--help", "--verbose"};
     ParsedArgs args;
-    if (!ParseArgs(words, kFlags, {}, args, io.err)) {
-        io.err << kUsage;
-        return kExitUsage;
-    }
-    if (args.Has("--help")) {
-        io.out << kUsage;
-        return kExitOk;
-    }
+    if (auto exit = ParseGroupArgs(words, kFlags, {}, kUsage, args, io))
+        return *exit;
     if (args.words.size() != 1) {
         io.err << "mirvella-tool: records needs one command, decode or encode\n" << kUsage;
         return kExitUsage;

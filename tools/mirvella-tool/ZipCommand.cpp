@@ -27,14 +27,8 @@ int Prepare(
 {
     constexpr std::string_view kFlags[] = {"--help"};
     ParsedArgs args;
-    if (!ParseArgs(words, kFlags, {}, args, io.err)) {
-        io.err << usage;
-        return kExitUsage;
-    }
-    if (args.Has("--help")) {
-        io.out << usage;
-        return kExitOk;
-    }
+    if (auto exit = ParseGroupArgs(words, kFlags, {}, usage, args, io))
+        return *exit;
     if (!args.words.empty()) {
         io.err << "mirvella-tool: unexpected argument \"" << args.words[0] << "\"\n" << usage;
         return kExitUsage;
