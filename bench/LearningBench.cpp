@@ -43,8 +43,7 @@ public:
         credentials = store::Credentials::Open(dir, error);
         resources = std::make_unique<device::Resources>(dir / "resources");
         phrases = std::make_unique<device::PhraseService>(dir / "data");
-        main
-            = std::make_unique<Main>(Platform {*prefs, *credentials, *resources, *phrases, random});
+        main = std::make_unique<Main>(Platform{*prefs, *credentials, *resources, *phrases, random});
         main->wallClockUtc = 1420070400 + 300000000;
         prefs->WriteInt("0_dest", kDest);
         prefs->WriteInt(persistence::LevelCountKey(0, 0), kLevels);
@@ -81,7 +80,7 @@ public:
     }
 
     std::filesystem::path dir;
-    Random random {1};
+    Random random{1};
     std::optional<store::Preferences> prefs;
     std::optional<store::Credentials> credentials;
     std::unique_ptr<device::Resources> resources;

@@ -65,7 +65,7 @@ BENCHMARK(ObjectToStringOfALevel);
 
 void NrbfReadOfALevel(benchmark::State& state)
 {
-    const auto stream = Base64Decode(LevelText()).value_or(std::vector<uint8_t> {});
+    const auto stream = Base64Decode(LevelText()).value_or(std::vector<uint8_t>{});
     for (auto _ : state) {
         auto records = NrbfRead(stream);
         benchmark::DoNotOptimize(records);

@@ -38,14 +38,14 @@ public:
         credentials = store::Credentials::Open(dir, error);
         resources.emplace(dir / "resources");
         phrases.emplace(dir / "data");
-        main.emplace(Platform {*prefs, *credentials, *resources, *phrases, random});
+        main.emplace(Platform{*prefs, *credentials, *resources, *phrases, random});
         Main& m = *main;
         m.gameMode = mode;
         m.gameSection = section;
         m.gameIter = 1000;
         m.primaryIter = 1000;
         m.gameReverseTask = 2;
-        m.levelStates.assign(1, levelState {0.4f, 0.3f, 35, 1});
+        m.levelStates.assign(1, levelState{0.4f, 0.3f, 35, 1});
         for (int i = 0; i < 30; ++i) {
             phraseState2 record;
             record.questionIter = 900 + i * 3;
@@ -76,7 +76,7 @@ public:
 
 private:
     std::filesystem::path dir;
-    Random random {42};
+    Random random{42};
     std::optional<store::Preferences> prefs;
     std::optional<store::Credentials> credentials;
     std::optional<device::Resources> resources;

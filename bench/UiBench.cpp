@@ -99,7 +99,7 @@ void BuildListScreen(mirvella::ui::Scene& scene)
         back.cornerRadius = 10;
         Label(Place(item, "Title", 100, 8, 300, 30), "Level " + std::to_string(i + 1), 20);
         Label(Place(item, "Description", 100, 40, 300, 40),
-              "Greetings, numbers and the days of the week", 13, true);
+            "Greetings, numbers and the days of the week", 13, true);
         Place(item, "State", 440, 28, 32, 32).AddImage().glyph = 0xF33E;
         Node& progress = Place(item, "Progress", 12, 8, 72, 72);
         auto& track = Place(progress, "Track", 0, 0, 72, 72).AddImage();
@@ -184,15 +184,15 @@ double CpuSeconds()
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage); // every thread of the process, the driver's too
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
-           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec
+        + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
 }
 
 // The window host's loop at 31 frames per second over a still list screen for three seconds.
 // Reports the CPU share of one core. With `redrawAlways` every frame is drawn and shown even
 // though nothing changed: the cost the change check saves.
-void IdleWindow(benchmark::State& state, mirvella::host::SdlHost::RendererKind kind,
-                bool redrawAlways)
+void IdleWindow(
+    benchmark::State& state, mirvella::host::SdlHost::RendererKind kind, bool redrawAlways)
 {
     mirvella::host::SdlHost::Options options;
     options.size = {kWidth, kHeight};
@@ -224,8 +224,8 @@ void IdleWindow(benchmark::State& state, mirvella::host::SdlHost::RendererKind k
             },
             [&](SDL_Renderer*) { renderer.Draw(scene); },
             [&] { return !redrawAlways && !renderer.HasChanged(scene); });
-        const double wall =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double wall
+            = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const double cpu = CpuSeconds() - cpuStart;
         state.counters["cpu_percent_of_core"] = 100.0 * cpu / wall;
         state.counters["fps"] = frames / wall;

@@ -7,17 +7,17 @@ bool AccountStore::Init()
     Connection& db = db_.Writer();
     auto lock = db.Lock();
     return db.Exec("CREATE TABLE IF NOT EXISTS accounts ("
-                    " login TEXT PRIMARY KEY NOT NULL,"
-                    " verifier TEXT NOT NULL,"
-                    " app_id TEXT NOT NULL,"
-                    " created INTEGER NOT NULL)") &&
-           db.Exec("CREATE TABLE IF NOT EXISTS levels ("
-                    " login TEXT NOT NULL REFERENCES accounts(login) ON DELETE CASCADE,"
-                    " level INTEGER NOT NULL,"
-                    " iter INTEGER NOT NULL,"
-                    " data BLOB NOT NULL,"
-                    " updated INTEGER NOT NULL,"
-                    " PRIMARY KEY (login, level)) WITHOUT ROWID");
+                   " login TEXT PRIMARY KEY NOT NULL,"
+                   " verifier TEXT NOT NULL,"
+                   " app_id TEXT NOT NULL,"
+                   " created INTEGER NOT NULL)")
+        && db.Exec("CREATE TABLE IF NOT EXISTS levels ("
+                   " login TEXT NOT NULL REFERENCES accounts(login) ON DELETE CASCADE,"
+                   " level INTEGER NOT NULL,"
+                   " iter INTEGER NOT NULL,"
+                   " data BLOB NOT NULL,"
+                   " updated INTEGER NOT NULL,"
+                   " PRIMARY KEY (login, level)) WITHOUT ROWID");
 }
 
 int AccountStore::FindVerifier(std::string_view login, std::string& outVerifier)
@@ -33,13 +33,14 @@ int AccountStore::FindVerifier(std::string_view login, std::string& outVerifier)
     return rc == SQLITE_DONE ? 0 : -1;
 }
 
-int AccountStore::AddAccount(std::string_view login, std::string_view verifier,
-                             std::string_view appId, int64_t now)
+int AccountStore::AddAccount(
+    std::string_view login, std::string_view verifier, std::string_view appId, int64_t now)
 {
     Connection& db = db_.Writer();
     auto lock = db.Lock();
-    Query q(db, "INSERT INTO accounts (login, verifier, app_id, created) VALUES (?1, ?2, ?3, ?4)"
-                 " ON CONFLICT (login) DO NOTHING");
+    Query q(db,
+        "INSERT INTO accounts (login, verifier, app_id, created) VALUES (?1, ?2, ?3, ?4)"
+        " ON CONFLICT (login) DO NOTHING");
     if (q.Bind(1, login).Bind(2, verifier).Bind(3, appId).Bind(4, now).Step() != SQLITE_DONE)
         return -1;
     return db_.Changes() == 0 ? 1 : 0;
@@ -51,8 +52,9 @@ int AccountStore::Levels(std::string_view login, std::vector<StoredLevel>& outLe
     Connection& db = db_.Reader();
     auto lock = db.Lock();
     // One read answers both whether the account exists and what it holds.
-    Query q(db, "SELECT l.level, l.iter, length(l.data), l.updated FROM accounts a"
-                " LEFT JOIN levels l ON l.login = a.login WHERE a.login = ?1 ORDER BY l.level");
+    Query q(db,
+        "SELECT l.level, l.iter, length(l.data), l.updated FROM accounts a"
+        " LEFT JOIN levels l ON l.login = a.login WHERE a.login = ?1 ORDER BY l.level");
     q.Bind(1, login);
     bool exists = false;
     int rc;
@@ -80,7 +82,7 @@ int AccountStore::LoadLevel(std::string_view login, int levelKey, std::string& o
 }
 
 int AccountStore::SaveLevel(std::string_view login, int levelKey, int64_t iter,
-                            std::span<const uint8_t> archive, int64_t now)
+    std::span<const uint8_t> archive, int64_t now)
 {
     Connection& db = db_.Writer();
     auto lock = db.Lock();
@@ -105,11 +107,17 @@ int AccountStore::SaveLevel(std::string_view login, int levelKey, int64_t iter,
             return -1;
     }
     {
-        Query write(db, "INSERT INTO levels (login, level, iter, data, updated)"
-                         " VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT (login, level) DO UPDATE SET"
-                         " iter = excluded.iter, data = excluded.data, updated = excluded.updated");
-        if (write.Bind(1, login).Bind(2, levelKey).Bind(3, iter).BindBlob(4, archive).Bind(5, now)
-                .Step() != SQLITE_DONE)
+        Query write(db,
+            "INSERT INTO levels (login, level, iter, data, updated)"
+            " VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT (login, level) DO UPDATE SET"
+            " iter = excluded.iter, data = excluded.data, updated = excluded.updated");
+        if (write.Bind(1, login)
+                .Bind(2, levelKey)
+                .Bind(3, iter)
+                .BindBlob(4, archive)
+                .Bind(5, now)
+                .Step()
+            != SQLITE_DONE)
             return -1;
     }
     return tx.Commit() ? 0 : -1;

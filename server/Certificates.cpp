@@ -20,8 +20,12 @@ namespace mirvella::server {
 
 namespace {
 
-struct KeyFree { void operator()(EVP_PKEY* k) const { EVP_PKEY_free(k); } };
-struct CertFree { void operator()(X509* c) const { X509_free(c); } };
+struct KeyFree {
+    void operator()(EVP_PKEY* k) const { EVP_PKEY_free(k); }
+};
+struct CertFree {
+    void operator()(X509* c) const { X509_free(c); }
+};
 using Key = std::unique_ptr<EVP_PKEY, KeyFree>;
 using Cert = std::unique_ptr<X509, CertFree>;
 
@@ -35,8 +39,8 @@ std::string OpenSslError(const char* what)
 bool IsIpAddress(const std::string& host)
 {
     unsigned char buffer[16];
-    return inet_pton(AF_INET, host.c_str(), buffer) == 1 ||
-           inet_pton(AF_INET6, host.c_str(), buffer) == 1;
+    return inet_pton(AF_INET, host.c_str(), buffer) == 1
+        || inet_pton(AF_INET6, host.c_str(), buffer) == 1;
 }
 
 bool AddExtension(X509* cert, X509* issuer, int nid, const std::string& value)
@@ -65,17 +69,18 @@ Cert MakeCert(EVP_PKEY* subjectKey, const char* commonName, long days, X509* iss
     BIGNUM* bn = BN_bin2bn(serial, sizeof serial, nullptr);
     bool ok = bn && BN_to_ASN1_INTEGER(bn, X509_get_serialNumber(cert.get())) != nullptr;
     BN_free(bn);
-    ok = ok && X509_set_version(cert.get(), 2) == 1 &&
-         X509_gmtime_adj(X509_getm_notBefore(cert.get()), -3600) != nullptr &&
-         X509_gmtime_adj(X509_getm_notAfter(cert.get()), days * 24 * 3600) != nullptr &&
-         X509_set_pubkey(cert.get(), subjectKey) == 1;
+    ok = ok && X509_set_version(cert.get(), 2) == 1
+        && X509_gmtime_adj(X509_getm_notBefore(cert.get()), -3600) != nullptr
+        && X509_gmtime_adj(X509_getm_notAfter(cert.get()), days * 24 * 3600) != nullptr
+        && X509_set_pubkey(cert.get(), subjectKey) == 1;
     X509_NAME* name = X509_get_subject_name(cert.get());
-    ok = ok && X509_NAME_add_entry_by_txt(name, "O", MBSTRING_ASC,
-                                          reinterpret_cast<const unsigned char*>("Mirvella local"),
-                                          -1, -1, 0) == 1 &&
-         X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
-                                    reinterpret_cast<const unsigned char*>(commonName), -1, -1,
-                                    0) == 1;
+    ok = ok
+        && X509_NAME_add_entry_by_txt(name, "O", MBSTRING_ASC,
+               reinterpret_cast<const unsigned char*>("Mirvella local"), -1, -1, 0)
+            == 1
+        && X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
+               reinterpret_cast<const unsigned char*>(commonName), -1, -1, 0)
+            == 1;
     X509* signer = issuer ? issuer : cert.get();
     ok = ok && X509_set_issuer_name(cert.get(), X509_get_subject_name(signer)) == 1;
     if (!ok)
@@ -84,7 +89,7 @@ Cert MakeCert(EVP_PKEY* subjectKey, const char* commonName, long days, X509* iss
 }
 
 bool WritePem(const std::filesystem::path& file, mode_t mode,
-              const std::function<bool(FILE*)>& write, std::string& outError)
+    const std::function<bool(FILE*)>& write, std::string& outError)
 {
     int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
     if (fd < 0) {
@@ -114,8 +119,8 @@ bool IsCertHost(std::string_view host)
     if (host.empty() || host.size() > 253)
         return false;
     for (char c : host) {
-        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                  c == '.' || c == '-' || c == ':';
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+            || c == '.' || c == '-' || c == ':';
         if (!ok)
             return false;
     }
@@ -123,7 +128,7 @@ bool IsCertHost(std::string_view host)
 }
 
 bool GenerateCertificates(const std::filesystem::path& outDir, std::string_view host,
-                          CertFiles& outFiles, std::string& outError)
+    CertFiles& outFiles, std::string& outError)
 {
     if (!IsCertHost(host)) {
         outError = "not an address or host name: " + std::string(host);
@@ -142,10 +147,11 @@ bool GenerateCertificates(const std::filesystem::path& outDir, std::string_view 
         return false;
     }
     Cert ca = MakeCert(caKey.get(), "Mirvella local CA", 3650, nullptr);
-    if (!ca || !AddExtension(ca.get(), ca.get(), NID_basic_constraints, "critical,CA:TRUE,pathlen:0") ||
-        !AddExtension(ca.get(), ca.get(), NID_key_usage, "critical,keyCertSign,cRLSign") ||
-        !AddExtension(ca.get(), ca.get(), NID_subject_key_identifier, "hash") ||
-        X509_sign(ca.get(), caKey.get(), EVP_sha256()) == 0) {
+    if (!ca
+        || !AddExtension(ca.get(), ca.get(), NID_basic_constraints, "critical,CA:TRUE,pathlen:0")
+        || !AddExtension(ca.get(), ca.get(), NID_key_usage, "critical,keyCertSign,cRLSign")
+        || !AddExtension(ca.get(), ca.get(), NID_subject_key_identifier, "hash")
+        || X509_sign(ca.get(), caKey.get(), EVP_sha256()) == 0) {
         outError = OpenSslError("cannot make the CA certificate");
         return false;
     }
@@ -154,28 +160,32 @@ bool GenerateCertificates(const std::filesystem::path& outDir, std::string_view 
     if (hostText != "127.0.0.1" && hostText != "localhost")
         names += (IsIpAddress(hostText) ? ",IP:" : ",DNS:") + hostText;
     Cert leaf = MakeCert(serverKey.get(), hostText.c_str(), 825, ca.get());
-    if (!leaf || !AddExtension(leaf.get(), ca.get(), NID_basic_constraints, "critical,CA:FALSE") ||
-        !AddExtension(leaf.get(), ca.get(), NID_key_usage, "critical,digitalSignature") ||
-        !AddExtension(leaf.get(), ca.get(), NID_ext_key_usage, "serverAuth") ||
-        !AddExtension(leaf.get(), ca.get(), NID_subject_alt_name, names) ||
-        !AddExtension(leaf.get(), ca.get(), NID_authority_key_identifier, "keyid:always") ||
-        X509_sign(leaf.get(), caKey.get(), EVP_sha256()) == 0) {
+    if (!leaf || !AddExtension(leaf.get(), ca.get(), NID_basic_constraints, "critical,CA:FALSE")
+        || !AddExtension(leaf.get(), ca.get(), NID_key_usage, "critical,digitalSignature")
+        || !AddExtension(leaf.get(), ca.get(), NID_ext_key_usage, "serverAuth")
+        || !AddExtension(leaf.get(), ca.get(), NID_subject_alt_name, names)
+        || !AddExtension(leaf.get(), ca.get(), NID_authority_key_identifier, "keyid:always")
+        || X509_sign(leaf.get(), caKey.get(), EVP_sha256()) == 0) {
         outError = OpenSslError("cannot make the server certificate");
         return false;
     }
     outFiles.caFile = outDir / "ca.pem";
     outFiles.certFile = outDir / "cert.pem";
     outFiles.keyFile = outDir / "key.pem";
-    return WritePem(outFiles.keyFile, 0600,
-                    [&](FILE* out) {
-                        return PEM_write_PrivateKey(out, serverKey.get(), nullptr, nullptr, 0,
-                                                    nullptr, nullptr) == 1;
-                    },
-                    outError) &&
-           WritePem(outFiles.certFile, 0644,
-                    [&](FILE* out) { return PEM_write_X509(out, leaf.get()) == 1; }, outError) &&
-           WritePem(outFiles.caFile, 0644,
-                    [&](FILE* out) { return PEM_write_X509(out, ca.get()) == 1; }, outError);
+    return WritePem(
+               outFiles.keyFile, 0600,
+               [&](FILE* out) {
+                   return PEM_write_PrivateKey(
+                              out, serverKey.get(), nullptr, nullptr, 0, nullptr, nullptr)
+                       == 1;
+               },
+               outError)
+        && WritePem(
+            outFiles.certFile, 0644,
+            [&](FILE* out) { return PEM_write_X509(out, leaf.get()) == 1; }, outError)
+        && WritePem(
+            outFiles.caFile, 0644, [&](FILE* out) { return PEM_write_X509(out, ca.get()) == 1; },
+            outError);
 }
 
 } // namespace mirvella::server

@@ -22,6 +22,6 @@ bool IsCertHost(std::string_view host);
 // set when the host is not valid, a key or certificate cannot be made, or a file cannot be
 // written.
 bool GenerateCertificates(const std::filesystem::path& outDir, std::string_view host,
-                          CertFiles& outFiles, std::string& outError);
+    CertFiles& outFiles, std::string& outError);
 
 } // namespace mirvella::server

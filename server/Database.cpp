@@ -16,8 +16,8 @@ sqlite3* OpenHandle(const std::filesystem::path& file, int flags, std::string& o
 {
     sqlite3* handle = nullptr;
     if (sqlite3_open_v2(file.c_str(), &handle, flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
-        outError = "cannot open " + file.string() + ": " +
-                   (handle ? sqlite3_errmsg(handle) : "out of memory");
+        outError = "cannot open " + file.string() + ": "
+            + (handle ? sqlite3_errmsg(handle) : "out of memory");
         sqlite3_close(handle);
         return nullptr;
     }
@@ -76,7 +76,7 @@ std::unique_ptr<Database> Database::Open(const std::filesystem::path& file, std:
     // Full sync in WAL mode makes every commit durable before it returns; secure_delete overwrites
     // what a learner deletes instead of leaving it in free pages.
     const char* setup[] = {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL",
-                           "PRAGMA secure_delete=ON", "PRAGMA foreign_keys=ON"};
+        "PRAGMA secure_delete=ON", "PRAGMA foreign_keys=ON"};
     for (const char* sql : setup) {
         if (!db->writer_->Exec(sql)) {
             outError = "cannot set up " + file.string() + ": " + sqlite3_errmsg(writer);
@@ -100,8 +100,9 @@ Connection& Database::Reader()
 
 bool Database::Checkpoint()
 {
-    if (sqlite3_wal_checkpoint_v2(writer_->Handle(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr,
-                                  nullptr) != SQLITE_OK) {
+    if (sqlite3_wal_checkpoint_v2(
+            writer_->Handle(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr)
+        != SQLITE_OK) {
         writer_->LogError("checkpoint");
         return false;
     }
@@ -109,7 +110,8 @@ bool Database::Checkpoint()
 }
 
 Query::Query(Connection& connection, const char* sql)
-    : connection_(connection), stmt_(connection.Prepare(sql))
+    : connection_(connection)
+    , stmt_(connection.Prepare(sql))
 {
 }
 
@@ -130,16 +132,20 @@ Query& Query::Bind(int index, int64_t value)
 
 Query& Query::Bind(int index, std::string_view text)
 {
-    if (stmt_ && sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()),
-                                   SQLITE_TRANSIENT) != SQLITE_OK)
+    if (stmt_
+        && sqlite3_bind_text(
+               stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT)
+            != SQLITE_OK)
         hasBindError_ = true;
     return *this;
 }
 
 Query& Query::BindBlob(int index, std::span<const uint8_t> bytes)
 {
-    if (stmt_ && sqlite3_bind_blob(stmt_, index, bytes.data(), static_cast<int>(bytes.size()),
-                                   SQLITE_TRANSIENT) != SQLITE_OK)
+    if (stmt_
+        && sqlite3_bind_blob(
+               stmt_, index, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT)
+            != SQLITE_OK)
         hasBindError_ = true;
     return *this;
 }
@@ -154,15 +160,21 @@ int Query::Step()
     return rc;
 }
 
-bool Query::IsNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
+bool Query::IsNull(int column) const
+{
+    return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
+}
 
-int64_t Query::Int(int column) const { return sqlite3_column_int64(stmt_, column); }
+int64_t Query::Int(int column) const
+{
+    return sqlite3_column_int64(stmt_, column);
+}
 
 std::string Query::Text(int column) const
 {
     const unsigned char* text = sqlite3_column_text(stmt_, column);
     return text ? std::string(reinterpret_cast<const char*>(text),
-                              static_cast<size_t>(sqlite3_column_bytes(stmt_, column)))
+               static_cast<size_t>(sqlite3_column_bytes(stmt_, column)))
                 : std::string();
 }
 
@@ -170,11 +182,12 @@ std::string Query::Blob(int column) const
 {
     const void* blob = sqlite3_column_blob(stmt_, column);
     return blob ? std::string(static_cast<const char*>(blob),
-                              static_cast<size_t>(sqlite3_column_bytes(stmt_, column)))
+               static_cast<size_t>(sqlite3_column_bytes(stmt_, column)))
                 : std::string();
 }
 
-Transaction::Transaction(Connection& writer) : writer_(writer)
+Transaction::Transaction(Connection& writer)
+    : writer_(writer)
 {
     isOpen_ = writer_.Exec("BEGIN IMMEDIATE");
 }

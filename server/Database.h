@@ -22,7 +22,10 @@ namespace mirvella::server {
 // One SQLite connection with its cache of prepared statements. Used under its mutex only.
 class Connection {
 public:
-    explicit Connection(sqlite3* db) : db_(db) {}
+    explicit Connection(sqlite3* db)
+        : db_(db)
+    {
+    }
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;

@@ -13,7 +13,10 @@ class InfoService {
 public:
     static constexpr size_t kMaxBytes = 64 * 1024;
 
-    explicit InfoService(std::filesystem::path file) : file_(std::move(file)) {}
+    explicit InfoService(std::filesystem::path file)
+        : file_(std::move(file))
+    {
+    }
 
     // Writes a starter file, whose only line the app ignores, when there is none. false when it
     // cannot be written.

@@ -33,7 +33,10 @@ std::optional<int> ParseLevelKey(std::string_view text, FavouritesKeys favourite
     return key;
 }
 
-bool IsFavouritesKey(int key) { return key / 100 % 1000 == kFavouritesLevel; }
+bool IsFavouritesKey(int key)
+{
+    return key / 100 % 1000 == kFavouritesLevel;
+}
 
 std::shared_ptr<const std::string> LevelFiles::Get(int levelKey)
 {
@@ -46,9 +49,9 @@ std::shared_ptr<const std::string> LevelFiles::Get(int levelKey)
     }
     std::filesystem::path file = dir_ / std::to_string(levelKey);
     // One stat tells whether the copy in memory is still the file's content.
-    struct stat info{};
-    if (::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
-        static_cast<uintmax_t>(info.st_size) > kMaxFileBytes)
+    struct stat info { };
+    if (::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)
+        || static_cast<uintmax_t>(info.st_size) > kMaxFileBytes)
         return nullptr;
     auto size = static_cast<uintmax_t>(info.st_size);
     int64_t time = static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;

@@ -15,9 +15,9 @@
 
 namespace mirvella::server {
 
-constexpr int kMaxLanguages = 10;          // languages the app can hold
+constexpr int kMaxLanguages = 10;             // languages the app can hold
 constexpr int kSectionLevels[2] = {350, 210}; // levels of sections 0 and 1
-constexpr int kFavouritesLevel = 991;       // the favourites pseudo-level of a section
+constexpr int kFavouritesLevel = 991;         // the favourites pseudo-level of a section
 
 enum class FavouritesKeys { Refused, Accepted };
 
@@ -35,7 +35,10 @@ public:
     // `recheck`: how long a file kept in memory is served before its size and time are looked at
     // again, so a busy file costs no file-system call per request.
     LevelFiles(std::filesystem::path dir, std::chrono::milliseconds recheck)
-        : dir_(std::move(dir)), recheck_(recheck) {}
+        : dir_(std::move(dir))
+        , recheck_(recheck)
+    {
+    }
 
     // The file of `levelKey` (a key ParseLevelKey accepted). Files are kept in memory and read
     // again when their size or time has changed. nullptr when the file is missing, unreadable or
@@ -45,7 +48,7 @@ public:
 private:
     struct Cached {
         std::shared_ptr<const std::string> text;
-        int64_t time = 0;   // modification time, nanoseconds
+        int64_t time = 0; // modification time, nanoseconds
         uintmax_t size = 0;
         std::chrono::steady_clock::time_point checked; // when size and time were last looked at
     };

@@ -15,19 +15,22 @@
 namespace mirvella::server {
 
 struct RateLimitPolicy {
-    int maxFailures = 100;                              // failures kept per window, then refused
-    std::chrono::seconds window{3600};                  // how long a failure counts
-    int freeFailures = 5;                               // failures before the first wait
-    std::chrono::milliseconds firstDelay{1000};         // wait after the first failure past those
-    std::chrono::milliseconds maxDelay{60000};          // longest wait; each failure doubles it
-    size_t maxKeys = 100000;                            // keys tracked at most (memory bound)
+    int maxFailures = 100;                      // failures kept per window, then refused
+    std::chrono::seconds window{3600};          // how long a failure counts
+    int freeFailures = 5;                       // failures before the first wait
+    std::chrono::milliseconds firstDelay{1000}; // wait after the first failure past those
+    std::chrono::milliseconds maxDelay{60000};  // longest wait; each failure doubles it
+    size_t maxKeys = 100000;                    // keys tracked at most (memory bound)
 };
 
 class RateLimiter {
 public:
     using Clock = std::chrono::steady_clock;
 
-    explicit RateLimiter(const RateLimitPolicy& policy) : policy_(policy) {}
+    explicit RateLimiter(const RateLimitPolicy& policy)
+        : policy_(policy)
+    {
+    }
 
     // Whether an attempt for `key` may be checked now.
     bool IsAllowed(std::string_view key, Clock::time_point now = Clock::now());

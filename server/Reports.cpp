@@ -7,9 +7,9 @@ bool Reports::Init()
     Connection& db = db_.Writer();
     auto lock = db.Lock();
     return db.Exec("CREATE TABLE IF NOT EXISTS reports ("
-                    " id INTEGER PRIMARY KEY AUTOINCREMENT,"
-                    " time INTEGER NOT NULL,"
-                    " text TEXT NOT NULL)");
+                   " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+                   " time INTEGER NOT NULL,"
+                   " text TEXT NOT NULL)");
 }
 
 bool Reports::IsValidText(std::string_view text)
@@ -17,8 +17,8 @@ bool Reports::IsValidText(std::string_view text)
     if (text.empty() || text.size() > kMaxLength)
         return false;
     for (char c : text) {
-        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                  c == '_';
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+            || c == '_';
         if (!ok)
             return false;
     }

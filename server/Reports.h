@@ -22,7 +22,11 @@ class Reports {
 public:
     static constexpr size_t kMaxLength = 64;
 
-    Reports(Database& db, int64_t maxKept) : db_(db), maxKept_(maxKept) {}
+    Reports(Database& db, int64_t maxKept)
+        : db_(db)
+        , maxKept_(maxKept)
+    {
+    }
 
     // Creates the table when missing. false on a database error.
     bool Init();

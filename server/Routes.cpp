@@ -23,7 +23,7 @@ void Answer(httplib::Response& res, std::string_view body, int status = 200)
 
 // The account fields every account request starts with; false after answering 400.
 bool ReadAccount(const httplib::Request& req, httplib::Response& res, std::string& outLogin,
-                 std::string& outToken)
+    std::string& outToken)
 {
     if (req.files.size() > kMaxFormParts || req.params.size() > kMaxFormParts) {
         Answer(res, "too many form fields", 400);
@@ -66,8 +66,8 @@ std::optional<int64_t> ParseStamp(std::string_view text)
 {
     int64_t value = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || value < 0 ||
-        value > std::numeric_limits<int32_t>::max())
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || value < 0
+        || value > std::numeric_limits<int32_t>::max())
         return std::nullopt;
     return value;
 }
@@ -201,8 +201,8 @@ void HandleSave(Services& services, const httplib::Request& req, httplib::Respon
         return;
     }
     const httplib::MultipartFormData data = req.get_file_value("data");
-    std::span<const uint8_t> archive(reinterpret_cast<const uint8_t*>(data.content.data()),
-                                     data.content.size());
+    std::span<const uint8_t> archive(
+        reinterpret_cast<const uint8_t*>(data.content.data()), data.content.size());
     if (data.filename.empty() || !IsValidUpload(*level, archive)) {
         Answer(res, "1");
         return;
@@ -226,8 +226,8 @@ bool AnswerLevelFile(Services& services, const httplib::Request& req, httplib::R
     const std::string& base = services.config.basePath;
     std::string_view path(req.path);
     constexpr std::string_view kFiles = "base/";
-    if (path.size() < base.size() + kFiles.size() || path.substr(0, base.size()) != base ||
-        path.substr(base.size(), kFiles.size()) != kFiles)
+    if (path.size() < base.size() + kFiles.size() || path.substr(0, base.size()) != base
+        || path.substr(base.size(), kFiles.size()) != kFiles)
         return false;
     path.remove_prefix(base.size() + kFiles.size());
     size_t slash = path.find('/');
@@ -257,8 +257,8 @@ std::string BasePattern(std::string_view basePath)
     return pattern;
 }
 
-std::optional<std::string> FormField(const httplib::Request& req, const std::string& name,
-                                     size_t maxBytes)
+std::optional<std::string> FormField(
+    const httplib::Request& req, const std::string& name, size_t maxBytes)
 {
     size_t inParams = req.get_param_value_count(name);
     size_t inParts = req.files.count(name);
@@ -283,35 +283,37 @@ void RegisterRoutes(httplib::Server& http, Services& services)
     const std::string base = BasePattern(services.config.basePath);
 
     http.Get(base + R"(info/(\d{1,10})/(\d{1,10}))",
-             [&services](const httplib::Request&, httplib::Response& res) {
-                 auto text = services.info->Text();
-                 if (!text) {
-                     Answer(res, "no info text", 404);
-                     return;
-                 }
-                 Answer(res, *text);
-             });
+        [&services](const httplib::Request&, httplib::Response& res) {
+            auto text = services.info->Text();
+            if (!text) {
+                Answer(res, "no info text", 404);
+                return;
+            }
+            Answer(res, *text);
+        });
 
-    http.Get(base + R"(log\.php)", [&services](const httplib::Request& req, httplib::Response& res) {
-        if (req.get_param_value_count("log") != 1 ||
-            !Reports::IsValidText(req.get_param_value("log"))) {
-            Answer(res, "reports are 1 to 64 letters, digits and _", 400);
-            return;
-        }
-        if (!services.reports->Add(req.get_param_value("log"), UnixNow())) {
-            Answer(res, "server error", 500);
-            return;
-        }
-        Answer(res, "0");
-    });
+    http.Get(
+        base + R"(log\.php)", [&services](const httplib::Request& req, httplib::Response& res) {
+            if (req.get_param_value_count("log") != 1
+                || !Reports::IsValidText(req.get_param_value("log"))) {
+                Answer(res, "reports are 1 to 64 letters, digits and _", 400);
+                return;
+            }
+            if (!services.reports->Add(req.get_param_value("log"), UnixNow())) {
+                Answer(res, "server error", 500);
+                return;
+            }
+            Answer(res, "0");
+        });
 
-    http.Post(base + "user/state", [&services](const httplib::Request& req, httplib::Response& res) {
-        HandleState(services, req, res);
-    });
+    http.Post(
+        base + "user/state", [&services](const httplib::Request& req, httplib::Response& res) {
+            HandleState(services, req, res);
+        });
     http.Post(base + R"(user/add/([^/]{1,128}))",
-              [&services](const httplib::Request& req, httplib::Response& res) {
-                  HandleAdd(services, req, res);
-              });
+        [&services](const httplib::Request& req, httplib::Response& res) {
+            HandleAdd(services, req, res);
+        });
     http.Post(base + "user/load", [&services](const httplib::Request& req, httplib::Response& res) {
         HandleLoad(services, req, res);
     });

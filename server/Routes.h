@@ -17,8 +17,8 @@ std::string BasePattern(std::string_view basePath);
 
 // The single value of form field `name`, from a URL-encoded body or a multipart text part;
 // std::nullopt when missing, given twice, or longer than maxBytes.
-std::optional<std::string> FormField(const httplib::Request& req, const std::string& name,
-                                     size_t maxBytes);
+std::optional<std::string> FormField(
+    const httplib::Request& req, const std::string& name, size_t maxBytes);
 
 void RegisterRoutes(httplib::Server& http, Services& services);
 

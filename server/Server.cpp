@@ -3,9 +3,9 @@
 #include <chrono>
 
 #include <httplib.h>
-#include <openssl/ssl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <openssl/ssl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 
@@ -65,7 +65,8 @@ std::unique_ptr<Server> Server::Create(const ServerConfig& config, std::string& 
         outError = "the content folder " + config.contentDir.string() + " does not exist";
         return nullptr;
     }
-    auto secretFile = config.secretFile.empty() ? config.dataDir / "server.secret" : config.secretFile;
+    auto secretFile
+        = config.secretFile.empty() ? config.dataDir / "server.secret" : config.secretFile;
     auto secret = LoadOrCreateSecret(secretFile, outError);
     if (!secret)
         return nullptr;
@@ -91,15 +92,17 @@ std::unique_ptr<Server> Server::Create(const ServerConfig& config, std::string& 
     }
     services->levels = std::make_unique<LevelFiles>(config.contentDir, config.levelRecheck);
 
-    auto http = std::make_unique<httplib::SSLServer>(config.certFile.c_str(), config.keyFile.c_str());
+    auto http
+        = std::make_unique<httplib::SSLServer>(config.certFile.c_str(), config.keyFile.c_str());
     if (!http->is_valid()) {
-        outError = "cannot load the certificate " + config.certFile.string() + " and key " +
-                   config.keyFile.string();
+        outError = "cannot load the certificate " + config.certFile.string() + " and key "
+            + config.keyFile.string();
         return nullptr;
     }
     SSL_CTX_set_min_proto_version(http->ssl_context(), TLS1_2_VERSION);
     int threads = config.threads;
-    http->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
+    http->new_task_queue
+        = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
     // Without keep-alive and TCP_NODELAY every few requests pay a new TLS handshake and small
     // answers wait for the delayed-ACK timer.
     http->set_keep_alive_max_count(100000);
@@ -116,24 +119,24 @@ std::unique_ptr<Server> Server::Create(const ServerConfig& config, std::string& 
         ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
         self->listenFd_ = fd;
     });
-    http->set_exception_handler([](const httplib::Request& req, httplib::Response& res,
-                                   const std::exception_ptr& error) {
-        std::string what = "unknown exception";
-        try {
-            if (error)
-                std::rethrow_exception(error);
-        } catch (const std::exception& e) {
-            what = e.what();
-        } catch (...) {
-        }
-        ServerLog("error in " + req.method + " " + req.path + ": " + what);
-        res.status = 500;
-        res.set_content("server error", "text/plain; charset=utf-8");
-    });
+    http->set_exception_handler(
+        [](const httplib::Request& req, httplib::Response& res, const std::exception_ptr& error) {
+            std::string what = "unknown exception";
+            try {
+                if (error)
+                    std::rethrow_exception(error);
+            } catch (const std::exception& e) {
+                what = e.what();
+            } catch (...) {
+            }
+            ServerLog("error in " + req.method + " " + req.path + ": " + what);
+            res.status = 500;
+            res.set_content("server error", "text/plain; charset=utf-8");
+        });
     http->set_error_handler([](const httplib::Request&, httplib::Response& res) {
         if (res.body.empty())
-            res.set_content(res.status == 404 ? "not found" : "request refused",
-                            "text/plain; charset=utf-8");
+            res.set_content(
+                res.status == 404 ? "not found" : "request refused", "text/plain; charset=utf-8");
     });
     // Only failures are logged, by path alone: bodies carry tokens and passwords.
     http->set_logger([](const httplib::Request& req, const httplib::Response& res) {
@@ -156,7 +159,10 @@ std::unique_ptr<Server> Server::Create(const ServerConfig& config, std::string& 
     return server;
 }
 
-Server::~Server() { Stop(); }
+Server::~Server()
+{
+    Stop();
+}
 
 bool Server::Bind(std::string& outError)
 {
@@ -178,7 +184,10 @@ bool Server::Bind(std::string& outError)
     return true;
 }
 
-bool Server::Run() { return http_->listen_after_bind(); }
+bool Server::Run()
+{
+    return http_->listen_after_bind();
+}
 
 bool Server::Start(std::string& outError)
 {

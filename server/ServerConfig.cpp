@@ -10,8 +10,8 @@ bool ParseInt(std::string_view text, int64_t low, int64_t high, int64_t& out)
 {
     int64_t value = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || value < low ||
-        value > high)
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || value < low
+        || value > high)
         return false;
     out = value;
     return true;
@@ -19,8 +19,8 @@ bool ParseInt(std::string_view text, int64_t low, int64_t high, int64_t& out)
 
 bool IsSafePathChar(char c)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           c == '/' || c == '-' || c == '_' || c == '.';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/'
+        || c == '-' || c == '_' || c == '.';
 }
 
 bool IsValidAppId(std::string_view id)
@@ -28,8 +28,8 @@ bool IsValidAppId(std::string_view id)
     if (id.empty() || id.size() > 128)
         return false;
     for (char c : id) {
-        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                  c == '.' || c == '_' || c == '-';
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+            || c == '.' || c == '_' || c == '-';
         if (!ok)
             return false;
     }
@@ -41,19 +41,19 @@ bool IsValidAppId(std::string_view id)
 bool IsValidBasePath(std::string_view path)
 {
     constexpr std::string_view kTail = "/mirvella/";
-    if (path.size() < kTail.size() || path.substr(path.size() - kTail.size()) != kTail ||
-        path.front() != '/')
+    if (path.size() < kTail.size() || path.substr(path.size() - kTail.size()) != kTail
+        || path.front() != '/')
         return false;
     for (char c : path) {
         if (!IsSafePathChar(c))
             return false;
     }
-    return path.find("//") == std::string_view::npos && path.find("/./") == std::string_view::npos &&
-           path.find("/../") == std::string_view::npos;
+    return path.find("//") == std::string_view::npos && path.find("/./") == std::string_view::npos
+        && path.find("/../") == std::string_view::npos;
 }
 
-std::optional<ServerConfig> ParseServerArgs(std::span<const std::string_view> args,
-                                            std::string& outError)
+std::optional<ServerConfig> ParseServerArgs(
+    std::span<const std::string_view> args, std::string& outError)
 {
     ServerConfig config;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -118,11 +118,11 @@ std::optional<ServerConfig> ParseServerArgs(std::span<const std::string_view> ar
             return std::nullopt;
         }
     }
-    const char* missing = config.dataDir.empty()      ? "--data-dir"
-                          : config.contentDir.empty() ? "--content"
-                          : config.certFile.empty()   ? "--cert"
-                          : config.keyFile.empty()    ? "--key"
-                                                      : nullptr;
+    const char* missing = config.dataDir.empty() ? "--data-dir"
+        : config.contentDir.empty()              ? "--content"
+        : config.certFile.empty()                ? "--cert"
+        : config.keyFile.empty()                 ? "--key"
+                                                 : nullptr;
     if (missing) {
         outError = std::string(missing) + " is required";
         return std::nullopt;
@@ -130,8 +130,8 @@ std::optional<ServerConfig> ParseServerArgs(std::span<const std::string_view> ar
     return config;
 }
 
-std::optional<CertRequest> ParseGenCertArgs(std::span<const std::string_view> args,
-                                            std::string& outError)
+std::optional<CertRequest> ParseGenCertArgs(
+    std::span<const std::string_view> args, std::string& outError)
 {
     CertRequest request;
     for (size_t i = 0; i < args.size(); ++i) {

@@ -34,22 +34,22 @@ inline RateLimitPolicy CreateLimits()
 
 struct ServerConfig {
     std::string listen = "127.0.0.1";
-    int port = 8443;                      // 0: any free port (tests)
-    std::filesystem::path dataDir;        // database, secret file, info text
-    std::filesystem::path contentDir;     // level files, one per level key
-    std::filesystem::path certFile;       // PEM certificate chain
-    std::filesystem::path keyFile;        // PEM private key
-    std::filesystem::path secretFile;     // empty: dataDir / "server.secret"
-    std::string basePath = "/mirvella/";  // starts with "/", ends with "/mirvella/"
+    int port = 8443;                     // 0: any free port (tests)
+    std::filesystem::path dataDir;       // database, secret file, info text
+    std::filesystem::path contentDir;    // level files, one per level key
+    std::filesystem::path certFile;      // PEM certificate chain
+    std::filesystem::path keyFile;       // PEM private key
+    std::filesystem::path secretFile;    // empty: dataDir / "server.secret"
+    std::string basePath = "/mirvella/"; // starts with "/", ends with "/mirvella/"
     std::string appId = "com.TambleStudios.Mirvella";
-    int threads = 32;                     // request threads
-    int64_t maxReports = 10000;           // event reports kept
-    VerifierSettings verifier;            // token hashing and remembering
-    RateLimitPolicy accountLimits;        // failed sign-ins per login
+    int threads = 32;                                // request threads
+    int64_t maxReports = 10000;                      // event reports kept
+    VerifierSettings verifier;                       // token hashing and remembering
+    RateLimitPolicy accountLimits;                   // failed sign-ins per login
     RateLimitPolicy addressLimits = AddressLimits(); // failed sign-ins per client address
     RateLimitPolicy createLimits = CreateLimits();   // accounts created per client address
-    std::chrono::seconds sessionLife{900}; // data-management sign-in
-    std::chrono::milliseconds levelRecheck{1000}; // a rebuilt level file is served after this
+    std::chrono::seconds sessionLife{900};           // data-management sign-in
+    std::chrono::milliseconds levelRecheck{1000};    // a rebuilt level file is served after this
 };
 
 // Whether `path` is a usable base path: "/" + safe segments + "mirvella/".
@@ -58,8 +58,8 @@ bool IsValidBasePath(std::string_view path);
 // Parses the flags after the program name. std::nullopt with outError set on an unknown flag, a
 // missing value, a value out of range, or a missing required flag (--data-dir, --content,
 // --cert, --key).
-std::optional<ServerConfig> ParseServerArgs(std::span<const std::string_view> args,
-                                            std::string& outError);
+std::optional<ServerConfig> ParseServerArgs(
+    std::span<const std::string_view> args, std::string& outError);
 
 struct CertRequest {
     std::filesystem::path outDir;
@@ -68,8 +68,8 @@ struct CertRequest {
 
 // Parses the flags after "gen-cert". std::nullopt with outError set when --out is missing or a
 // flag is unknown.
-std::optional<CertRequest> ParseGenCertArgs(std::span<const std::string_view> args,
-                                            std::string& outError);
+std::optional<CertRequest> ParseGenCertArgs(
+    std::span<const std::string_view> args, std::string& outError);
 
 // The command-line help.
 std::string ServerUsage();

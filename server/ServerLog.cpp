@@ -16,7 +16,7 @@ void ServerLog(std::string_view message)
     std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &utc);
     std::lock_guard<std::mutex> lock(mutex);
     std::fprintf(stderr, "%s mirvella-server: %.*s\n", stamp, static_cast<int>(message.size()),
-                 message.data());
+        message.data());
 }
 
 } // namespace mirvella::server

@@ -28,8 +28,8 @@ bool IsValidToken(std::string_view token)
     return true;
 }
 
-SignIn CheckSignIn(Services& services, std::string_view login, std::string_view token,
-                   std::string_view address)
+SignIn CheckSignIn(
+    Services& services, std::string_view login, std::string_view token, std::string_view address)
 {
     // A token verified a moment ago skips the slow hash and the limits: it is the right one. A
     // deleted account is forgotten, so a remembered login still exists.
@@ -64,7 +64,7 @@ SignIn CheckSignIn(Services& services, std::string_view login, std::string_view 
 int64_t UnixNow()
 {
     return std::chrono::duration_cast<std::chrono::seconds>(
-               std::chrono::system_clock::now().time_since_epoch())
+        std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 

@@ -33,12 +33,12 @@ struct Services {
 };
 
 enum class SignIn {
-    Ok,       // the token is the account's
-    Unknown,  // no such login (after a dummy verification)
-    Denied,   // wrong token
-    Limited,  // too many failed attempts for this login or address; not checked
-    Busy,     // no hash slot came free in time
-    Error,    // database error
+    Ok,      // the token is the account's
+    Unknown, // no such login (after a dummy verification)
+    Denied,  // wrong token
+    Limited, // too many failed attempts for this login or address; not checked
+    Busy,    // no hash slot came free in time
+    Error,   // database error
 };
 
 // Whether `login` is acceptable as a login: 1 to 64 bytes with no control characters.
@@ -47,8 +47,8 @@ bool IsValidLogin(std::string_view login);
 bool IsValidToken(std::string_view token);
 
 // Checks a login and token coming from `address`. The caller has checked their forms.
-SignIn CheckSignIn(Services& services, std::string_view login, std::string_view token,
-                   std::string_view address);
+SignIn CheckSignIn(
+    Services& services, std::string_view login, std::string_view token, std::string_view address);
 
 // Unix seconds now.
 int64_t UnixNow();

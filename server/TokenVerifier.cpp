@@ -23,8 +23,8 @@ std::string ToHex(const uint8_t* bytes, size_t size)
 
 } // namespace
 
-std::optional<ServerSecret> LoadOrCreateSecret(const std::filesystem::path& file,
-                                               std::string& outError)
+std::optional<ServerSecret> LoadOrCreateSecret(
+    const std::filesystem::path& file, std::string& outError)
 {
     if (sodium_init() < 0) {
         outError = "libsodium cannot start";
@@ -35,8 +35,8 @@ std::optional<ServerSecret> LoadOrCreateSecret(const std::filesystem::path& file
     if (fd >= 0) {
         randombytes_buf(secret.data(), secret.size());
         std::string hex = ToHex(secret.data(), secret.size()) + "\n";
-        bool ok = ::write(fd, hex.data(), hex.size()) == static_cast<ssize_t>(hex.size()) &&
-                  ::fsync(fd) == 0;
+        bool ok = ::write(fd, hex.data(), hex.size()) == static_cast<ssize_t>(hex.size())
+            && ::fsync(fd) == 0;
         ::close(fd);
         sodium_memzero(hex.data(), hex.size());
         if (!ok) {
@@ -56,7 +56,7 @@ std::optional<ServerSecret> LoadOrCreateSecret(const std::filesystem::path& file
         outError = "cannot read the secret file " + file.string() + ": " + std::strerror(errno);
         return std::nullopt;
     }
-    struct stat info{};
+    struct stat info { };
     char text[80] = {};
     ssize_t got = -1;
     if (::fstat(fd, &info) == 0 && (info.st_mode & 077) == 0)
@@ -71,9 +71,9 @@ std::optional<ServerSecret> LoadOrCreateSecret(const std::filesystem::path& file
         --length;
     size_t decoded = 0;
     const char* end = nullptr;
-    if (length != secret.size() * 2 ||
-        sodium_hex2bin(secret.data(), secret.size(), text, length, nullptr, &decoded, &end) != 0 ||
-        decoded != secret.size() || end != text + length) {
+    if (length != secret.size() * 2
+        || sodium_hex2bin(secret.data(), secret.size(), text, length, nullptr, &decoded, &end) != 0
+        || decoded != secret.size() || end != text + length) {
         sodium_memzero(text, sizeof text);
         outError = "the secret file " + file.string() + " does not hold 64 hexadecimal digits";
         return std::nullopt;
@@ -96,8 +96,9 @@ std::optional<HashCost> ParseHashCost(std::string_view text)
 }
 
 TokenVerifier::TokenVerifier(const ServerSecret& secret, const VerifierSettings& settings)
-    : secret_(secret), settings_(settings),
-      hashSlots_(std::clamp(settings.maxConcurrentHashes, 1, 1024))
+    : secret_(secret)
+    , settings_(settings)
+    , hashSlots_(std::clamp(settings.maxConcurrentHashes, 1, 1024))
 {
     switch (settings.cost) {
     case HashCost::Interactive:
@@ -119,9 +120,8 @@ TokenVerifier::TokenVerifier(const ServerSecret& secret, const VerifierSettings&
     }
 }
 
-std::unique_ptr<TokenVerifier> TokenVerifier::Create(const ServerSecret& secret,
-                                                     const VerifierSettings& settings,
-                                                     std::string& outError)
+std::unique_ptr<TokenVerifier> TokenVerifier::Create(
+    const ServerSecret& secret, const VerifierSettings& settings, std::string& outError)
 {
     if (sodium_init() < 0) {
         outError = "libsodium cannot start";
@@ -145,7 +145,7 @@ std::array<uint8_t, 32> TokenVerifier::KeyedToken(std::string_view token) const
 {
     std::array<uint8_t, 32> mac{};
     crypto_auth_hmacsha256(mac.data(), reinterpret_cast<const unsigned char*>(token.data()),
-                           token.size(), secret_.data());
+        token.size(), secret_.data());
     return mac;
 }
 
@@ -153,7 +153,7 @@ std::array<uint8_t, 32> TokenVerifier::RememberKey(std::string_view token) const
 {
     std::array<uint8_t, 32> mac{};
     crypto_auth_hmacsha256(mac.data(), reinterpret_cast<const unsigned char*>(token.data()),
-                           token.size(), rememberKey_.data());
+        token.size(), rememberKey_.data());
     return mac;
 }
 
@@ -163,8 +163,8 @@ std::optional<std::string> TokenVerifier::MakeVerifier(std::string_view token)
         return std::nullopt;
     auto keyed = KeyedToken(token);
     char out[crypto_pwhash_STRBYTES] = {};
-    int rc = crypto_pwhash_str(out, reinterpret_cast<const char*>(keyed.data()), keyed.size(),
-                               opsLimit_, memLimit_);
+    int rc = crypto_pwhash_str(
+        out, reinterpret_cast<const char*>(keyed.data()), keyed.size(), opsLimit_, memLimit_);
     hashSlots_.release();
     sodium_memzero(keyed.data(), keyed.size());
     if (rc != 0)
@@ -172,8 +172,8 @@ std::optional<std::string> TokenVerifier::MakeVerifier(std::string_view token)
     return std::string(out);
 }
 
-bool TokenVerifier::CheckHash(const std::string& verifier, const std::array<uint8_t, 32>& keyed,
-                              bool& outBusy)
+bool TokenVerifier::CheckHash(
+    const std::string& verifier, const std::array<uint8_t, 32>& keyed, bool& outBusy)
 {
     outBusy = false;
     if (!hashSlots_.try_acquire_for(settings_.waitForHash)) {
@@ -181,14 +181,14 @@ bool TokenVerifier::CheckHash(const std::string& verifier, const std::array<uint
         return false;
     }
     // crypto_pwhash_str_verify compares in constant time.
-    int rc = crypto_pwhash_str_verify(verifier.c_str(), reinterpret_cast<const char*>(keyed.data()),
-                                      keyed.size());
+    int rc = crypto_pwhash_str_verify(
+        verifier.c_str(), reinterpret_cast<const char*>(keyed.data()), keyed.size());
     hashSlots_.release();
     return rc == 0;
 }
 
-TokenCheck TokenVerifier::Verify(std::string_view login, std::string_view token,
-                                 const std::optional<std::string>& verifier)
+TokenCheck TokenVerifier::Verify(
+    std::string_view login, std::string_view token, const std::optional<std::string>& verifier)
 {
     auto keyed = KeyedToken(token);
     bool busy = false;

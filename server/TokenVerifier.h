@@ -23,8 +23,8 @@ using ServerSecret = std::array<uint8_t, 32>;
 // Reads the secret from `file` (64 hexadecimal digits), creating it with a fresh random secret
 // and mode 0600 when missing. std::nullopt with outError set when the file cannot be created or
 // read, does not hold a secret, or can be read by other users.
-std::optional<ServerSecret> LoadOrCreateSecret(const std::filesystem::path& file,
-                                               std::string& outError);
+std::optional<ServerSecret> LoadOrCreateSecret(
+    const std::filesystem::path& file, std::string& outError);
 
 enum class HashCost { Interactive, Moderate, Sensitive, Minimum };
 
@@ -33,10 +33,10 @@ std::optional<HashCost> ParseHashCost(std::string_view text);
 
 struct VerifierSettings {
     HashCost cost = HashCost::Interactive;
-    int maxConcurrentHashes = 4;                      // slow hashes running at once
-    std::chrono::milliseconds waitForHash{10000};     // longest wait for a free hash slot
-    std::chrono::seconds rememberFor{300};            // life of a remembered token
-    size_t maxRemembered = 100000;                    // remembered logins kept at most
+    int maxConcurrentHashes = 4;                  // slow hashes running at once
+    std::chrono::milliseconds waitForHash{10000}; // longest wait for a free hash slot
+    std::chrono::seconds rememberFor{300};        // life of a remembered token
+    size_t maxRemembered = 100000;                // remembered logins kept at most
 };
 
 enum class TokenCheck { Match, Mismatch, Busy };
@@ -44,9 +44,8 @@ enum class TokenCheck { Match, Mismatch, Busy };
 class TokenVerifier {
 public:
     // nullptr with outError set when libsodium cannot start or the dummy verifier cannot be made.
-    static std::unique_ptr<TokenVerifier> Create(const ServerSecret& secret,
-                                                 const VerifierSettings& settings,
-                                                 std::string& outError);
+    static std::unique_ptr<TokenVerifier> Create(
+        const ServerSecret& secret, const VerifierSettings& settings, std::string& outError);
 
     // The stored form of a token. std::nullopt when no hash slot came free in time or the hash
     // failed (out of memory).
@@ -55,8 +54,8 @@ public:
     // Checks `token` of `login` against its stored verifier; with no verifier (unknown login) a
     // dummy verification runs so that both answers take the same time, and the result is
     // Mismatch. Busy when no hash slot came free in time. A match is remembered.
-    TokenCheck Verify(std::string_view login, std::string_view token,
-                      const std::optional<std::string>& verifier);
+    TokenCheck Verify(
+        std::string_view login, std::string_view token, const std::optional<std::string>& verifier);
 
     // Whether this login's token was verified within the last few minutes; costs no slow hash.
     bool IsRemembered(std::string_view login, std::string_view token);
@@ -69,8 +68,8 @@ private:
     TokenVerifier(const ServerSecret& secret, const VerifierSettings& settings);
     std::array<uint8_t, 32> KeyedToken(std::string_view token) const;
     std::array<uint8_t, 32> RememberKey(std::string_view token) const;
-    bool CheckHash(const std::string& verifier, const std::array<uint8_t, 32>& keyed,
-                   bool& outBusy);
+    bool CheckHash(
+        const std::string& verifier, const std::array<uint8_t, 32>& keyed, bool& outBusy);
 
     struct Remembered {
         std::array<uint8_t, 32> mac{};

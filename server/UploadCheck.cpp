@@ -12,7 +12,10 @@ namespace {
 constexpr char kFirstPhraseLetter = 'A';
 constexpr int kMaxPhrasesPerLevel = 30;
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 } // namespace
 
@@ -54,7 +57,8 @@ bool IsValidUpload(int levelKey, std::span<const uint8_t> archive)
         std::string_view text(reinterpret_cast<const char*>(content->data()), content->size());
         return IsFavouritesText(text);
     }
-    if (auto current = persistence::ParseCurrentPack(*content); current && !current->records.empty())
+    if (auto current = persistence::ParseCurrentPack(*content);
+        current && !current->records.empty())
         return true;
     auto previous = persistence::ParsePreviousPack(*content);
     return previous && !previous->records.empty();

@@ -10,8 +10,8 @@
 
 namespace mirvella::server {
 
-constexpr size_t kMaxArchiveBytes = 64 * 1024;  // an uploaded archive
-constexpr size_t kMaxPackBytes = 256 * 1024;    // its content once unzipped
+constexpr size_t kMaxArchiveBytes = 64 * 1024; // an uploaded archive
+constexpr size_t kMaxPackBytes = 256 * 1024;   // its content once unzipped
 
 // Whether `text` is a favourites text: a non-negative decimal stamp, "=", and items joined by
 // "," each of three digits (the level) and one or more phrase letters from "A".

@@ -22,8 +22,8 @@ std::string RandomHex(size_t bytes)
     std::string raw(bytes, '\0');
     randombytes_buf(raw.data(), raw.size());
     std::string hex(bytes * 2 + 1, '\0');
-    sodium_bin2hex(hex.data(), hex.size(), reinterpret_cast<const unsigned char*>(raw.data()),
-                   raw.size());
+    sodium_bin2hex(
+        hex.data(), hex.size(), reinterpret_cast<const unsigned char*>(raw.data()), raw.size());
     hex.pop_back();
     return hex;
 }
@@ -33,7 +33,7 @@ std::string SessionKey(std::string_view cookie)
 {
     unsigned char hash[crypto_generichash_BYTES];
     crypto_generichash(hash, sizeof hash, reinterpret_cast<const unsigned char*>(cookie.data()),
-                       cookie.size(), nullptr, 0);
+        cookie.size(), nullptr, 0);
     std::string hex(sizeof hash * 2 + 1, '\0');
     sodium_bin2hex(hex.data(), hex.size(), hash, sizeof hash);
     hex.pop_back();
@@ -50,8 +50,8 @@ std::string CookieValue(const httplib::Request& req)
         std::string_view item = rest.substr(0, semi);
         while (!item.empty() && item.front() == ' ')
             item.remove_prefix(1);
-        if (item.size() > name.size() && item.substr(0, name.size()) == name &&
-            item[name.size()] == '=')
+        if (item.size() > name.size() && item.substr(0, name.size()) == name
+            && item[name.size()] == '=')
             return std::string(item.substr(name.size() + 1));
         if (semi == std::string_view::npos)
             break;
@@ -75,8 +75,8 @@ std::string LevelName(int levelKey)
     int language = levelKey % 100;
     int section = levelKey / 100000;
     int level = levelKey / 100 % 1000;
-    std::string languageName = language < 5 ? kLanguageNames[language]
-                                            : "Language " + std::to_string(language);
+    std::string languageName
+        = language < 5 ? kLanguageNames[language] : "Language " + std::to_string(language);
     std::string sectionName = section == 0 ? "Words" : "Phrases";
     if (level == kFavouritesLevel)
         return languageName + ", " + sectionName + ", favourites";
@@ -109,8 +109,8 @@ void SendPage(httplib::Response& res, int status, std::string_view title, std::s
     res.status = status;
     res.set_header("Cache-Control", "no-store");
     res.set_header("Content-Security-Policy",
-                   "default-src 'none'; style-src 'unsafe-inline'; form-action 'self'; "
-                   "frame-ancestors 'none'; base-uri 'none'");
+        "default-src 'none'; style-src 'unsafe-inline'; form-action 'self'; "
+        "frame-ancestors 'none'; base-uri 'none'");
     res.set_header("X-Frame-Options", "DENY");
     res.set_header("Referrer-Policy", "no-referrer");
     res.set_content(Page(title, body), "text/html; charset=utf-8");
@@ -123,42 +123,42 @@ std::string SignInForm(std::string_view action, std::string_view message)
                        "them in the app, to see what the server keeps for it and to delete it.</p>";
     if (!message.empty())
         body += "<p class=\"error\" id=\"message\">" + HtmlEscape(message) + "</p>";
-    body += "<form method=\"post\" action=\"" + HtmlEscape(action) +
-            "\" accept-charset=\"UTF-8\">"
-            "<label>Login <input type=\"text\" name=\"login\" id=\"login\" maxlength=\"64\" "
-            "autocomplete=\"username\" required></label>"
-            "<label>Password <input type=\"password\" name=\"password\" id=\"password\" "
-            "maxlength=\"256\" autocomplete=\"current-password\" required></label>"
-            "<button type=\"submit\" id=\"sign-in\">Sign in</button></form>";
+    body += "<form method=\"post\" action=\"" + HtmlEscape(action)
+        + "\" accept-charset=\"UTF-8\">"
+          "<label>Login <input type=\"text\" name=\"login\" id=\"login\" maxlength=\"64\" "
+          "autocomplete=\"username\" required></label>"
+          "<label>Password <input type=\"password\" name=\"password\" id=\"password\" "
+          "maxlength=\"256\" autocomplete=\"current-password\" required></label>"
+          "<button type=\"submit\" id=\"sign-in\">Sign in</button></form>";
     return body;
 }
 
-const char* kPrivacyPolicy =
-    "<h1>Privacy policy</h1>"
-    "<p>Mirvella is an app for learning the words and everyday phrases of a foreign language. "
-    "Everything you learn is stored on your device. The server learns something about you only "
-    "when you use one of the features below.</p>"
-    "<h2>Learner accounts</h2>"
-    "<p>When you tie a profile to an account and sync it, the server keeps the login you chose, "
-    "the progress of each level you have learned and your favourite phrases, each with its "
-    "progress stamp and the time it was last saved, the app it was created from and when. Your "
-    "password never leaves your device: the app sends a digest of it, and the server keeps only "
-    "a salted slow hash of a keyed hash of that digest, from which neither can be recovered.</p>"
-    "<h2>Level data and the info text</h2>"
-    "<p>Downloading levels and the periodic info request send no personal data. The server keeps "
-    "no log of them.</p>"
-    "<h2>Event reports</h2>"
-    "<p>The app may report a failed download as a short code such as download_error_11. The "
-    "server keeps the code and the time only: no address, account or device, and only a limited "
-    "number of the newest reports.</p>"
-    "<h2>Protection against guessing</h2>"
-    "<p>To stop password guessing, the server counts failed sign-ins per login and per network "
-    "address in memory for up to an hour. These counts are never written to disk.</p>"
-    "<h2>Seeing and deleting your data</h2>"
-    "<p>On the data-management page you can sign in with your login and password, see "
-    "everything the server keeps for your account, and delete it at once. Deleted data is "
-    "overwritten in the database.</p>"
-    "<p>Data is not shared with anyone, not sold, and not used for advertising.</p>";
+const char* kPrivacyPolicy
+    = "<h1>Privacy policy</h1>"
+      "<p>Mirvella is an app for learning the words and everyday phrases of a foreign language. "
+      "Everything you learn is stored on your device. The server learns something about you only "
+      "when you use one of the features below.</p>"
+      "<h2>Learner accounts</h2>"
+      "<p>When you tie a profile to an account and sync it, the server keeps the login you chose, "
+      "the progress of each level you have learned and your favourite phrases, each with its "
+      "progress stamp and the time it was last saved, the app it was created from and when. Your "
+      "password never leaves your device: the app sends a digest of it, and the server keeps only "
+      "a salted slow hash of a keyed hash of that digest, from which neither can be recovered.</p>"
+      "<h2>Level data and the info text</h2>"
+      "<p>Downloading levels and the periodic info request send no personal data. The server keeps "
+      "no log of them.</p>"
+      "<h2>Event reports</h2>"
+      "<p>The app may report a failed download as a short code such as download_error_11. The "
+      "server keeps the code and the time only: no address, account or device, and only a limited "
+      "number of the newest reports.</p>"
+      "<h2>Protection against guessing</h2>"
+      "<p>To stop password guessing, the server counts failed sign-ins per login and per network "
+      "address in memory for up to an hour. These counts are never written to disk.</p>"
+      "<h2>Seeing and deleting your data</h2>"
+      "<p>On the data-management page you can sign in with your login and password, see "
+      "everything the server keeps for your account, and delete it at once. Deleted data is "
+      "overwritten in the database.</p>"
+      "<p>Data is not shared with anyone, not sold, and not used for advertising.</p>";
 
 } // namespace
 
@@ -168,23 +168,37 @@ std::string HtmlEscape(std::string_view text)
     out.reserve(text.size());
     for (char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&#39;"; break;
-        default: out += c;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&#39;";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
 }
 
-std::string WebPages::PagePath() const { return services_.config.basePath + "data-management"; }
+std::string WebPages::PagePath() const
+{
+    return services_.config.basePath + "data-management";
+}
 
 std::string WebPages::CookieHeader(std::string_view value, int maxAge) const
 {
-    return std::string(kCookieName) + "=" + std::string(value) + "; Path=" + PagePath() +
-           "; Max-Age=" + std::to_string(maxAge) + "; Secure; HttpOnly; SameSite=Strict";
+    return std::string(kCookieName) + "=" + std::string(value) + "; Path=" + PagePath()
+        + "; Max-Age=" + std::to_string(maxAge) + "; Secure; HttpOnly; SameSite=Strict";
 }
 
 void WebPages::Register(httplib::Server& http)
@@ -197,15 +211,15 @@ void WebPages::Register(httplib::Server& http)
         ShowDataManagement(req, res);
     });
     http.Post(base + "data-management/sign-in",
-              [this](const httplib::Request& req, httplib::Response& res) { SignInPost(req, res); });
+        [this](const httplib::Request& req, httplib::Response& res) { SignInPost(req, res); });
     http.Post(base + "data-management/delete",
-              [this](const httplib::Request& req, httplib::Response& res) { DeletePost(req, res); });
+        [this](const httplib::Request& req, httplib::Response& res) { DeletePost(req, res); });
     http.Post(base + "data-management/sign-out",
-              [this](const httplib::Request& req, httplib::Response& res) { SignOutPost(req, res); });
+        [this](const httplib::Request& req, httplib::Response& res) { SignOutPost(req, res); });
 }
 
-std::optional<WebPages::Session> WebPages::FindSession(const httplib::Request& req,
-                                                       std::string* outId)
+std::optional<WebPages::Session> WebPages::FindSession(
+    const httplib::Request& req, std::string* outId)
 {
     std::string cookie = CookieValue(req);
     if (cookie.size() != 64)
@@ -234,7 +248,8 @@ std::string WebPages::StartSession(const std::string& login)
         if (sessions_.size() >= kMaxSessions)
             sessions_.erase(sessions_.begin());
     }
-    sessions_[SessionKey(cookie)] = Session{login, RandomHex(16), now + services_.config.sessionLife};
+    sessions_[SessionKey(cookie)]
+        = Session{login, RandomHex(16), now + services_.config.sessionLife};
     return cookie;
 }
 
@@ -255,38 +270,38 @@ void WebPages::ShowDataManagement(const httplib::Request& req, httplib::Response
     if (!summary) {
         EndSessions(session->login);
         SendPage(res, 200, "Your data",
-                 SignInForm(PagePath() + "/sign-in", "This account no longer exists."));
+            SignInForm(PagePath() + "/sign-in", "This account no longer exists."));
         return;
     }
-    std::string body = "<h1>Your Mirvella data</h1><p>Signed in as <strong id=\"account\">" +
-                       HtmlEscape(session->login) + "</strong>.</p>";
-    body += "<p>Account created " + FormatDate(summary->created) + " from the app " +
-            HtmlEscape(summary->appId) + ".</p>";
+    std::string body = "<h1>Your Mirvella data</h1><p>Signed in as <strong id=\"account\">"
+        + HtmlEscape(session->login) + "</strong>.</p>";
+    body += "<p>Account created " + FormatDate(summary->created) + " from the app "
+        + HtmlEscape(summary->appId) + ".</p>";
     if (summary->levels.empty()) {
         body += "<p id=\"levels-empty\">No progress is stored for this account.</p>";
     } else {
         size_t count = summary->levels.size();
-        body += "<p>Stored progress (" + std::to_string(count) + (count == 1 ? " item" : " items") +
-                "):</p><table id=\"levels\"><tr><th>Item</th><th>Stamp</th><th>Size</th>"
-                "<th>Saved</th></tr>";
+        body += "<p>Stored progress (" + std::to_string(count) + (count == 1 ? " item" : " items")
+            + "):</p><table id=\"levels\"><tr><th>Item</th><th>Stamp</th><th>Size</th>"
+              "<th>Saved</th></tr>";
         for (const auto& level : summary->levels) {
-            body += "<tr><td>" + HtmlEscape(LevelName(level.levelKey)) + "</td><td>" +
-                    std::to_string(level.iter) + "</td><td>" + std::to_string(level.bytes) +
-                    " bytes</td><td>" + FormatDate(level.updated) + "</td></tr>";
+            body += "<tr><td>" + HtmlEscape(LevelName(level.levelKey)) + "</td><td>"
+                + std::to_string(level.iter) + "</td><td>" + std::to_string(level.bytes)
+                + " bytes</td><td>" + FormatDate(level.updated) + "</td></tr>";
         }
         body += "</table>";
     }
     body += "<p>Besides this the server keeps a hash from which your password cannot be "
             "recovered.</p>";
-    body += "<h2>Delete</h2><form method=\"post\" action=\"" + HtmlEscape(PagePath()) +
-            "/delete\"><input type=\"hidden\" name=\"csrf\" value=\"" + session->csrf +
-            "\"><label><input type=\"checkbox\" name=\"confirm\" value=\"yes\" id=\"confirm\" "
-            "required> Delete the account and all its progress from the server. This cannot be "
-            "undone; the progress on your devices stays.</label>"
-            "<button type=\"submit\" class=\"danger\" id=\"delete\">Delete my data</button></form>";
-    body += "<form method=\"post\" action=\"" + HtmlEscape(PagePath()) +
-            "/sign-out\"><input type=\"hidden\" name=\"csrf\" value=\"" + session->csrf +
-            "\"><button type=\"submit\" id=\"sign-out\">Sign out</button></form>";
+    body += "<h2>Delete</h2><form method=\"post\" action=\"" + HtmlEscape(PagePath())
+        + "/delete\"><input type=\"hidden\" name=\"csrf\" value=\"" + session->csrf
+        + "\"><label><input type=\"checkbox\" name=\"confirm\" value=\"yes\" id=\"confirm\" "
+          "required> Delete the account and all its progress from the server. This cannot be "
+          "undone; the progress on your devices stays.</label>"
+          "<button type=\"submit\" class=\"danger\" id=\"delete\">Delete my data</button></form>";
+    body += "<form method=\"post\" action=\"" + HtmlEscape(PagePath())
+        + "/sign-out\"><input type=\"hidden\" name=\"csrf\" value=\"" + session->csrf
+        + "\"><button type=\"submit\" id=\"sign-out\">Sign out</button></form>";
     SendPage(res, 200, "Your data", body);
 }
 
@@ -309,7 +324,7 @@ void WebPages::SignInPost(const httplib::Request& req, httplib::Response& res)
         res.status = 303;
         res.set_header("Location", PagePath());
         res.set_header("Set-Cookie",
-                       CookieHeader(cookie, static_cast<int>(services_.config.sessionLife.count())));
+            CookieHeader(cookie, static_cast<int>(services_.config.sessionLife.count())));
         res.set_header("Cache-Control", "no-store");
         return;
     }
@@ -319,11 +334,11 @@ void WebPages::SignInPost(const httplib::Request& req, httplib::Response& res)
         return;
     case SignIn::Limited:
         SendPage(res, 429, "Your data",
-                 SignInForm(action, "Too many failed sign-ins. Wait a while and try again."));
+            SignInForm(action, "Too many failed sign-ins. Wait a while and try again."));
         return;
     case SignIn::Busy:
         SendPage(res, 503, "Your data",
-                 SignInForm(action, "The server is busy. Try again in a moment."));
+            SignInForm(action, "The server is busy. Try again in a moment."));
         return;
     case SignIn::Error:
         SendPage(res, 500, "Your data", SignInForm(action, "The server failed. Try again later."));
@@ -335,10 +350,10 @@ void WebPages::DeletePost(const httplib::Request& req, httplib::Response& res)
 {
     auto session = FindSession(req);
     auto csrf = FormField(req, "csrf", 64);
-    if (!session || !csrf || csrf->size() != session->csrf.size() ||
-        sodium_memcmp(csrf->data(), session->csrf.data(), csrf->size()) != 0) {
+    if (!session || !csrf || csrf->size() != session->csrf.size()
+        || sodium_memcmp(csrf->data(), session->csrf.data(), csrf->size()) != 0) {
         SendPage(res, 403, "Your data",
-                 SignInForm(PagePath() + "/sign-in", "Your sign-in has expired. Sign in again."));
+            SignInForm(PagePath() + "/sign-in", "Your sign-in has expired. Sign in again."));
         return;
     }
     auto confirm = FormField(req, "confirm", 8);
@@ -349,18 +364,19 @@ void WebPages::DeletePost(const httplib::Request& req, httplib::Response& res)
     }
     int rc = services_.accounts->DeleteAccount(session->login);
     if (rc < 0) {
-        SendPage(res, 500, "Your data", "<h1>Not deleted</h1><p>The server failed; nothing was "
-                                        "deleted. Try again later.</p>");
+        SendPage(res, 500, "Your data",
+            "<h1>Not deleted</h1><p>The server failed; nothing was "
+            "deleted. Try again later.</p>");
         return;
     }
     services_.verifier->Forget(session->login);
     EndSessions(session->login);
     res.set_header("Set-Cookie", CookieHeader("", 0));
     SendPage(res, 200, "Deleted",
-             "<h1 id=\"deleted\">Your data has been deleted</h1><p>The account " +
-                 HtmlEscape(session->login) +
-                 " and all its progress are gone from the server. Your devices keep their own "
-                 "progress; the app offers to create the account again at its next sync.</p>");
+        "<h1 id=\"deleted\">Your data has been deleted</h1><p>The account "
+            + HtmlEscape(session->login)
+            + " and all its progress are gone from the server. Your devices keep their own "
+              "progress; the app offers to create the account again at its next sync.</p>");
 }
 
 void WebPages::SignOutPost(const httplib::Request& req, httplib::Response& res)

@@ -21,14 +21,17 @@ std::string HtmlEscape(std::string_view text);
 
 class WebPages {
 public:
-    explicit WebPages(Services& services) : services_(services) {}
+    explicit WebPages(Services& services)
+        : services_(services)
+    {
+    }
 
     void Register(httplib::Server& http);
 
 private:
     struct Session {
         std::string login;
-        std::string csrf;  // must come back with every form of the signed-in page
+        std::string csrf; // must come back with every form of the signed-in page
         std::chrono::steady_clock::time_point expiry;
     };
 

@@ -4,9 +4,9 @@
 #include <signal.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
-#include <cstdio>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -24,7 +24,7 @@ int GenCert(const std::vector<std::string_view>& args)
     auto request = mirvella::server::ParseGenCertArgs(args, error);
     if (!request) {
         std::fprintf(stderr, "mirvella-server gen-cert: %s\n%s", error.c_str(),
-                     mirvella::server::ServerUsage().c_str());
+            mirvella::server::ServerUsage().c_str());
         return 2;
     }
     mirvella::server::CertFiles files;
@@ -33,7 +33,7 @@ int GenCert(const std::vector<std::string_view>& args)
         return 1;
     }
     std::printf("CA file (point the app at it): %s\ncertificate: %s\nkey: %s\n",
-                files.caFile.c_str(), files.certFile.c_str(), files.keyFile.c_str());
+        files.caFile.c_str(), files.certFile.c_str(), files.keyFile.c_str());
     return 0;
 }
 
@@ -53,7 +53,7 @@ int main(int argc, char** argv)
     auto config = mirvella::server::ParseServerArgs(args, error);
     if (!config) {
         std::fprintf(stderr, "mirvella-server: %s\n%s", error.c_str(),
-                     mirvella::server::ServerUsage().c_str());
+            mirvella::server::ServerUsage().c_str());
         return 2;
     }
     auto server = mirvella::server::Server::Create(*config, error);
@@ -80,7 +80,7 @@ int main(int argc, char** argv)
         }
     }).detach();
     std::printf("mirvella-server: serving https://%s:%d%s\n", config->listen.c_str(),
-                server->Port(), config->basePath.c_str());
+        server->Port(), config->basePath.c_str());
     std::fflush(stdout);
     bool ok = server->Run();
     {

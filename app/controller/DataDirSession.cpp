@@ -36,7 +36,7 @@ std::unique_ptr<DataDirSession> DataDirSession::Open(const std::filesystem::path
         return nullptr;
     session->resources = std::make_unique<device::Resources>(*resourcesDir);
     session->phrases = std::make_unique<device::PhraseService>(dataDir / "data");
-    session->main = std::make_unique<Main>(Platform {*session->prefs, *session->credentials,
+    session->main = std::make_unique<Main>(Platform{*session->prefs, *session->credentials,
         *session->resources, *session->phrases, session->random});
     session->main->wallClockUtc = std::chrono::duration_cast<std::chrono::seconds>(
         std::chrono::system_clock::now().time_since_epoch())

@@ -60,13 +60,13 @@ public:
     float loadingTime = 0.0f;
     bool helpMess = false;
     int swipeState = 0;
-    std::array<float, 3> swipePos {};
-    std::array<float, 4> swipeQuestionArea {}; // left, bottom, right, top in pixels
+    std::array<float, 3> swipePos{};
+    std::array<float, 4> swipeQuestionArea{}; // left, bottom, right, top in pixels
     int questionId = -1;
-    std::array<int, 3> soundIds {-1, -1, -1};
+    std::array<int, 3> soundIds{-1, -1, -1};
 
     // --- Constants filled at start (app/controller) ---
-    std::array<int, kTimeGridSize> dictTimeIntervals {}; // entry i = 3600 × i × (i + 1) / 2
+    std::array<int, kTimeGridSize> dictTimeIntervals{}; // entry i = 3600 × i × (i + 1) / 2
 
     // --- Languages, settings and interface texts (app/controller) ---
     std::vector<int> gameLangLevels; // per language: levels of the current section on the device

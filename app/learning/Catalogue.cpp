@@ -66,7 +66,7 @@ bool Main::DictionaryLoadLevelState(int id, int lang, int& num)
         dictState = std::move(*records);
     else
         dictState.assign(
-            static_cast<size_t>(maxLevelItems[SectionIndex(gameSection)]), phraseState2 {});
+            static_cast<size_t>(maxLevelItems[SectionIndex(gameSection)]), phraseState2{});
 
     num = 0;
     phrasesStates.clear();

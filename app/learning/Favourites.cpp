@@ -81,7 +81,7 @@ void Main::FavReadStored()
     }
     favLevels = std::move(*read);
     for (size_t level = 0; level < levelCount; ++level)
-        favStates[level].assign(favLevels[level].size(), RatingPair {});
+        favStates[level].assign(favLevels[level].size(), RatingPair{});
 }
 
 void Main::FavUpdateList(int pid, int act)
@@ -99,7 +99,7 @@ void Main::FavUpdateList(int pid, int act)
     if (favStates.size() != favLevels.size())
         favStates.resize(favLevels.size());
     const RatingPair pair
-        = phrase < static_cast<int>(phrasesStates.size()) ? phrasesStates[phrase] : RatingPair {};
+        = phrase < static_cast<int>(phrasesStates.size()) ? phrasesStates[phrase] : RatingPair{};
     // Only a real change is stored: the text's version tells the account sync which device
     // changed its favourites last, and a stored no-op would override another device's change.
     if (!learning::UpdateFavourite(favLevels[level], favStates[level], phrase, isAdd, pair))

@@ -50,9 +50,9 @@ void Main::DictionaryUpdatePhraseState(int phraseid, uint8_t newstate)
 {
     std::string key
         = persistence::RecordKey(gameUser, gameLangDest, gameSection * 1000 + gameLevel);
-    std::vector<phraseState2> records = RecordsRead(key).value_or(std::vector<phraseState2> {});
+    std::vector<phraseState2> records = RecordsRead(key).value_or(std::vector<phraseState2>{});
     if (records.empty())
-        records.assign(phrasesDest.size(), phraseState2 {});
+        records.assign(phrasesDest.size(), phraseState2{});
     if (phraseid < 0 || static_cast<size_t>(phraseid) >= records.size()) {
         Log("marking phrase " + std::to_string(phraseid) + " of " + key + ": no such record");
         return;
@@ -147,9 +147,9 @@ void Main::GameRestoreOk()
         if (record.state == 0)
             continue;
         gameIter += 1;
-        record = phraseState2 {};
+        record = phraseState2{};
         record.questionIter = gameIter;
-        phrasesStates[i] = RatingPair {};
+        phrasesStates[i] = RatingPair{};
     }
     SavesSave("iter", gameIter, true);
     DictionarySaveLevel(gameLevel);

@@ -53,7 +53,7 @@ LessonLoadStep Main::LessonContentStart()
     if (gameMode == 8)
         return {LessonLoadStep::Kind::ListBuilt, 0, {}}; // the background player takes the list
 
-    std::vector<int> codes {gameLangSrc + (gameMode == 0 ? kLanguageCodeVoice : kLanguageCodeText),
+    std::vector<int> codes{gameLangSrc + (gameMode == 0 ? kLanguageCodeVoice : kLanguageCodeText),
         gameLangDest + kLanguageCodeVoice};
 
     float timeout = levelLoadingTimeout;

@@ -45,7 +45,7 @@ RatedKind RateForChoice(int gMode, bool isQuestion, RatingPair pair, Random& ran
 {
     if (gMode == kModeListening)
         return {pair.y, kListeningQuestion};
-    RatedKind out {pair.x, kTextQuestion};
+    RatedKind out{pair.x, kTextQuestion};
     if (gMode != kModeLearn || pair.x < dictListenRateThreshold)
         return out;
     // A phrase that reads well is ranked by how well it is heard, mapped onto the upper band.
@@ -165,7 +165,7 @@ std::optional<PhrasePick> PickPhrase(const PickRules& rules, std::span<const phr
         position = WeightedPosition(std::span<const int>(weights, pool), random.Range(0, total));
     }
     const int id = candidates[position];
-    return PhrasePick {id, kinds[id]};
+    return PhrasePick{id, kinds[id]};
 }
 
 bool DrawReverse(int gameMode, int questionKind, int reverseSetting, Random& random)
@@ -228,7 +228,7 @@ bool Main::DictionaryGenerate()
     if (learning::DrawReverse(gameMode, gameQuestionMode, gameReverseTask, platform.random))
         gameQuestionModeReverse = true;
 
-    std::vector<int> choices {gameQuestion};
+    std::vector<int> choices{gameQuestion};
     dictState[gameQuestion].answerIter = gameIter;
     gameAnswerStages.clear();
     gameAnswerStageMax = 0;

@@ -7,7 +7,7 @@ namespace mirvella::learning {
 
 TimeGrid MakeTimeGrid()
 {
-    TimeGrid grid {};
+    TimeGrid grid{};
     for (int i = 0; i < kTimeGridSize; ++i)
         grid[i] = 3600 * i * (i + 1) / 2;
     return grid;

@@ -9,7 +9,7 @@ namespace mirvella {
 
 void Main::MessageShow(std::string text, std::vector<MessageButton> buttons)
 {
-    messageShown = MessageShown {std::move(text), std::move(buttons)};
+    messageShown = MessageShown{std::move(text), std::move(buttons)};
     stateMessage = 1;
 }
 

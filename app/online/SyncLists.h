@@ -15,7 +15,7 @@ namespace mirvella::online {
 // favourites' stamp.
 struct LanguageStamps {
     std::array<std::vector<int>, 2> levels;
-    std::array<int, 2> favourites {};
+    std::array<int, 2> favourites{};
 };
 
 struct SyncLists {

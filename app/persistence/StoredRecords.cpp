@@ -23,12 +23,12 @@ std::optional<std::vector<phraseState2>> Main::RecordsRead(const std::string& ke
         return std::nullopt;
     std::string text = prefs.ReadString(key, "");
     if (text.empty())
-        return std::vector<phraseState2> {};
+        return std::vector<phraseState2>{};
 
     std::optional<codec::RecordList> list = codec::StringToObject(text);
     if (!list) {
         KeepUnreadable(key, text);
-        return std::vector<phraseState2> {};
+        return std::vector<phraseState2>{};
     }
     if (auto* current = std::get_if<std::vector<phraseState2>>(&*list))
         return std::move(*current);

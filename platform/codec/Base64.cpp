@@ -13,7 +13,7 @@ constexpr uint8_t kInvalid = 0xFF;
 // the decoder handles apart).
 constexpr std::array<uint8_t, 256> MakeDecodeTable()
 {
-    std::array<uint8_t, 256> table {};
+    std::array<uint8_t, 256> table{};
     table.fill(kInvalid);
     for (uint8_t i = 0; i < 64; ++i)
         table[static_cast<uint8_t>(kAlphabet[i])] = i;
@@ -31,7 +31,7 @@ std::string Base64Encode(std::span<const uint8_t> data)
     size_t o = 0;
     size_t i = 0;
     for (; i + 3 <= data.size(); i += 3) {
-        uint32_t n = (uint32_t {data[i]} << 16) | (uint32_t {data[i + 1]} << 8) | data[i + 2];
+        uint32_t n = (uint32_t{data[i]} << 16) | (uint32_t{data[i + 1]} << 8) | data[i + 2];
         out[o++] = kAlphabet[(n >> 18) & 63];
         out[o++] = kAlphabet[(n >> 12) & 63];
         out[o++] = kAlphabet[(n >> 6) & 63];
@@ -39,13 +39,13 @@ std::string Base64Encode(std::span<const uint8_t> data)
     }
     size_t rest = data.size() - i;
     if (rest == 1) {
-        uint32_t n = uint32_t {data[i]} << 16;
+        uint32_t n = uint32_t{data[i]} << 16;
         out[o++] = kAlphabet[(n >> 18) & 63];
         out[o++] = kAlphabet[(n >> 12) & 63];
         out[o++] = '=';
         out[o++] = '=';
     } else if (rest == 2) {
-        uint32_t n = (uint32_t {data[i]} << 16) | (uint32_t {data[i + 1]} << 8);
+        uint32_t n = (uint32_t{data[i]} << 16) | (uint32_t{data[i + 1]} << 8);
         out[o++] = kAlphabet[(n >> 18) & 63];
         out[o++] = kAlphabet[(n >> 12) & 63];
         out[o++] = kAlphabet[(n >> 6) & 63];
@@ -74,7 +74,7 @@ std::optional<std::vector<uint8_t>> Base64Decode(std::string_view text)
         uint8_t a = kDecode[p[0]], b = kDecode[p[1]], c = kDecode[p[2]], d = kDecode[p[3]];
         if ((a | b | c | d) & 0xC0) // kInvalid and every other non-digit has a high bit
             return std::nullopt;
-        uint32_t n = (uint32_t {a} << 18) | (uint32_t {b} << 12) | (uint32_t {c} << 6) | d;
+        uint32_t n = (uint32_t{a} << 18) | (uint32_t{b} << 12) | (uint32_t{c} << 6) | d;
         out.push_back(static_cast<uint8_t>(n >> 16));
         out.push_back(static_cast<uint8_t>(n >> 8));
         out.push_back(static_cast<uint8_t>(n));

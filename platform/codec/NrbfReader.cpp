@@ -73,7 +73,7 @@ public:
     {
         dense.assign(denseLimit, kEmpty);
         if (used > 0 || slots.empty())
-            slots.assign(16, Slot {});
+            slots.assign(16, Slot{});
         used = 0;
     }
 
@@ -181,7 +181,7 @@ struct Tables {
         if (objects.capacity() + values.capacity() + elements.capacity() + members.capacity()
                 + objectIndex.Capacity()
             > kKeep)
-            *this = Tables {};
+            *this = Tables{};
     }
 };
 
@@ -204,8 +204,8 @@ bool IsSigned(PrimitiveType type)
 
 int32_t LoadInt32(const uint8_t* p)
 {
-    uint32_t v = uint32_t {p[0]} | (uint32_t {p[1]} << 8) | (uint32_t {p[2]} << 16)
-        | (uint32_t {p[3]} << 24);
+    uint32_t v
+        = uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
     return static_cast<int32_t>(v);
 }
 
@@ -357,7 +357,7 @@ private:
                 return false;
             if (shift == 28 && b > 0x07)
                 return Fail("a string length that does not fit 31 bits");
-            length |= uint32_t {b & 0x7Fu} << shift;
+            length |= uint32_t{b & 0x7Fu} << shift;
             if (!(b & 0x80))
                 break;
         }
@@ -397,10 +397,10 @@ private:
         }
         uint64_t bits = 0;
         for (int i = 0; i < width; ++i)
-            bits |= uint64_t {data[pos + i]} << (8 * i);
+            bits |= uint64_t{data[pos + i]} << (8 * i);
         pos += width;
         if (IsSigned(type) && width < 8) {
-            const uint64_t sign = uint64_t {1} << (8 * width - 1);
+            const uint64_t sign = uint64_t{1} << (8 * width - 1);
             bits = (bits ^ sign) - sign;
         }
         out.kind = ValueKind::Primitive;
@@ -820,7 +820,7 @@ public:
             || (size > 0 && p.elements[items->first + size - 1].position != size - 1))
             return Refuse("a null record in the list");
         if (size == 0) // nothing tells the forms apart but class names: the current form
-            return RecordList {std::vector<phraseState2> {}};
+            return RecordList{std::vector<phraseState2>{}};
 
         const Object* first = RecordAt(*items, 0);
         if (!first)
@@ -971,7 +971,7 @@ private:
             if (!Fill(*record, info, records[i]))
                 return Refuse("a phrase record whose fields have other types");
         }
-        return RecordList {std::move(records)};
+        return RecordList{std::move(records)};
     }
 
     const Parser& p;

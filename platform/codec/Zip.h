@@ -18,6 +18,7 @@ struct UnzipLimits {
 std::optional<std::vector<uint8_t>> Zip(std::span<const uint8_t> data);
 // The decompressed content of the first entry, whatever its name. std::nullopt when the data is
 // not a readable archive, has no entry, exceeds the limits or fails its checksum.
-std::optional<std::vector<uint8_t>> Unzip(std::span<const uint8_t> data, const UnzipLimits& limits = {});
+std::optional<std::vector<uint8_t>> Unzip(
+    std::span<const uint8_t> data, const UnzipLimits& limits = {});
 
 } // namespace mirvella::codec

@@ -20,8 +20,7 @@ public:
     // dataPath: the folder the level files are downloaded into. The default app id is the
     // package id of the app's store page, which the server's level-file paths also carry.
     explicit PhraseService(std::filesystem::path dataPath,
-        std::string appId = "com.TambleStudios.Mirvella",
-        std::string appName = "Mirvella");
+        std::string appId = "com.TambleStudios.Mirvella", std::string appName = "Mirvella");
     ~PhraseService(); // waits for a running preparation
     PhraseService(const PhraseService&) = delete;
     PhraseService& operator=(const PhraseService&) = delete;
@@ -52,8 +51,8 @@ private:
     std::string appName;
 
     enum Status : int { kIdle = -2, kFailed = -1, kReady = 0, kWorking = 1 };
-    std::atomic<int> status {kIdle};
-    std::atomic<bool> cancel {false};
+    std::atomic<int> status{kIdle};
+    std::atomic<bool> cancel{false};
     std::thread worker;
     mutable std::mutex lock;
     std::map<std::pair<int, int>, std::string> texts; // (language, level id) → text; under lock

@@ -7,7 +7,8 @@
 namespace mirvella::host {
 
 HeadlessHost::HeadlessHost(int width, int height)
-    : width(std::max(width, 1)), height(std::max(height, 1))
+    : width(std::max(width, 1))
+    , height(std::max(height, 1))
 {
 }
 

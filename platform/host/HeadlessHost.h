@@ -23,13 +23,13 @@ public:
     HeadlessHost(int width = 540, int height = 960);
 
     // --- Driving the virtual device -------------------------------------------------------
-    void SetScreenSize(int width, int height); // reported from the next frame on
+    void SetScreenSize(int width, int height);    // reported from the next frame on
     void SetWallClock(int64_t secondsSinceEpoch); // UTC at real time 0
     void SetSystemLanguage(std::string code) { language = std::move(code); }
 
     void TouchDown(float x, float y); // pixels from the bottom-left corner
     void TouchMove(float x, float y);
-    void TouchUp();                   // where the touch last was
+    void TouchUp(); // where the touch last was
     void PressBack() { events.Back(); }
     void PressKey(ui::KeyEvent press) { events.Key(press); }
     void TypeText(std::string_view utf8) { events.Text(utf8); }

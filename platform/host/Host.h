@@ -15,28 +15,28 @@ namespace mirvella::host {
 // Everything the app learns about the outside world in one frame. Events (the "went down",
 // "gained" and "resumed" flags, text, keys, wheel) are reported in exactly one frame.
 struct FrameInput {
-    float frameTime = 0.0f;   // seconds since the previous frame
-    double realTime = 0.0;    // seconds since the host started
-    int64_t wallClock = 0;    // UTC, whole seconds since 1970-01-01 00:00
+    float frameTime = 0.0f; // seconds since the previous frame
+    double realTime = 0.0;  // seconds since the host started
+    int64_t wallClock = 0;  // UTC, whole seconds since 1970-01-01 00:00
 
-    float touchX = 0.0f;      // primary touch, pixels from the left edge
-    float touchY = 0.0f;      // primary touch, pixels from the bottom edge (y grows upward)
-    bool touchDown = false;   // the touch went down in this frame
-    bool touchUp = false;     // the touch went up in this frame
-    bool touchHeld = false;   // the touch is down at the end of this frame
+    float touchX = 0.0f;    // primary touch, pixels from the left edge
+    float touchY = 0.0f;    // primary touch, pixels from the bottom edge (y grows upward)
+    bool touchDown = false; // the touch went down in this frame
+    bool touchUp = false;   // the touch went up in this frame
+    bool touchHeld = false; // the touch is down at the end of this frame
 
-    bool backDown = false;    // the back key went down in this frame
+    bool backDown = false; // the back key went down in this frame
     bool focusGained = false;
     bool focusLost = false;
-    bool paused = false;      // the app went to the background
-    bool resumed = false;     // the app came back
+    bool paused = false;  // the app went to the background
+    bool resumed = false; // the app came back
 
-    int screenWidth = 0;      // pixels
-    int screenHeight = 0;     // pixels
+    int screenWidth = 0;  // pixels
+    int screenHeight = 0; // pixels
 
-    std::string text;              // UTF-8 typed in this frame
+    std::string text;               // UTF-8 typed in this frame
     std::vector<ui::KeyEvent> keys; // editing keys pressed in this frame, in order
-    float wheel = 0.0f;            // wheel steps in this frame; positive when turned away from the user
+    float wheel = 0.0f; // wheel steps in this frame; positive when turned away from the user
 };
 
 // The orientations the screen may take; a desktop window shows them as its aspect ratio.
@@ -63,7 +63,7 @@ public:
 
     virtual std::string SystemLanguage() const = 0; // two lower-case letters, "en" when unknown
     virtual std::string AppVersion() const = 0;
-    virtual void SendToBackground() = 0;            // the app keeps running, hidden
+    virtual void SendToBackground() = 0; // the app keeps running, hidden
 
     // The clipboard the input fields copy to and paste from.
     virtual ui::Clipboard& GetClipboard() = 0;

@@ -57,8 +57,8 @@ std::optional<int> ParseInt(std::string_view s)
 std::optional<float> ParseFloat(std::string_view s)
 {
     float value = 0.0f;
-    auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value,
-                                        std::chars_format::fixed);
+    auto [end, error]
+        = std::from_chars(s.data(), s.data() + s.size(), value, std::chars_format::fixed);
     if (error != std::errc{} || end != s.data() + s.size() || s.empty() || !std::isfinite(value))
         return std::nullopt;
     return value;
@@ -81,8 +81,8 @@ std::optional<std::string> ParseLine(std::string_view line, ScriptCommand& out)
     auto needs = [&](size_t n) -> std::optional<std::string> {
         if (argc == n)
             return std::nullopt;
-        return std::string(verb) + " takes " + std::to_string(n) +
-               (n == 1 ? " argument" : " arguments");
+        return std::string(verb) + " takes " + std::to_string(n)
+            + (n == 1 ? " argument" : " arguments");
     };
     auto point = [&]() -> std::optional<std::string> {
         if (auto e = needs(2))
@@ -114,8 +114,8 @@ std::optional<std::string> ParseLine(std::string_view line, ScriptCommand& out)
         out.seconds = *s;
     } else if (verb == "tap" || verb == "press" || verb == "move") {
         out.verb = verb == "tap" ? ScriptVerb::Tap
-                   : verb == "press" ? ScriptVerb::Press
-                                     : ScriptVerb::Move;
+            : verb == "press"    ? ScriptVerb::Press
+                                 : ScriptVerb::Move;
         if (auto e = point())
             return e;
     } else if (verb == "tap-node") {
@@ -125,8 +125,8 @@ std::optional<std::string> ParseLine(std::string_view line, ScriptCommand& out)
         out.text = std::string(words[1]);
     } else if (verb == "release" || verb == "back" || verb == "pause" || verb == "resume") {
         out.verb = verb == "release" ? ScriptVerb::Release
-                   : verb == "back"  ? ScriptVerb::Back
-                   : verb == "pause" ? ScriptVerb::Pause
+            : verb == "back"         ? ScriptVerb::Back
+            : verb == "pause"        ? ScriptVerb::Pause
                                      : ScriptVerb::Resume;
         if (auto e = needs(0))
             return e;
@@ -162,8 +162,8 @@ std::optional<std::string> ParseLine(std::string_view line, ScriptCommand& out)
 
 } // namespace
 
-bool ParseScript(std::string_view script, std::vector<ScriptCommand>& outCommands,
-                 std::string& outError)
+bool ParseScript(
+    std::string_view script, std::vector<ScriptCommand>& outCommands, std::string& outError)
 {
     outCommands.clear();
     int lineNumber = 0;
@@ -199,9 +199,12 @@ bool ParseScript(std::string_view script, std::vector<ScriptCommand>& outCommand
     return true;
 }
 
-ScriptRunner::ScriptRunner(HeadlessHost& host, ui::Scene& scene, FrameFunction frame,
-                           ScreenshotFunction screenshot)
-    : host(host), scene(scene), frame(std::move(frame)), screenshot(std::move(screenshot))
+ScriptRunner::ScriptRunner(
+    HeadlessHost& host, ui::Scene& scene, FrameFunction frame, ScreenshotFunction screenshot)
+    : host(host)
+    , scene(scene)
+    , frame(std::move(frame))
+    , screenshot(std::move(screenshot))
 {
     if (!this->screenshot) {
         this->screenshot = [this](const std::filesystem::path& file, std::string& outError) {
@@ -225,8 +228,7 @@ bool ScriptRunner::Execute(const ScriptCommand& command, std::string& outError)
 {
     switch (command.verb) {
     case ScriptVerb::Frame:
-        for (int i = 0; i < command.count && Step(); ++i) {
-        }
+        for (int i = 0; i < command.count && Step(); ++i) { }
         return true;
     case ScriptVerb::Wait: {
         double left = command.seconds;
@@ -265,17 +267,38 @@ bool ScriptRunner::Execute(const ScriptCommand& command, std::string& outError)
         }
         return true;
     }
-    case ScriptVerb::Press: host.TouchDown(command.x, command.y); Step(); return true;
-    case ScriptVerb::Move: host.TouchMove(command.x, command.y); Step(); return true;
-    case ScriptVerb::Release: host.TouchUp(); Step(); return true;
-    case ScriptVerb::Back: host.PressBack(); Step(); return true;
+    case ScriptVerb::Press:
+        host.TouchDown(command.x, command.y);
+        Step();
+        return true;
+    case ScriptVerb::Move:
+        host.TouchMove(command.x, command.y);
+        Step();
+        return true;
+    case ScriptVerb::Release:
+        host.TouchUp();
+        Step();
+        return true;
+    case ScriptVerb::Back:
+        host.PressBack();
+        Step();
+        return true;
     case ScriptVerb::Resize:
         host.SetScreenSize(command.width, command.height);
         Step();
         return true;
-    case ScriptVerb::Pause: host.Pause(); Step(); return true;
-    case ScriptVerb::Resume: host.Resume(); Step(); return true;
-    case ScriptVerb::Type: host.TypeText(command.text); Step(); return true;
+    case ScriptVerb::Pause:
+        host.Pause();
+        Step();
+        return true;
+    case ScriptVerb::Resume:
+        host.Resume();
+        Step();
+        return true;
+    case ScriptVerb::Type:
+        host.TypeText(command.text);
+        Step();
+        return true;
     case ScriptVerb::Screenshot: {
         std::string error;
         if (!screenshot(command.text, error)) {

@@ -51,30 +51,30 @@ enum class ScriptVerb : uint8_t {
 
 struct ScriptCommand {
     ScriptVerb verb = ScriptVerb::Frame;
-    int line = 0;        // 1-based line of the script
-    int count = 0;       // frame
-    float seconds = 0;   // wait
-    float x = 0, y = 0;  // tap, press, move
+    int line = 0;              // 1-based line of the script
+    int count = 0;             // frame
+    float seconds = 0;         // wait
+    float x = 0, y = 0;        // tap, press, move
     int width = 0, height = 0; // resize
-    std::string text;    // tap-node path, type text, screenshot file
+    std::string text;          // tap-node path, type text, screenshot file
 };
 
 // Reads a whole script. Returns false with "line N: reason" for the first line it cannot read;
 // `outCommands` then holds the commands before it.
-bool ParseScript(std::string_view script, std::vector<ScriptCommand>& outCommands,
-                 std::string& outError);
+bool ParseScript(
+    std::string_view script, std::vector<ScriptCommand>& outCommands, std::string& outError);
 
 class ScriptRunner {
 public:
     // One frame of the program under test; returns false to stop the script early.
     using FrameFunction = std::function<bool(const FrameInput&)>;
     // Writes the current screen; returns false with a message when it cannot.
-    using ScreenshotFunction =
-        std::function<bool(const std::filesystem::path& file, std::string& outError)>;
+    using ScreenshotFunction
+        = std::function<bool(const std::filesystem::path& file, std::string& outError)>;
 
     // Without a screenshot function the scene is rendered offscreen on opaque black.
     ScriptRunner(HeadlessHost& host, ui::Scene& scene, FrameFunction frame,
-                 ScreenshotFunction screenshot = {});
+        ScreenshotFunction screenshot = {});
 
     // Runs the commands in order. Returns false with "line N: reason" when a command fails;
     // a frame function that asks to stop ends the run successfully.

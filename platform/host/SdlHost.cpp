@@ -42,8 +42,8 @@ std::optional<WindowSize> ParseWindowSize(std::string_view text)
     return WindowSize{*width, *height};
 }
 
-bool WindowSizeFromArguments(int argc, const char* const* argv, WindowSize& inOutSize,
-                             std::string& outError)
+bool WindowSizeFromArguments(
+    int argc, const char* const* argv, WindowSize& inOutSize, std::string& outError)
 {
     constexpr std::string_view kFlag = "--size";
     for (int i = 1; i < argc; ++i) {
@@ -62,8 +62,8 @@ bool WindowSizeFromArguments(int argc, const char* const* argv, WindowSize& inOu
         }
         auto size = ParseWindowSize(value);
         if (!size) {
-            outError = "--size wants WIDTHxHEIGHT in pixels (1 to 16384), not \"" +
-                       std::string(value) + "\"";
+            outError = "--size wants WIDTHxHEIGHT in pixels (1 to 16384), not \""
+                + std::string(value) + "\"";
             return false;
         }
         inOutSize = *size;
@@ -80,8 +80,7 @@ std::unique_ptr<SdlHost> SdlHost::Open(const Options& options, std::string& outE
     std::unique_ptr<SdlHost> host(new SdlHost());
     Uint32 flags = SDL_WINDOW_RESIZABLE | (options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
     host->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                    SDL_WINDOWPOS_CENTERED, options.size.width,
-                                    options.size.height, flags);
+        SDL_WINDOWPOS_CENTERED, options.size.width, options.size.height, flags);
     if (host->window == nullptr) {
         outError = std::string("SDL could not open the window: ") + SDL_GetError();
         return nullptr; // the destructor quits the video subsystem
@@ -163,19 +162,46 @@ void SdlHost::HandleKey(const SDL_Event& event)
         return;
     // Editing keys repeat while held, as in any text box.
     switch (code) {
-    case SDLK_BACKSPACE: events.Key({ui::Key::Backspace, shift}); break;
-    case SDLK_DELETE: events.Key({ui::Key::Delete, shift}); break;
-    case SDLK_LEFT: events.Key({ui::Key::Left, shift}); break;
-    case SDLK_RIGHT: events.Key({ui::Key::Right, shift}); break;
-    case SDLK_HOME: events.Key({ui::Key::Home, shift}); break;
-    case SDLK_END: events.Key({ui::Key::End, shift}); break;
+    case SDLK_BACKSPACE:
+        events.Key({ui::Key::Backspace, shift});
+        break;
+    case SDLK_DELETE:
+        events.Key({ui::Key::Delete, shift});
+        break;
+    case SDLK_LEFT:
+        events.Key({ui::Key::Left, shift});
+        break;
+    case SDLK_RIGHT:
+        events.Key({ui::Key::Right, shift});
+        break;
+    case SDLK_HOME:
+        events.Key({ui::Key::Home, shift});
+        break;
+    case SDLK_END:
+        events.Key({ui::Key::End, shift});
+        break;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: events.Key({ui::Key::Enter, shift}); break;
-    case SDLK_a: if (control) events.Key({ui::Key::SelectAll, false}); break;
-    case SDLK_c: if (control) events.Key({ui::Key::Copy, false}); break;
-    case SDLK_x: if (control) events.Key({ui::Key::Cut, false}); break;
-    case SDLK_v: if (control) events.Key({ui::Key::Paste, false}); break;
-    default: break;
+    case SDLK_KP_ENTER:
+        events.Key({ui::Key::Enter, shift});
+        break;
+    case SDLK_a:
+        if (control)
+            events.Key({ui::Key::SelectAll, false});
+        break;
+    case SDLK_c:
+        if (control)
+            events.Key({ui::Key::Copy, false});
+        break;
+    case SDLK_x:
+        if (control)
+            events.Key({ui::Key::Cut, false});
+        break;
+    case SDLK_v:
+        if (control)
+            events.Key({ui::Key::Paste, false});
+        break;
+    default:
+        break;
     }
 }
 
@@ -183,7 +209,9 @@ void SdlHost::Handle(const SDL_Event& event)
 {
     const float scale = PixelScale();
     switch (event.type) {
-    case SDL_QUIT: quitRequested = true; break;
+    case SDL_QUIT:
+        quitRequested = true;
+        break;
     case SDL_MOUSEBUTTONDOWN:
         if (event.button.button == SDL_BUTTON_LEFT)
             events.TouchDown(static_cast<float>(event.button.x) * scale, ToScreenY(event.button.y));
@@ -206,11 +234,17 @@ void SdlHost::Handle(const SDL_Event& event)
         if (textFocusQuery && textFocusQuery())
             events.Text(event.text.text);
         break;
-    case SDL_KEYDOWN: HandleKey(event); break;
+    case SDL_KEYDOWN:
+        HandleKey(event);
+        break;
     case SDL_WINDOWEVENT:
         switch (event.window.event) {
-        case SDL_WINDOWEVENT_FOCUS_GAINED: events.FocusGained(); break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: events.FocusLost(); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            events.FocusGained();
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            events.FocusLost();
+            break;
         case SDL_WINDOWEVENT_MINIMIZED:
             if (!isMinimised) {
                 isMinimised = true;
@@ -227,11 +261,15 @@ void SdlHost::Handle(const SDL_Event& event)
             mustRedraw = true;
             break;
         case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED: mustRedraw = true; break;
-        default: break; // a resize shows up as the next frame's screen size
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            mustRedraw = true;
+            break;
+        default:
+            break; // a resize shows up as the next frame's screen size
         }
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -244,8 +282,8 @@ FrameInput SdlHost::PollFrame()
     const Clock::time_point now = Clock::now();
     FrameInput frame;
     if (hasFrame) {
-        frame.frameTime = std::min(std::chrono::duration<float>(now - lastFrame).count(),
-                                   kMaxFrameTime);
+        frame.frameTime
+            = std::min(std::chrono::duration<float>(now - lastFrame).count(), kMaxFrameTime);
     } else {
         frame.frameTime = 1.0f / static_cast<float>(frameRate);
         hasFrame = true;
@@ -253,7 +291,7 @@ FrameInput SdlHost::PollFrame()
     lastFrame = now;
     frame.realTime = std::chrono::duration<double>(now - startTime).count();
     frame.wallClock = std::chrono::duration_cast<std::chrono::seconds>(
-                          std::chrono::system_clock::now().time_since_epoch())
+        std::chrono::system_clock::now().time_since_epoch())
                           .count();
     const WindowSize size = ScreenSize();
     frame.screenWidth = size.width;
@@ -287,8 +325,8 @@ void SdlHost::WaitForNextFrame()
         std::this_thread::sleep_until(nextFrameDue);
 }
 
-void SdlHost::Run(const FrameFunction& frame, const DrawFunction& draw,
-                  const UnchangedFunction& isUnchanged)
+void SdlHost::Run(
+    const FrameFunction& frame, const DrawFunction& draw, const UnchangedFunction& isUnchanged)
 {
     nextFrameDue = Clock::now();
     while (!quitRequested) {

@@ -32,8 +32,8 @@ std::optional<WindowSize> ParseWindowSize(std::string_view text);
 // Looks for "--size WxH" or "--size=WxH" among the arguments and writes it to `inOutSize`; other
 // arguments are left to the caller. Returns false with a message when the value is missing or
 // malformed; true (size untouched) when the flag is absent.
-bool WindowSizeFromArguments(int argc, const char* const* argv, WindowSize& inOutSize,
-                             std::string& outError);
+bool WindowSizeFromArguments(
+    int argc, const char* const* argv, WindowSize& inOutSize, std::string& outError);
 
 // The desktop's clipboard through SDL.
 class SdlClipboard final : public ui::Clipboard {
@@ -73,7 +73,7 @@ public:
     // With `isUnchanged`, a frame that would look like the last one is not drawn again unless
     // the window was exposed or resized, which keeps an idle window nearly free.
     void Run(const FrameFunction& frame, const DrawFunction& draw,
-             const UnchangedFunction& isUnchanged = {});
+        const UnchangedFunction& isUnchanged = {});
 
     // One step of the loop without waiting: drains SDL's events and returns the frame's input.
     FrameInput PollFrame();

@@ -13,9 +13,9 @@ namespace mirvella::host {
 
 // What the frame's input did in the scene.
 struct UiInputResult {
-    bool touchedNode = false;  // the touch went down on a node that takes touches
-    bool clicked = false;      // a button clicked when the touch went up
-    bool keyUsed = false;      // the focused input field used a key or text
+    bool touchedNode = false; // the touch went down on a node that takes touches
+    bool clicked = false;     // a button clicked when the touch went up
+    bool keyUsed = false;     // the focused input field used a key or text
 };
 
 UiInputResult DispatchInput(const FrameInput& input, ui::Scene& scene);

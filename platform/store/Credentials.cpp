@@ -226,7 +226,7 @@ std::optional<std::string> Credentials::Read(std::string_view key) const
         return std::nullopt; // wrong key or tampered data
     uint32_t nameLength = 0;
     for (int i = 0; i < 4; ++i)
-        nameLength |= uint32_t {plain.bytes[static_cast<size_t>(i)]} << (8 * i);
+        nameLength |= uint32_t{plain.bytes[static_cast<size_t>(i)]} << (8 * i);
     if (nameLength > plain.bytes.size() - 4
         || std::string_view(reinterpret_cast<const char*>(plain.bytes.data()) + 4, nameLength)
             != key)

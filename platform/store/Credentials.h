@@ -16,7 +16,8 @@ public:
     // Opens the credential store of a data directory: the key file "credentials.key" (created
     // with mode 0600 when missing) and the encrypted values in "credentials.sqlite". Returns
     // std::nullopt with outError set (never containing a secret) when either cannot be used.
-    static std::optional<Credentials> Open(const std::filesystem::path& dataDir, std::string& outError);
+    static std::optional<Credentials> Open(
+        const std::filesystem::path& dataDir, std::string& outError);
 
     Credentials(Credentials&&) noexcept;
     Credentials& operator=(Credentials&&) noexcept;

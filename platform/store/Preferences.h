@@ -20,15 +20,17 @@ public:
     // Opens or creates the store. Returns std::nullopt and leaves the file exactly as it was when
     // it cannot be opened, is not a database, or fails its integrity check; outError then names
     // the file and the reason. Use ":memory:" for a store that lives only as long as the object.
-    static std::optional<Preferences> Open(const std::filesystem::path& file, std::string& outError);
+    static std::optional<Preferences> Open(
+        const std::filesystem::path& file, std::string& outError);
 
     Preferences(Preferences&&) noexcept;
     Preferences& operator=(Preferences&&) noexcept;
     ~Preferences(); // flushes pending writes
 
     bool Exists(std::string_view key) const;
-    int ReadInt(std::string_view key, int def) const;                          // def when missing or a string
-    std::string ReadString(std::string_view key, std::string_view def) const;  // def when missing or an int
+    int ReadInt(std::string_view key, int def) const; // def when missing or a string
+    std::string ReadString(
+        std::string_view key, std::string_view def) const; // def when missing or an int
     void WriteInt(std::string_view key, int value);
     void WriteString(std::string_view key, std::string_view value);
     void Delete(std::string_view key);

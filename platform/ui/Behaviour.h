@@ -16,15 +16,15 @@ public:
     // A copy for a cloned node (a template instantiated by code). The copy starts afresh.
     virtual std::unique_ptr<Behaviour> Clone() const = 0;
     // Once, in the frame of its first Update, before that Update.
-    virtual void Start() {}
+    virtual void Start() { }
     // Once per frame while the node is shown in the hierarchy and the behaviour is enabled;
     // dt is the frame's duration in seconds.
     virtual void Update(float dt) { (void)dt; }
     // The node went from shown to hidden in the hierarchy (itself or an ancestor hidden, or
     // the node destroyed).
-    virtual void OnHidden() {}
+    virtual void OnHidden() { }
     // The node went from hidden to shown in the hierarchy.
-    virtual void OnShown() {}
+    virtual void OnShown() { }
 
     Node& GetNode() const { return *node; }
     bool IsEnabled() const { return enabled; }
@@ -32,7 +32,10 @@ public:
 
 protected:
     Behaviour() = default;
-    Behaviour(const Behaviour& other) : enabled(other.enabled) {}
+    Behaviour(const Behaviour& other)
+        : enabled(other.enabled)
+    {
+    }
     Behaviour& operator=(const Behaviour&) = delete;
 
 private:
@@ -45,8 +48,7 @@ private:
 
 // Implements Clone() through the copy constructor of the derived behaviour:
 // `class Spinner : public BehaviourOf<Spinner> { ... };`
-template <class Derived>
-class BehaviourOf : public Behaviour {
+template <class Derived> class BehaviourOf : public Behaviour {
 public:
     std::unique_ptr<Behaviour> Clone() const override
     {

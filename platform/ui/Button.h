@@ -20,7 +20,7 @@ public:
     // listener may replace the listeners or destroy the node; the click still completes.
     void Click();
 
-    bool interactable = true; // false: takes touches but never clicks
+    bool interactable = true;                  // false: takes touches but never clicks
     bool IsPressed() const { return pressed; } // a touch went down here and may still click
 
 private:

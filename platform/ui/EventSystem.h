@@ -17,7 +17,10 @@ class ScrollView;
 
 class EventSystem {
 public:
-    explicit EventSystem(Scene& scene) : scene(scene) {}
+    explicit EventSystem(Scene& scene)
+        : scene(scene)
+    {
+    }
 
     // A touch that moves farther than this from where it went down is a drag, not a click.
     float dragThreshold = 10.0f; // pixels
@@ -64,8 +67,8 @@ private:
 
     Scene& scene;
     Clipboard* clipboard = nullptr;
-    Node* pressed = nullptr;     // the node the touch went down on
-    Node* dragView = nullptr;    // the node with the scroll view the touch may drag
+    Node* pressed = nullptr;  // the node the touch went down on
+    Node* dragView = nullptr; // the node with the scroll view the touch may drag
     Node* focused = nullptr;
     Vec2 downPos{};
     Vec2 lastPos{};

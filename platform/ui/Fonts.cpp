@@ -140,8 +140,8 @@ TTF_Font* Fonts::Open(const std::string& path, int pixelSize)
     TTF_Font* font = path.empty() ? nullptr : TTF_OpenFont(path.c_str(), pixelSize);
     if (!font && !reportedMissing[path]) {
         reportedMissing[path] = true;
-        lastError = "font file missing or unreadable: \"" + path + "\"" +
-                    (path.empty() ? std::string() : std::string(" (") + TTF_GetError() + ")");
+        lastError = "font file missing or unreadable: \"" + path + "\""
+            + (path.empty() ? std::string() : std::string(" (") + TTF_GetError() + ")");
         SDL_Log("%s", lastError.c_str());
     }
     open.emplace(key, font);
@@ -197,8 +197,8 @@ float Fonts::LineHeight(FontStyle style, int pixelSize)
     return std::ceil(kFallbackLineHeight * ClampSize(pixelSize));
 }
 
-const std::vector<std::string>& Fonts::Wrap(std::string_view utf8, FontStyle style, int pixelSize,
-                                            float maxWidth)
+const std::vector<std::string>& Fonts::Wrap(
+    std::string_view utf8, FontStyle style, int pixelSize, float maxWidth)
 {
     if (maxWidth < 0.0f)
         maxWidth = 0.0f;
@@ -212,9 +212,8 @@ const std::vector<std::string>& Fonts::Wrap(std::string_view utf8, FontStyle sty
     size_t start = 0;
     while (!all.empty() && start <= all.size()) {
         const size_t newline = all.find('\n', start);
-        std::string_view paragraph = all.substr(start, newline == std::string_view::npos
-                                                           ? std::string_view::npos
-                                                           : newline - start);
+        std::string_view paragraph = all.substr(
+            start, newline == std::string_view::npos ? std::string_view::npos : newline - start);
         if (!paragraph.empty() && paragraph.back() == '\r')
             paragraph.remove_suffix(1);
         if (maxWidth <= 0.0f || LineWidth(paragraph, style, pixelSize) <= maxWidth) {
@@ -249,9 +248,9 @@ const std::vector<std::string>& Fonts::Wrap(std::string_view utf8, FontStyle sty
                 while (!word.empty() && LineWidth(word, style, pixelSize) > maxWidth) {
                     const int count = CountCodePoints(word);
                     int fit = 1;
-                    while (fit < count &&
-                           LineWidth(word.substr(0, PrefixBytes(word, fit + 1)), style,
-                                     pixelSize) <= maxWidth)
+                    while (fit < count
+                        && LineWidth(word.substr(0, PrefixBytes(word, fit + 1)), style, pixelSize)
+                            <= maxWidth)
                         ++fit;
                     const size_t bytes = PrefixBytes(word, fit);
                     lines.emplace_back(word.substr(0, bytes));
@@ -281,7 +280,7 @@ Vec2 Fonts::Measure(std::string_view utf8, FontStyle style, int pixelSize, float
 }
 
 TextLayout Fonts::Layout(std::string_view utf8, FontStyle style, int pixelSize, const Rect& box,
-                         HAlign h, VAlign v, bool wrap)
+    HAlign h, VAlign v, bool wrap)
 {
     TextLayout layout;
     layout.style = style;

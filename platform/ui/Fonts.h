@@ -31,8 +31,8 @@ struct FontPaths {
     std::string bold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
     std::string italic = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Oblique.ttf";
     std::string boldItalic = "/usr/share/fonts/truetype/dejavu/DejaVuSans-BoldOblique.ttf";
-    std::string icons =
-        "/usr/share/fonts/truetype/materialdesignicons-webfont/materialdesignicons-webfont.ttf";
+    std::string icons
+        = "/usr/share/fonts/truetype/materialdesignicons-webfont/materialdesignicons-webfont.ttf";
 };
 
 // One line of a laid-out text: its UTF-8 string and its box in the owner's local space
@@ -82,14 +82,14 @@ public:
     // Breaks a text into lines: at every "\n", and, when maxWidth > 0, between words so that no
     // line is wider than maxWidth; a single word wider than maxWidth is broken between
     // characters. Cached by (style, size, text, width).
-    const std::vector<std::string>& Wrap(std::string_view utf8, FontStyle style, int pixelSize,
-                                         float maxWidth);
+    const std::vector<std::string>& Wrap(
+        std::string_view utf8, FontStyle style, int pixelSize, float maxWidth);
     // The size of the text: the widest line and lines × line height. maxWidth <= 0: unwrapped.
     Vec2 Measure(std::string_view utf8, FontStyle style, int pixelSize, float maxWidth);
     // Lines placed inside `box` (local space, y up) by the alignment; with `wrap` the lines are
     // broken at the box's width.
     TextLayout Layout(std::string_view utf8, FontStyle style, int pixelSize, const Rect& box,
-                      HAlign h, VAlign v, bool wrap);
+        HAlign h, VAlign v, bool wrap);
 
 private:
     const std::string& PathOf(FontStyle style) const;
@@ -103,7 +103,7 @@ private:
     std::string lastError;
     std::map<std::pair<std::string, int>, TTF_Font*> open;
     std::map<std::string, bool> reportedMissing;
-    std::unordered_map<std::string, float> widthCache;  // key: style, size, text
+    std::unordered_map<std::string, float> widthCache; // key: style, size, text
     std::unordered_map<std::string, std::vector<std::string>> wrapCache;
 };
 

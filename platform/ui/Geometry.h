@@ -35,7 +35,10 @@ struct Rect {
     float Bottom() const { return y; }
     float Right() const { return x + width; }
     float Top() const { return y + height; }
-    bool Contains(Vec2 p) const { return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height; }
+    bool Contains(Vec2 p) const
+    {
+        return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height;
+    }
     bool IsEmpty() const { return width <= 0.0f || height <= 0.0f; }
     // The overlap of two rectangles; empty (zero size) when they do not meet.
     Rect Intersect(const Rect& o) const;

@@ -18,12 +18,12 @@ enum class FillMethod {
 
 class Image : public Component {
 public:
-    Color color{};          // tint; multiplies the texture or glyph; alpha 0 draws nothing
-    char32_t glyph = 0;     // icon font code point drawn to fit the rectangle; 0: none
-    std::string texture;    // file path of a PNG; "" for a plain colour
+    Color color{};           // tint; multiplies the texture or glyph; alpha 0 draws nothing
+    char32_t glyph = 0;      // icon font code point drawn to fit the rectangle; 0: none
+    std::string texture;     // file path of a PNG; "" for a plain colour
     Rect uvRect{0, 0, 1, 1}; // texture coordinates; sizes above 1 repeat the texture (tiling)
     FillMethod fillMethod = FillMethod::None;
-    float fillAmount = 1.0f; // 0..1, clamped when drawn
+    float fillAmount = 1.0f;   // 0..1, clamped when drawn
     float cornerRadius = 0.0f; // pixels; 0 for square corners
 
     // True when there is something to draw (a glyph or a texture, or a visible colour).

@@ -26,14 +26,14 @@ public:
     using Validator = std::function<char32_t(std::string_view text, int caret, char32_t ch)>;
 
     // ---- Settings ----
-    int characterLimit = 0;            // code points; 0: no limit
+    int characterLimit = 0; // code points; 0: no limit
     InputKind kind = InputKind::Standard;
-    char32_t maskChar = U'*';          // shown once per code point in password input
-    Validator validator;               // none: every printable character is taken
+    char32_t maskChar = U'*'; // shown once per code point in password input
+    Validator validator;      // none: every printable character is taken
     Color caretColor{0, 0, 0, 1};
-    float caretWidth = 1.0f;           // pixels
+    float caretWidth = 1.0f; // pixels
     Color selectionColor{0.65f, 0.8f, 1.0f, 0.75f};
-    std::string textPath = "Text";            // child (path from this node) that shows the text
+    std::string textPath = "Text";               // child (path from this node) that shows the text
     std::string placeholderPath = "Placeholder"; // child shown while the text is empty
     std::function<void(const std::string&)> onValueChanged; // after every change of the text
     std::function<void(const std::string&)> onEndEdit;      // when focus leaves the field
@@ -94,8 +94,8 @@ private:
     float CaretX(int index) const; // x of a code-point index inside the text node, unscrolled
     Text* TextComponent() const;
 
-    std::string value;        // UTF-8 of `points`
-    std::u32string points;    // the text as code points, what editing works on
+    std::string value;     // UTF-8 of `points`
+    std::u32string points; // the text as code points, what editing works on
     int caret = 0;
     int anchor = 0;
     bool focused = false;

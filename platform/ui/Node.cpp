@@ -18,8 +18,8 @@ Vec2 Lerp(Vec2 a, Vec2 b, Vec2 t)
 }
 
 template <class T>
-std::unique_ptr<T> CopyComponent(const std::unique_ptr<T>& from, Node& owner,
-                                 void (*attach)(T&, Node&))
+std::unique_ptr<T> CopyComponent(
+    const std::unique_ptr<T>& from, Node& owner, void (*attach)(T&, Node&))
 {
     if (!from)
         return nullptr;
@@ -30,7 +30,10 @@ std::unique_ptr<T> CopyComponent(const std::unique_ptr<T>& from, Node& owner,
 
 } // namespace
 
-Node::Node(std::string name) : name(std::move(name)) {}
+Node::Node(std::string name)
+    : name(std::move(name))
+{
+}
 
 Node::~Node() = default;
 
@@ -99,8 +102,8 @@ bool Node::SetParent(Node& newParent)
             return false;
     const bool wasShown = IsShownInHierarchy();
     auto& siblings = parent->children;
-    auto it = std::find_if(siblings.begin(), siblings.end(),
-                           [this](const auto& c) { return c.get() == this; });
+    auto it = std::find_if(
+        siblings.begin(), siblings.end(), [this](const auto& c) { return c.get() == this; });
     std::unique_ptr<Node> self = std::move(*it);
     siblings.erase(it);
     newParent.children.push_back(std::move(self));
@@ -169,8 +172,8 @@ void Node::CopyInto(Node& copy) const
         c.node = &n;
         c.focused = false;
     });
-    copy.scrollView =
-        CopyComponent<ScrollView>(scrollView, copy, [](ScrollView& c, Node& n) { c.node = &n; });
+    copy.scrollView
+        = CopyComponent<ScrollView>(scrollView, copy, [](ScrollView& c, Node& n) { c.node = &n; });
     for (const auto& b : behaviours) {
         std::unique_ptr<Behaviour> cloned = b->Clone();
         if (cloned)
@@ -357,8 +360,8 @@ Vec2 Node::Size() const
 void Node::SetSize(Vec2 size)
 {
     const Vec2 ps = ParentSize();
-    SetSizeDelta({size.x - (anchorMax.x - anchorMin.x) * ps.x,
-                  size.y - (anchorMax.y - anchorMin.y) * ps.y});
+    SetSizeDelta(
+        {size.x - (anchorMax.x - anchorMin.x) * ps.x, size.y - (anchorMax.y - anchorMin.y) * ps.y});
 }
 
 Vec3 Node::LocalPosition() const
@@ -390,7 +393,8 @@ void Node::Resolve() const
         parentWorld = parent->world;
         pr = parent->localRect;
     }
-    const Vec2 span{(anchorMax.x - anchorMin.x) * pr.width, (anchorMax.y - anchorMin.y) * pr.height};
+    const Vec2 span{
+        (anchorMax.x - anchorMin.x) * pr.width, (anchorMax.y - anchorMin.y) * pr.height};
     const Vec2 size{span.x + sizeDelta.x, span.y + sizeDelta.y};
     localRect = {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
     const Vec2 lo{pr.x + anchorMin.x * pr.width, pr.y + anchorMin.y * pr.height};
@@ -422,7 +426,7 @@ std::array<Vec2, 4> Node::WorldCorners() const
     Resolve();
     const Rect r = localRect;
     return {world.Apply({r.x, r.y}), world.Apply({r.x, r.Top()}), world.Apply({r.Right(), r.Top()}),
-            world.Apply({r.Right(), r.y})};
+        world.Apply({r.Right(), r.y})};
 }
 
 Rect Node::WorldRect() const
@@ -522,11 +526,26 @@ ScrollView& Node::AddScrollView()
     return *scrollView;
 }
 
-void Node::RemoveImage() { image.reset(); }
-void Node::RemoveText() { text.reset(); }
-void Node::RemoveButton() { button.reset(); }
-void Node::RemoveInputField() { inputField.reset(); }
-void Node::RemoveScrollView() { scrollView.reset(); }
+void Node::RemoveImage()
+{
+    image.reset();
+}
+void Node::RemoveText()
+{
+    text.reset();
+}
+void Node::RemoveButton()
+{
+    button.reset();
+}
+void Node::RemoveInputField()
+{
+    inputField.reset();
+}
+void Node::RemoveScrollView()
+{
+    scrollView.reset();
+}
 
 // ---- Behaviours ----
 
@@ -540,7 +559,7 @@ void Node::AttachBehaviour(std::unique_ptr<Behaviour> b)
 bool Node::RemoveBehaviour(const Behaviour& b)
 {
     auto it = std::find_if(behaviours.begin(), behaviours.end(),
-                           [&b](const auto& owned) { return owned.get() == &b; });
+        [&b](const auto& owned) { return owned.get() == &b; });
     if (it == behaviours.end())
         return false;
     removedBehaviours.push_back(std::move(*it));

@@ -132,7 +132,7 @@ public:
     Button* GetButton() const { return button.get(); }
     InputField* GetInputField() const { return inputField.get(); }
     ScrollView* GetScrollView() const { return scrollView.get(); }
-    Image& AddImage();           // the existing one when there is one already
+    Image& AddImage(); // the existing one when there is one already
     Text& AddText();
     Button& AddButton();
     InputField& AddInputField();
@@ -145,8 +145,7 @@ public:
 
     // ---- Behaviours ----
     // Attaches a behaviour; it starts before its first Update and is removed with the node.
-    template <class T, class... Args>
-    T& AddBehaviour(Args&&... args)
+    template <class T, class... Args> T& AddBehaviour(Args&&... args)
     {
         static_assert(std::is_base_of_v<Behaviour, T>);
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
@@ -155,8 +154,7 @@ public:
         return ref;
     }
     // The first behaviour of type T (or derived from it), or nullptr.
-    template <class T>
-    T* GetBehaviour() const
+    template <class T> T* GetBehaviour() const
     {
         for (const auto& b : behaviours)
             if (auto* found = dynamic_cast<T*>(b.get()))
@@ -175,9 +173,9 @@ public:
 private:
     explicit Node(std::string name);
     void AttachBehaviour(std::unique_ptr<Behaviour> b);
-    void MarkDirty();                        // this subtree's world transforms are stale
-    void Resolve() const;                    // recomputes the rectangle and world transform
-    void NotifyHidden();                     // OnHidden() to the behaviours of this subtree
+    void MarkDirty();     // this subtree's world transforms are stale
+    void Resolve() const; // recomputes the rectangle and world transform
+    void NotifyHidden();  // OnHidden() to the behaviours of this subtree
     void NotifyShown();
     void CopyInto(Node& copy) const;
     Vec2 ParentSize() const;

@@ -66,7 +66,9 @@ void Scene::UpdateWalk(Node& n, float dt)
     }
 }
 
-Scene::Scene(int width, int height) : root(Node::Create("Canvas")), events(*this)
+Scene::Scene(int width, int height)
+    : root(Node::Create("Canvas"))
+    , events(*this)
 {
     root->SetAnchors({0.0f, 0.0f}, {0.0f, 0.0f});
     root->SetPivot({0.5f, 0.5f});

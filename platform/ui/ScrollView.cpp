@@ -23,10 +23,22 @@ float TopInParent(const Node& n)
 
 } // namespace
 
-Node* ScrollView::Viewport() const { return FindPath(GetNode(), viewportPath, true); }
-Node* ScrollView::Content() const { return FindPath(GetNode(), contentPath, false); }
-Node* ScrollView::Scrollbar() const { return FindPath(GetNode(), scrollbarPath, false); }
-Node* ScrollView::Handle() const { return FindPath(GetNode(), handlePath, false); }
+Node* ScrollView::Viewport() const
+{
+    return FindPath(GetNode(), viewportPath, true);
+}
+Node* ScrollView::Content() const
+{
+    return FindPath(GetNode(), contentPath, false);
+}
+Node* ScrollView::Scrollbar() const
+{
+    return FindPath(GetNode(), scrollbarPath, false);
+}
+Node* ScrollView::Handle() const
+{
+    return FindPath(GetNode(), handlePath, false);
+}
 
 float ScrollView::ViewportHeight() const
 {

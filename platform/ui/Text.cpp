@@ -17,8 +17,8 @@ float Text::PreferredHeight() const
 
 TextLayout Text::Layout() const
 {
-    return SharedFonts().Layout(text, Style(), fontSize, GetNode().LocalRect(), hAlign, vAlign,
-                                wrap);
+    return SharedFonts().Layout(
+        text, Style(), fontSize, GetNode().LocalRect(), hAlign, vAlign, wrap);
 }
 
 } // namespace mirvella::ui

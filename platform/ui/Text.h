@@ -14,13 +14,13 @@ namespace mirvella::ui {
 class Text : public Component {
 public:
     std::string text;
-    int fontSize = 14;  // pixels
+    int fontSize = 14; // pixels
     bool bold = false;
     bool italic = false;
     Color color{0, 0, 0, 1};
     HAlign hAlign = HAlign::Left;
     VAlign vAlign = VAlign::Top;
-    bool wrap = true;   // break lines at the node's width
+    bool wrap = true; // break lines at the node's width
 
     FontStyle Style() const { return MakeFontStyle(bold, italic); }
     // Width of the unwrapped text (its widest line), pixels.

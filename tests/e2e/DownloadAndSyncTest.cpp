@@ -23,7 +23,7 @@ constexpr int kDest = 2;
 int FreePort()
 {
     int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr {};
+    sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t len = sizeof addr;
@@ -58,7 +58,7 @@ public:
     bool Start()
     {
         port = FreePort();
-        std::vector<std::string> args {program, "--listen", "127.0.0.1", "--port",
+        std::vector<std::string> args{program, "--listen", "127.0.0.1", "--port",
             std::to_string(port), "--data-dir", (dir / "data").string(), "--content",
             (dir / "content").string(), "--cert", certs.certFile.string(), "--key",
             certs.keyFile.string(), "--hash-cost", "min"};
@@ -154,8 +154,8 @@ protected:
         EXPECT_EQ(main.levelStates.size(), 2u);
 
         // The phrase service reads what arrived.
-        std::vector<int> langs {kSrc + kLanguageCodeText, kDest + kLanguageCodeText};
-        std::vector<int> ids {learning::PhraseLocator(0, 1, 0)};
+        std::vector<int> langs{kSrc + kLanguageCodeText, kDest + kLanguageCodeText};
+        std::vector<int> ids{learning::PhraseLocator(0, 1, 0)};
         ASSERT_EQ(device.phrases->LanguagesInit(langs, ids), 0);
         int status = 1;
         ASSERT_TRUE(device.RunUntil(

@@ -64,7 +64,10 @@ std::vector<std::string> SplitAt(const std::string& text, char separator)
     return parts;
 }
 
-long Count(const std::string& text, char c) { return std::count(text.begin(), text.end(), c); }
+long Count(const std::string& text, char c)
+{
+    return std::count(text.begin(), text.end(), c);
+}
 
 // Interface text k is entry k - 1 here: entry 0 of the app's list comes from the name file.
 std::vector<std::string> InterfaceTexts(int language)
@@ -84,8 +87,11 @@ bool IsValidUtf8(const std::string& s)
 {
     for (size_t i = 0; i < s.size();) {
         const auto c = static_cast<unsigned char>(s[i]);
-        const size_t extra = c < 0x80 ? 0 : (c >= 0xC2 && c < 0xE0) ? 1 : (c >= 0xE0 && c < 0xF0) ? 2
-                           : (c >= 0xF0 && c < 0xF5) ? 3 : 4;
+        const size_t extra = c < 0x80 ? 0
+            : (c >= 0xC2 && c < 0xE0) ? 1
+            : (c >= 0xE0 && c < 0xF0) ? 2
+            : (c >= 0xF0 && c < 0xF5) ? 3
+                                      : 4;
         if (extra == 4 || (extra > 0 && i + extra >= s.size()))
             return false;
         for (size_t k = 1; k <= extra; ++k)
@@ -145,8 +151,8 @@ std::string CheckPlaceholders(FormRule rule, const std::string& english, const s
         return "";
     case FormRule::SameAsEnglish:
         if (forms.size() != englishForms.size())
-            return "has " + std::to_string(forms.size()) + " \"|\" pieces, English " +
-                   std::to_string(englishForms.size());
+            return "has " + std::to_string(forms.size()) + " \"|\" pieces, English "
+                + std::to_string(englishForms.size());
         for (size_t i = 0; i < forms.size(); ++i)
             if (Count(forms[i], '#') != Count(englishForms[i], '#'))
                 return "piece " + std::to_string(i) + " does not keep the \"#\" of English";
@@ -173,16 +179,18 @@ const PlaceholderCase kPlaceholderCases[] = {
     {"FourPluralFormsAreRefused", FormRule::NounPlural, "word|words", "a|b|c|d", false},
     {"HashInPluralFormIsRefused", FormRule::NounPlural, "word|words", "# слово|слов|слова", false},
     {"LevelFormWithoutHashIsRefused", FormRule::LevelCountForms, "Test: # levels",
-     "Тест: # уровней|Тест: уровня", false},
-    {"ThreeLevelFormsAreRefused", FormRule::LevelCountForms, "Test: # levels", "# a|# b|# c", false},
+        "Тест: # уровней|Тест: уровня", false},
+    {"ThreeLevelFormsAreRefused", FormRule::LevelCountForms, "Test: # levels", "# a|# b|# c",
+        false},
     {"SameHashesAreAccepted", FormRule::SameAsEnglish, "Delete #?", "¿Eliminar #?", true},
     {"ThreePluralFormsAreAccepted", FormRule::NounPlural, "word|words", "слово|слов|слова", true},
     {"TwoLevelFormsAreAccepted", FormRule::LevelCountForms, "Test: # levels",
-     "Тест: # уровней|Тест: # уровня", true},
-    {"OneLevelFormIsAccepted", FormRule::LevelCountForms, "Test: # levels", "Test : # niveaux", true},
+        "Тест: # уровней|Тест: # уровня", true},
+    {"OneLevelFormIsAccepted", FormRule::LevelCountForms, "Test: # levels", "Test : # niveaux",
+        true},
 };
 
-class PlaceholderCheckTest : public ::testing::TestWithParam<PlaceholderCase> {};
+class PlaceholderCheckTest : public ::testing::TestWithParam<PlaceholderCase> { };
 
 TEST_P(PlaceholderCheckTest, JudgesTheTranslation)
 {
@@ -191,7 +199,7 @@ TEST_P(PlaceholderCheckTest, JudgesTheTranslation)
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, PlaceholderCheckTest, ::testing::ValuesIn(kPlaceholderCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LanguagesTest, FoldersAreNumberedWithoutGapsAndHoldTheirThreeFiles)
 {
@@ -214,7 +222,7 @@ TEST(LanguagesTest, FoldersAreNumberedWithoutGapsAndHoldTheirThreeFiles)
     }
 }
 
-class LanguageFilesTest : public ::testing::TestWithParam<int> {};
+class LanguageFilesTest : public ::testing::TestWithParam<int> { };
 
 TEST_P(LanguageFilesTest, FilesAreCleanUtf8WithoutBlankOrPaddedLines)
 {
@@ -266,11 +274,13 @@ TEST_P(LanguageFilesTest, HintsQuoteTheButtonsTheyName)
     auto texts = InterfaceTexts(GetParam());
     ASSERT_GE(texts.size(), static_cast<size_t>(kHighestUsedText));
     auto text = [&](int index) { return texts[index - 1]; };
-    const std::string knowIt = text(67);   // intro: marks the phrase known
-    const std::string dontKnow = text(5);  // other modes: reveals the answer
+    const std::string knowIt = text(67);  // intro: marks the phrase known
+    const std::string dontKnow = text(5); // other modes: reveals the answer
     for (int hint : {134, 151})
-        EXPECT_NE(text(hint).find(knowIt), std::string::npos) << "text " << hint << " should name \"" << knowIt << "\"";
-    EXPECT_NE(text(137).find(dontKnow), std::string::npos) << "text 137 should name \"" << dontKnow << "\"";
+        EXPECT_NE(text(hint).find(knowIt), std::string::npos)
+            << "text " << hint << " should name \"" << knowIt << "\"";
+    EXPECT_NE(text(137).find(dontKnow), std::string::npos)
+        << "text 137 should name \"" << dontKnow << "\"";
 }
 
 TEST_P(LanguageFilesTest, NameFileHasOneNamePerLanguage)
@@ -303,7 +313,7 @@ std::optional<fs::path> EspeakData()
     if (const char* env = std::getenv("ESPEAK_DATA_PATH"))
         candidates.push_back(fs::path(env) / "espeak-ng-data");
     for (const char* dir : {"/usr/lib/x86_64-linux-gnu", "/usr/lib/aarch64-linux-gnu", "/usr/lib",
-                            "/usr/share", "/usr/local/share"})
+             "/usr/share", "/usr/local/share"})
         candidates.push_back(fs::path(dir) / "espeak-ng-data");
     for (auto& c : candidates)
         if (fs::is_directory(c / "lang"))
@@ -330,6 +340,6 @@ TEST_P(LanguageFilesTest, VoiceIsAnInstalledEspeakVoice)
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, LanguageFilesTest, ::testing::Range(0, kShippedLanguages),
-                         [](const auto& info) { return "Language" + std::to_string(info.param); });
+    [](const auto& info) { return "Language" + std::to_string(info.param); });
 
 } // namespace

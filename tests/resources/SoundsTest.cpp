@@ -28,15 +28,16 @@ struct Wav {
 
 uint32_t Le32(const std::string& s, size_t at)
 {
-    return static_cast<uint32_t>(static_cast<unsigned char>(s[at])) |
-           static_cast<uint32_t>(static_cast<unsigned char>(s[at + 1])) << 8 |
-           static_cast<uint32_t>(static_cast<unsigned char>(s[at + 2])) << 16 |
-           static_cast<uint32_t>(static_cast<unsigned char>(s[at + 3])) << 24;
+    return static_cast<uint32_t>(static_cast<unsigned char>(s[at]))
+        | static_cast<uint32_t>(static_cast<unsigned char>(s[at + 1])) << 8
+        | static_cast<uint32_t>(static_cast<unsigned char>(s[at + 2])) << 16
+        | static_cast<uint32_t>(static_cast<unsigned char>(s[at + 3])) << 24;
 }
 
 uint16_t Le16(const std::string& s, size_t at)
 {
-    return static_cast<uint16_t>(static_cast<unsigned char>(s[at]) | static_cast<unsigned char>(s[at + 1]) << 8);
+    return static_cast<uint16_t>(
+        static_cast<unsigned char>(s[at]) | static_cast<unsigned char>(s[at + 1]) << 8);
 }
 
 // Walks the RIFF chunks; std::nullopt when the file is not a WAV with "fmt " and "data".
@@ -74,7 +75,7 @@ std::optional<Wav> ReadWav(const fs::path& path)
     return wav;
 }
 
-class SoundsTest : public ::testing::TestWithParam<const char*> {};
+class SoundsTest : public ::testing::TestWithParam<const char*> { };
 
 TEST_P(SoundsTest, IsShortAudible16BitMonoPcm)
 {
@@ -91,17 +92,20 @@ TEST_P(SoundsTest, IsShortAudible16BitMonoPcm)
 
     int peak = 0;
     for (size_t i = 0; i + 1 < wav->samples.size(); i += 2)
-        peak = std::max(peak, std::abs(static_cast<int>(static_cast<int16_t>(Le16(wav->samples, i)))));
+        peak = std::max(
+            peak, std::abs(static_cast<int>(static_cast<int16_t>(Le16(wav->samples, i)))));
     EXPECT_GT(peak, 32767 / 4) << "too quiet to hear over a phone speaker";
     EXPECT_LT(peak, 32767) << "clipped";
     // No click: the effect fades in and out instead of starting or stopping mid-wave.
     const auto first = std::abs(static_cast<int>(static_cast<int16_t>(Le16(wav->samples, 0))));
-    const auto last = std::abs(static_cast<int>(static_cast<int16_t>(Le16(wav->samples, wav->samples.size() - 2))));
+    const auto last = std::abs(
+        static_cast<int>(static_cast<int16_t>(Le16(wav->samples, wav->samples.size() - 2))));
     EXPECT_LT(first, 32767 / 100);
     EXPECT_LT(last, 32767 / 100);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sounds, SoundsTest, ::testing::Values("questionok", "questionfail", "levelok"),
-                         [](const auto& info) { return std::string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Sounds, SoundsTest,
+    ::testing::Values("questionok", "questionfail", "levelok"),
+    [](const auto& info) { return std::string(info.param); });
 
 } // namespace

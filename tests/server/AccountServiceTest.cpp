@@ -30,14 +30,12 @@ protected:
 
     // A save exactly as the app sends it: the fields, then the file part "data" / "level.dat".
     std::string Save(int level, int iter, const std::vector<uint8_t>& archive,
-                     const std::string& password = "pw1", const std::string& login = "ada")
+        const std::string& password = "pw1", const std::string& login = "ada")
     {
         return server.PostParts("user/save",
-                                {{"login", login, "", ""},
-                                 {"token", TokenOf(password), "", ""},
-                                 {"level", std::to_string(level), "", ""},
-                                 {"iter", std::to_string(iter), "", ""},
-                                 {"data", AsString(archive), "level.dat", "application/octet-stream"}});
+            {{"login", login, "", ""}, {"token", TokenOf(password), "", ""},
+                {"level", std::to_string(level), "", ""}, {"iter", std::to_string(iter), "", ""},
+                {"data", AsString(archive), "level.dat", "application/octet-stream"}});
     }
 
     std::string Load(int level, const std::string& password = "pw1")
@@ -128,20 +126,23 @@ TEST_F(AccountServiceTest, AccountFieldsMustBePresentAndWellFormed)
     EXPECT_EQ(server.PostForm("user/state", {{"login", "ada"}}), "HTTP 400");
     EXPECT_EQ(server.PostForm("user/state", {{"token", TokenOf("pw1")}}), "HTTP 400");
     EXPECT_EQ(server.PostForm("user/state", {{"login", "ada"}, {"token", "PW1"}}), "HTTP 400");
-    EXPECT_EQ(server.PostForm("user/state", {{"login", ""}, {"token", TokenOf("pw1")}}), "HTTP 400");
-    EXPECT_EQ(server.PostForm("user/state", {{"login", std::string(65, 'a')}, {"token", TokenOf("pw1")}}),
-              "HTTP 400");
-    EXPECT_EQ(server.PostForm("user/state",
-                              {{"login", "ada"}, {"login", "bob"}, {"token", TokenOf("pw1")}}),
-              "HTTP 400")
+    EXPECT_EQ(
+        server.PostForm("user/state", {{"login", ""}, {"token", TokenOf("pw1")}}), "HTTP 400");
+    EXPECT_EQ(
+        server.PostForm("user/state", {{"login", std::string(65, 'a')}, {"token", TokenOf("pw1")}}),
+        "HTTP 400");
+    EXPECT_EQ(server.PostForm(
+                  "user/state", {{"login", "ada"}, {"login", "bob"}, {"token", TokenOf("pw1")}}),
+        "HTTP 400")
         << "a field given twice";
 }
 
 TEST_F(AccountServiceTest, MultipartAndUrlEncodedFormsAreReadAlike)
 {
     ASSERT_EQ(Add(), "0");
-    EXPECT_EQ(server.PostParts("user/state", {{"login", "ada", "", ""}, {"token", TokenOf("pw1"), "", ""}}),
-              "ok|");
+    EXPECT_EQ(server.PostParts(
+                  "user/state", {{"login", "ada", "", ""}, {"token", TokenOf("pw1"), "", ""}}),
+        "ok|");
 }
 
 TEST_F(AccountServiceTest, AccountsAreSeparate)

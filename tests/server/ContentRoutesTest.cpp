@@ -25,7 +25,10 @@ struct KeyCase {
     std::optional<int> expected;
 };
 
-void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const KeyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const KeyCase kKeyCases[] = {
     {"Empty", "", FavouritesKeys::Accepted, std::nullopt},
@@ -48,7 +51,7 @@ const KeyCase kKeyCases[] = {
     {"FavouritesAccepted", "199104", FavouritesKeys::Accepted, 199104},
 };
 
-class LevelKeyTest : public ::testing::TestWithParam<KeyCase> {};
+class LevelKeyTest : public ::testing::TestWithParam<KeyCase> { };
 
 TEST_P(LevelKeyTest, MatchesTable)
 {
@@ -56,7 +59,7 @@ TEST_P(LevelKeyTest, MatchesTable)
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, LevelKeyTest, ::testing::ValuesIn(kKeyCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 class ContentRoutesTest : public ::testing::Test {
 protected:
@@ -86,16 +89,13 @@ TEST_F(ContentRoutesTest, ARebuiltLevelFileIsServedAnew)
 
 TEST_F(ContentRoutesTest, BadLevelPathsAreNotFound)
 {
-    for (const char* path : {"base/com.TambleStudios.Mirvella/100503", // no such file
-                             "base/com.TambleStudios.Mirvella/0100502",
-                             "base/com.TambleStudios.Mirvella/35000",
-                             "base/com.TambleStudios.Mirvella/99100",
-                             "base/com.TambleStudios.Mirvella/..%2Foutside",
-                             "base/com.TambleStudios.Mirvella/../outside",
-                             "base/com.TambleStudios.Mirvella/100502.dat",
-                             "base/com.example.Other/100502",
-                             "base/100502",
-                             "base/com.TambleStudios.Mirvella/"}) {
+    for (const char* path :
+        {"base/com.TambleStudios.Mirvella/100503", // no such file
+            "base/com.TambleStudios.Mirvella/0100502", "base/com.TambleStudios.Mirvella/35000",
+            "base/com.TambleStudios.Mirvella/99100", "base/com.TambleStudios.Mirvella/..%2Foutside",
+            "base/com.TambleStudios.Mirvella/../outside",
+            "base/com.TambleStudios.Mirvella/100502.dat", "base/com.example.Other/100502",
+            "base/100502", "base/com.TambleStudios.Mirvella/"}) {
         EXPECT_EQ(server.Get(path), "HTTP 404") << path;
     }
 }
@@ -127,8 +127,9 @@ std::vector<std::string> KeptReports(const std::filesystem::path& db)
     sqlite3* handle = nullptr;
     if (sqlite3_open_v2(db.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(handle, "SELECT text FROM reports ORDER BY id DESC", -1, &stmt,
-                               nullptr) == SQLITE_OK) {
+        if (sqlite3_prepare_v2(
+                handle, "SELECT text FROM reports ORDER BY id DESC", -1, &stmt, nullptr)
+            == SQLITE_OK) {
             while (sqlite3_step(stmt) == SQLITE_ROW)
                 texts.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
         }
@@ -146,22 +147,22 @@ TEST(ReportsRouteTest, ReportsAreKeptAndTheOldestDropped)
     for (int i = 1; i <= 5; ++i)
         EXPECT_EQ(server.Get("log.php?log=download_error_" + std::to_string(i)), "0");
     EXPECT_EQ(KeptReports(server.DatabaseFile()),
-              (std::vector<std::string>{"download_error_5", "download_error_4", "download_error_3"}));
+        (std::vector<std::string>{"download_error_5", "download_error_4", "download_error_3"}));
 }
 
 TEST(ReportsRouteTest, OnlyShortTextsOfLettersDigitsAndUnderscoreAreKept)
 {
     TestServer server;
     ASSERT_TRUE(server.Start());
-    for (const std::string& bad : std::vector<std::string>{"log.php", "log.php?log=", "log.php?log=a-b", "log.php?log=a%20b",
-                            "log.php?log=%27%3B--", "log.php?log=" + std::string(65, 'a'),
-                            "log.php?log=a&log=b"}) {
+    for (const std::string& bad :
+        std::vector<std::string>{"log.php", "log.php?log=", "log.php?log=a-b", "log.php?log=a%20b",
+            "log.php?log=%27%3B--", "log.php?log=" + std::string(65, 'a'), "log.php?log=a&log=b"}) {
         EXPECT_EQ(server.Get(bad), "HTTP 400") << bad;
     }
     EXPECT_EQ(server.Get("log.php?log=" + std::string(64, 'a')), "0");
     EXPECT_EQ(server.Get("log.php?log=download_stuck_127"), "0");
     EXPECT_EQ(KeptReports(server.DatabaseFile()),
-              (std::vector<std::string>{"download_stuck_127", std::string(64, 'a')}));
+        (std::vector<std::string>{"download_stuck_127", std::string(64, 'a')}));
 }
 
 TEST(BasePathTest, AnotherBasePathMovesEveryRoute)

@@ -15,22 +15,21 @@ protected:
     {
         ASSERT_TRUE(server.Start());
         ASSERT_EQ(server.PostForm("user/add/com.TambleStudios.Mirvella",
-                                  {{"login", login}, {"token", TokenOf(password)}}),
-                  "0");
-        ASSERT_EQ(server.PostParts("user/save", {{"login", login, "", ""},
-                                                 {"token", TokenOf(password), "", ""},
-                                                 {"level", "100502", "", ""},
-                                                 {"iter", "44", "", ""},
-                                                 {"data", AsString(LevelArchive(3, 44)), "level.dat",
-                                                  "application/octet-stream"}}),
-                  "0");
+                      {{"login", login}, {"token", TokenOf(password)}}),
+            "0");
+        ASSERT_EQ(server.PostParts("user/save",
+                      {{"login", login, "", ""}, {"token", TokenOf(password), "", ""},
+                          {"level", "100502", "", ""}, {"iter", "44", "", ""},
+                          {"data", AsString(LevelArchive(3, 44)), "level.dat",
+                              "application/octet-stream"}}),
+            "0");
     }
 
     // Signs in and returns the session cookie ("name=value"), or "" when refused.
     std::string SignIn(const std::string& withPassword, int* outStatus = nullptr)
     {
         auto result = server.Client()->Post("/mirvella/data-management/sign-in",
-                                            httplib::Params{{"login", login}, {"password", withPassword}});
+            httplib::Params{{"login", login}, {"password", withPassword}});
         if (!result)
             return "";
         if (outStatus)
@@ -87,7 +86,7 @@ TEST_F(DataManagementTest, SignedInPageShowsTheAccountEscaped)
     EXPECT_EQ(page->body.find("ada<b>"), std::string::npos);
     EXPECT_NE(page->body.find("Spanish, Phrases, level 6"), std::string::npos);
     EXPECT_NE(page->get_header_value("Content-Security-Policy").find("default-src 'none'"),
-              std::string::npos);
+        std::string::npos);
 }
 
 TEST_F(DataManagementTest, DeleteRemovesTheAccountAndEndsTheSession)
@@ -96,7 +95,7 @@ TEST_F(DataManagementTest, DeleteRemovesTheAccountAndEndsTheSession)
     auto page = Page(cookie);
     ASSERT_TRUE(page);
     auto result = server.Client()->Post("/mirvella/data-management/delete", {{"Cookie", cookie}},
-                                        httplib::Params{{"csrf", Csrf(page->body)}, {"confirm", "yes"}});
+        httplib::Params{{"csrf", Csrf(page->body)}, {"confirm", "yes"}});
     ASSERT_TRUE(result);
     EXPECT_EQ(result->status, 200);
     EXPECT_NE(result->body.find("has been deleted"), std::string::npos);
@@ -112,14 +111,14 @@ TEST_F(DataManagementTest, DeleteWithoutTheFormTokenOrConfirmationDeletesNothing
     auto page = Page(cookie);
     ASSERT_TRUE(page);
     auto forged = server.Client()->Post("/mirvella/data-management/delete", {{"Cookie", cookie}},
-                                        httplib::Params{{"csrf", "0123"}, {"confirm", "yes"}});
+        httplib::Params{{"csrf", "0123"}, {"confirm", "yes"}});
     ASSERT_TRUE(forged);
     EXPECT_EQ(forged->status, 403);
-    auto unconfirmed = server.Client()->Post("/mirvella/data-management/delete", {{"Cookie", cookie}},
-                                             httplib::Params{{"csrf", Csrf(page->body)}});
+    auto unconfirmed = server.Client()->Post("/mirvella/data-management/delete",
+        {{"Cookie", cookie}}, httplib::Params{{"csrf", Csrf(page->body)}});
     ASSERT_TRUE(unconfirmed);
     auto noSession = server.Client()->Post("/mirvella/data-management/delete",
-                                           httplib::Params{{"csrf", Csrf(page->body)}, {"confirm", "yes"}});
+        httplib::Params{{"csrf", Csrf(page->body)}, {"confirm", "yes"}});
     ASSERT_TRUE(noSession);
     EXPECT_EQ(noSession->status, 403);
     EXPECT_EQ(State(), "ok|100502=44");
@@ -131,7 +130,7 @@ TEST_F(DataManagementTest, SignOutEndsTheSession)
     auto page = Page(cookie);
     ASSERT_TRUE(page);
     auto result = server.Client()->Post("/mirvella/data-management/sign-out", {{"Cookie", cookie}},
-                                        httplib::Params{{"csrf", Csrf(page->body)}});
+        httplib::Params{{"csrf", Csrf(page->body)}});
     ASSERT_TRUE(result);
     EXPECT_EQ(result->status, 303);
     auto after = Page(cookie);
@@ -152,7 +151,7 @@ TEST_F(DataManagementTest, PrivacyPolicyIsServed)
 TEST(HtmlEscapeTest, MarkupCharactersAreEscaped)
 {
     EXPECT_EQ(HtmlEscape("<a href=\"x\">'&'</a>"),
-              "&lt;a href=&quot;x&quot;&gt;&#39;&amp;&#39;&lt;/a&gt;");
+        "&lt;a href=&quot;x&quot;&gt;&#39;&amp;&#39;&lt;/a&gt;");
 }
 
 } // namespace

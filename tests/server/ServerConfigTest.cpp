@@ -17,10 +17,13 @@ struct ArgsCase {
     const char* errorPart; // nullptr: parses
 };
 
-void PrintTo(const ArgsCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ArgsCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-const std::vector<std::string_view> kRequired = {"--data-dir", "d", "--content", "c",
-                                                 "--cert", "cert.pem", "--key", "key.pem"};
+const std::vector<std::string_view> kRequired
+    = {"--data-dir", "d", "--content", "c", "--cert", "cert.pem", "--key", "key.pem"};
 
 std::vector<std::string_view> With(std::vector<std::string_view> extra)
 {
@@ -45,13 +48,14 @@ std::vector<ArgsCase> ArgsCases()
         {"UnknownHashCost", With({"--hash-cost", "cheap"}), "--hash-cost"},
         {"RequiredOnly", kRequired, nullptr},
         {"Everything",
-         With({"--listen", "0.0.0.0", "--port", "9443", "--base-path", "/x/mirvella/", "--app-id",
-               "org.example.App", "--threads", "4", "--hash-cost", "min", "--max-reports", "9"}),
-         nullptr},
+            With({"--listen", "0.0.0.0", "--port", "9443", "--base-path", "/x/mirvella/",
+                "--app-id", "org.example.App", "--threads", "4", "--hash-cost", "min",
+                "--max-reports", "9"}),
+            nullptr},
     };
 }
 
-class ServerArgsTest : public ::testing::TestWithParam<ArgsCase> {};
+class ServerArgsTest : public ::testing::TestWithParam<ArgsCase> { };
 
 TEST_P(ServerArgsTest, MatchesTable)
 {
@@ -67,7 +71,7 @@ TEST_P(ServerArgsTest, MatchesTable)
 }
 
 INSTANTIATE_TEST_SUITE_P(Args, ServerArgsTest, ::testing::ValuesIn(ArgsCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ServerArgsTest, DefaultsAndValuesAreRead)
 {
@@ -80,7 +84,8 @@ TEST(ServerArgsTest, DefaultsAndValuesAreRead)
     EXPECT_EQ(defaults->threads, 32);
     EXPECT_EQ(defaults->verifier.cost, HashCost::Interactive);
     EXPECT_EQ(defaults->accountLimits.maxFailures, 100);
-    auto set = ParseServerArgs(With({"--port", "9443", "--threads", "4", "--hash-cost", "min"}), error);
+    auto set
+        = ParseServerArgs(With({"--port", "9443", "--threads", "4", "--hash-cost", "min"}), error);
     ASSERT_TRUE(set);
     EXPECT_EQ(set->port, 9443);
     EXPECT_EQ(set->threads, 4);
@@ -96,7 +101,7 @@ TEST(CertificatesTest, TheServerIsTrustedByNameAndAddressThroughTheCaFile)
         ASSERT_TRUE(result) << host << ": " << httplib::to_string(result.error());
         EXPECT_EQ(result->status, 200);
     }
-    struct stat info{};
+    struct stat info { };
     ASSERT_EQ(::stat(server.Certs().keyFile.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
@@ -154,7 +159,8 @@ TEST(ServerBindTest, AStopRightAfterStartEndsTheServer)
     }
     TestServer again;
     ASSERT_TRUE(again.Start());
-    EXPECT_NE(again.Get("privacy-policy.html").find("<"), std::string::npos) << "serves after the rounds";
+    EXPECT_NE(again.Get("privacy-policy.html").find("<"), std::string::npos)
+        << "serves after the rounds";
 }
 
 TEST(ServerBindTest, ASecondServerCannotTakeTheSamePort)
@@ -168,7 +174,8 @@ TEST(ServerBindTest, ASecondServerCannotTakeTheSamePort)
     ASSERT_TRUE(server) << error;
     EXPECT_FALSE(server->Bind(error));
     EXPECT_NE(error.find("cannot listen"), std::string::npos);
-    EXPECT_EQ(first.Get("privacy-policy.html").find("HTTP "), std::string::npos) << "the first still serves";
+    EXPECT_EQ(first.Get("privacy-policy.html").find("HTTP "), std::string::npos)
+        << "the first still serves";
 }
 
 } // namespace

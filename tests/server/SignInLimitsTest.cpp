@@ -50,10 +50,11 @@ TEST(RateLimiterTest, EachFailurePastTheFreeOnesDoublesTheWaitUpToItsCap)
         t += waits.back();
         EXPECT_TRUE(limiter.IsAllowed("ada", t));
     }
-    EXPECT_EQ(waits, (std::vector<milliseconds>{milliseconds(1000), milliseconds(2000),
-                                                milliseconds(4000)}));
+    EXPECT_EQ(waits,
+        (std::vector<milliseconds>{milliseconds(1000), milliseconds(2000), milliseconds(4000)}));
     limiter.RecordFailure("ada", t);
-    EXPECT_EQ(limiter.WaitFor("ada", t + milliseconds(3000)), milliseconds(1000)) << "capped at 4 s";
+    EXPECT_EQ(limiter.WaitFor("ada", t + milliseconds(3000)), milliseconds(1000))
+        << "capped at 4 s";
 }
 
 TEST(RateLimiterTest, TheHourlyCapRefusesUntilTheOldestFailureAgesOut)
@@ -107,8 +108,8 @@ protected:
     void Create(const std::string& login, const std::string& password)
     {
         ASSERT_EQ(server.PostForm("user/add/com.TambleStudios.Mirvella",
-                                  {{"login", login}, {"token", TokenOf(password)}}),
-                  "0");
+                      {{"login", login}, {"token", TokenOf(password)}}),
+            "0");
     }
     std::string State(const std::string& login, const std::string& password)
     {
@@ -177,8 +178,8 @@ TEST_F(BruteForceTest, AccountCreationIsCappedPerAddress)
     for (int i = 0; i < 3; ++i)
         Create("user" + std::to_string(i), "pw");
     EXPECT_EQ(server.PostForm("user/add/com.TambleStudios.Mirvella",
-                              {{"login", "user9"}, {"token", TokenOf("pw")}}),
-              "1");
+                  {{"login", "user9"}, {"token", TokenOf("pw")}}),
+        "1");
 }
 
 } // namespace

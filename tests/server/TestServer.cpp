@@ -15,7 +15,8 @@ namespace mirvella::server::testing {
 
 TempDir::TempDir()
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "mirvella-server-XXXXXX").string();
+    std::string pattern
+        = (std::filesystem::temp_directory_path() / "mirvella-server-XXXXXX").string();
     char* made = ::mkdtemp(pattern.data());
     path_ = made ? std::filesystem::path(made) : std::filesystem::path();
 }
@@ -42,7 +43,10 @@ TestServer::TestServer()
     std::filesystem::create_directories(config.contentDir);
 }
 
-TestServer::~TestServer() { Stop(); }
+TestServer::~TestServer()
+{
+    Stop();
+}
 
 bool TestServer::Start()
 {
@@ -95,8 +99,8 @@ std::string TestServer::PostForm(const std::string& path, const httplib::Params&
     return Outcome(Client()->Post(config.basePath + path, fields));
 }
 
-std::string TestServer::PostParts(const std::string& path,
-                                  const httplib::MultipartFormDataItems& parts) const
+std::string TestServer::PostParts(
+    const std::string& path, const httplib::MultipartFormDataItems& parts) const
 {
     return Outcome(Client()->Post(config.basePath + path, parts));
 }
@@ -106,7 +110,10 @@ std::string TestServer::Get(const std::string& path) const
     return Outcome(Client()->Get(config.basePath + path));
 }
 
-std::string TokenOf(const std::string& password) { return codec::Md5Hex(password); }
+std::string TokenOf(const std::string& password)
+{
+    return codec::Md5Hex(password);
+}
 
 std::vector<uint8_t> LevelArchive(int records, int32_t stamp)
 {
@@ -135,7 +142,10 @@ std::vector<uint8_t> FavouritesArchive(const std::string& text)
     return archive.value_or(std::vector<uint8_t>{});
 }
 
-std::string AsString(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+std::string AsString(const std::vector<uint8_t>& bytes)
+{
+    return std::string(bytes.begin(), bytes.end());
+}
 
 std::string ReadAll(const std::filesystem::path& file)
 {

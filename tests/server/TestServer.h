@@ -50,7 +50,8 @@ public:
     // is not 200, or "ERROR" when no answer came.
     std::string PostForm(const std::string& path, const httplib::Params& fields) const;
     // POST of multipart form data.
-    std::string PostParts(const std::string& path, const httplib::MultipartFormDataItems& parts) const;
+    std::string PostParts(
+        const std::string& path, const httplib::MultipartFormDataItems& parts) const;
     // GET of base + path, answered the same way.
     std::string Get(const std::string& path) const;
 

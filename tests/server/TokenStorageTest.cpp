@@ -53,7 +53,8 @@ TEST(TokenVerifierTest, AVerifierIsUselessWithoutTheServerSecret)
 {
     auto stored = MakeVerifier(SecretOf(1))->MakeVerifier(TokenOf("pw"));
     ASSERT_TRUE(stored);
-    EXPECT_EQ(MakeVerifier(SecretOf(2))->Verify("ada", TokenOf("pw"), stored), TokenCheck::Mismatch);
+    EXPECT_EQ(
+        MakeVerifier(SecretOf(2))->Verify("ada", TokenOf("pw"), stored), TokenCheck::Mismatch);
 }
 
 TEST(TokenVerifierTest, UnknownLoginIsAMismatchWhateverTheToken)
@@ -124,7 +125,7 @@ TEST_F(SecretFileTest, IsCreatedPrivateAndReadBackTheSame)
     std::string error;
     auto first = LoadOrCreateSecret(file, error);
     ASSERT_TRUE(first) << error;
-    struct stat info{};
+    struct stat info { };
     ASSERT_EQ(::stat(file.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     auto second = LoadOrCreateSecret(file, error);
@@ -159,16 +160,16 @@ TEST(TokenStorageTest, TheDatabaseHoldsNoTokenOrPassword)
     const std::string password = "correct horse battery";
     const std::string token = TokenOf(password);
     ASSERT_EQ(server.PostForm("user/add/com.TambleStudios.Mirvella",
-                              {{"login", "ada.lovelace"}, {"token", token}}),
-              "0");
-    ASSERT_EQ(server.PostParts("user/save", {{"login", "ada.lovelace", "", ""},
-                                             {"token", token, "", ""},
-                                             {"level", "100", "", ""},
-                                             {"iter", "7", "", ""},
-                                             {"data", AsString(LevelArchive(2, 7)), "level.dat",
-                                              "application/octet-stream"}}),
-              "0");
-    ASSERT_EQ(server.PostForm("user/state", {{"login", "ada.lovelace"}, {"token", token}}), "ok|100=7");
+                  {{"login", "ada.lovelace"}, {"token", token}}),
+        "0");
+    ASSERT_EQ(
+        server.PostParts("user/save",
+            {{"login", "ada.lovelace", "", ""}, {"token", token, "", ""}, {"level", "100", "", ""},
+                {"iter", "7", "", ""},
+                {"data", AsString(LevelArchive(2, 7)), "level.dat", "application/octet-stream"}}),
+        "0");
+    ASSERT_EQ(
+        server.PostForm("user/state", {{"login", "ada.lovelace"}, {"token", token}}), "ok|100=7");
     std::string bytes;
     for (const char* suffix : {"", "-wal", "-shm", "-journal"})
         bytes += ReadAll(server.DatabaseFile().string() + suffix);

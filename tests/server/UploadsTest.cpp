@@ -47,7 +47,10 @@ struct UploadCase {
     std::string expected;
 };
 
-void PrintTo(const UploadCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const UploadCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 std::vector<UploadCase> UploadCases()
 {
@@ -69,8 +72,8 @@ std::vector<UploadCase> UploadCases()
         {"TruncatedPack", "100", "9", Zipped(truncated), true, "1"},
         {"PackWithoutRecords", "100", "9", Zipped({1}), true, "1"},
         {"ArchiveOverTheCap", "100", "9", RandomBytes(kMaxArchiveBytes + 1), true, "1"},
-        {"ArchiveThatUnzipsPastTheCap", "100", "9", Zipped(std::vector<uint8_t>(4 * 1024 * 1024, 0)),
-         true, "1"},
+        {"ArchiveThatUnzipsPastTheCap", "100", "9",
+            Zipped(std::vector<uint8_t>(4 * 1024 * 1024, 0)), true, "1"},
         {"FavouritesWithAShortItem", "99100", "9", FavouritesArchive("9=05A"), true, "1"},
         {"FavouritesWithoutStamp", "99100", "9", FavouritesArchive("005A"), true, "1"},
         {"LevelPackUnderAFavouritesKey", "99100", "9", Zipped(PackBytes(2)), true, "1"},
@@ -95,8 +98,8 @@ protected:
     {
         ASSERT_TRUE(server.Start());
         ASSERT_EQ(server.PostForm("user/add/com.TambleStudios.Mirvella",
-                                  {{"login", "ada"}, {"token", TokenOf("pw")}}),
-                  "0");
+                      {{"login", "ada"}, {"token", TokenOf("pw")}}),
+            "0");
     }
     TestServer server;
 };
@@ -105,9 +108,7 @@ TEST_P(UploadsTest, AnswersAndStoresOnlyValidPacks)
 {
     const auto& c = GetParam();
     httplib::MultipartFormDataItems parts = {{"login", "ada", "", ""},
-                                             {"token", TokenOf("pw"), "", ""},
-                                             {"level", c.level, "", ""},
-                                             {"iter", c.iter, "", ""}};
+        {"token", TokenOf("pw"), "", ""}, {"level", c.level, "", ""}, {"iter", c.iter, "", ""}};
     if (c.hasFile)
         parts.push_back({"data", AsString(c.archive), "level.dat", "application/octet-stream"});
     EXPECT_EQ(server.PostParts("user/save", parts), c.expected);
@@ -119,22 +120,19 @@ TEST_P(UploadsTest, AnswersAndStoresOnlyValidPacks)
 }
 
 INSTANTIATE_TEST_SUITE_P(Saves, UploadsTest, ::testing::ValuesIn(UploadCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UploadLimitsTest, BodyOverThePayloadCapIsRefusedBeforeItIsRead)
 {
     TestServer server;
     ASSERT_TRUE(server.Start());
     ASSERT_EQ(server.PostForm("user/add/com.TambleStudios.Mirvella",
-                              {{"login", "ada"}, {"token", TokenOf("pw")}}),
-              "0");
+                  {{"login", "ada"}, {"token", TokenOf("pw")}}),
+        "0");
     std::string body = server.PostParts("user/save",
-                                        {{"login", "ada", "", ""},
-                                         {"token", TokenOf("pw"), "", ""},
-                                         {"level", "100", "", ""},
-                                         {"iter", "9", "", ""},
-                                         {"data", std::string(512 * 1024, 'x'), "level.dat",
-                                          "application/octet-stream"}});
+        {{"login", "ada", "", ""}, {"token", TokenOf("pw"), "", ""}, {"level", "100", "", ""},
+            {"iter", "9", "", ""},
+            {"data", std::string(512 * 1024, 'x'), "level.dat", "application/octet-stream"}});
     EXPECT_EQ(body, "HTTP 413");
     EXPECT_EQ(server.PostForm("user/state", {{"login", "ada"}, {"token", TokenOf("pw")}}), "ok|");
 }
@@ -145,8 +143,8 @@ TEST(UploadLimitsTest, HeaderOverTheCapIsRefused)
     ASSERT_TRUE(server.Start());
     auto client = server.Client();
     httplib::Headers headers = {{"X-Filler", std::string(16 * 1024, 'a')}};
-    auto result = client->Post("/mirvella/user/state", headers, "login=ada&token=x",
-                               "application/x-www-form-urlencoded");
+    auto result = client->Post(
+        "/mirvella/user/state", headers, "login=ada&token=x", "application/x-www-form-urlencoded");
     EXPECT_TRUE(!result || result->status >= 400);
 }
 
@@ -156,7 +154,10 @@ struct FavouritesCase {
     bool valid;
 };
 
-void PrintTo(const FavouritesCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FavouritesCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const FavouritesCase kFavouritesCases[] = {
     {"NoEqualsSign", "812", false},
@@ -174,7 +175,7 @@ const FavouritesCase kFavouritesCases[] = {
     {"LastPhraseOfABigLevel", "1=349^", true},
 };
 
-class FavouritesTextTest : public ::testing::TestWithParam<FavouritesCase> {};
+class FavouritesTextTest : public ::testing::TestWithParam<FavouritesCase> { };
 
 TEST_P(FavouritesTextTest, MatchesTable)
 {
@@ -182,7 +183,7 @@ TEST_P(FavouritesTextTest, MatchesTable)
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, FavouritesTextTest, ::testing::ValuesIn(kFavouritesCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace mirvella::server::testing

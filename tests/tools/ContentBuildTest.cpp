@@ -28,8 +28,8 @@ Cells WordsTable(int levels)
     Cells rows{{"id", "en", "ru"}};
     for (int l = 0; l < levels; ++l)
         for (int p = 0; p < 30; ++p)
-            rows.push_back({std::to_string(l) + "." + std::to_string(p), "word" + std::to_string(l * 100 + p),
-                            "слово" + std::to_string(l * 100 + p)});
+            rows.push_back({std::to_string(l) + "." + std::to_string(p),
+                "word" + std::to_string(l * 100 + p), "слово" + std::to_string(l * 100 + p)});
     return rows;
 }
 
@@ -41,8 +41,8 @@ Cells PhrasesTable(int levels)
         for (int p = 0; p < 20; ++p) {
             std::string n = std::to_string(l * 100 + p);
             rows.push_back({std::to_string(l) + "." + std::to_string(p),
-                            "We go home " + n + ".|We goes home " + n + ".|We go to home " + n + ".",
-                            "Мы идём домой " + n + ".|Мы идёт домой " + n + ".|Мы идём дома " + n + "."});
+                "We go home " + n + ".|We goes home " + n + ".|We go to home " + n + ".",
+                "Мы идём домой " + n + ".|Мы идёт домой " + n + ".|Мы идём дома " + n + "."});
         }
     return rows;
 }
@@ -78,7 +78,9 @@ protected:
 
     void WriteSource(int section, const std::string& text)
     {
-        std::ofstream(root / "sources" / ("section" + std::to_string(section) + ".tsv"), std::ios::binary) << text;
+        std::ofstream(
+            root / "sources" / ("section" + std::to_string(section) + ".tsv"), std::ios::binary)
+            << text;
     }
 
     int Run(std::vector<std::string> words)
@@ -91,13 +93,18 @@ protected:
         return ContentCommand(views, io);
     }
 
-    int Build() { return Run({"build", "--sources", (root / "sources").string(), "--out", (root / "out").string()}); }
+    int Build()
+    {
+        return Run(
+            {"build", "--sources", (root / "sources").string(), "--out", (root / "out").string()});
+    }
 
     size_t FilesWritten() const
     {
         if (!fs::exists(root / "out"))
             return 0;
-        return static_cast<size_t>(std::distance(fs::directory_iterator(root / "out"), fs::directory_iterator()));
+        return static_cast<size_t>(
+            std::distance(fs::directory_iterator(root / "out"), fs::directory_iterator()));
     }
 
     fs::path root;
@@ -124,7 +131,8 @@ TEST_F(ContentBuildTest, WritesOneFilePerLevelKeyWithTheLinesOfItsColumn)
 
     std::string phrases = Slurp(root / "out" / "100000");
     EXPECT_EQ(phrases.find('\r'), std::string::npos);
-    EXPECT_EQ(phrases.substr(0, phrases.find('\n')), "We go home 0.|We goes home 0.|We go to home 0.");
+    EXPECT_EQ(
+        phrases.substr(0, phrases.find('\n')), "We go home 0.|We goes home 0.|We go to home 0.");
     EXPECT_EQ(std::count(phrases.begin(), phrases.end(), '\n'), 20);
 }
 
@@ -160,47 +168,60 @@ struct FaultCase {
     const char* name;
     int section;
     std::function<void(Cells&)> breakTable; // edits the valid table
-    const char* where;                       // "file:line" of the fault
-    const char* message;                     // part of the message
+    const char* where;                      // "file:line" of the fault
+    const char* message;                    // part of the message
 };
 
 const FaultCase kFaultCases[] = {
-    {"RowWithAMissingCell", 0, [](Cells& t) { t[3].pop_back(); }, "section0.tsv:4", "2 cells, the header has 3"},
+    {"RowWithAMissingCell", 0, [](Cells& t) { t[3].pop_back(); }, "section0.tsv:4",
+        "2 cells, the header has 3"},
     {"EmptyCell", 0, [](Cells& t) { t[5][2] = ""; }, "section0.tsv:6 (ru)", "empty cell"},
-    {"CellWithPadding", 0, [](Cells& t) { t[5][1] = "cat "; }, "section0.tsv:6 (en)", "blank at the start or end"},
-    {"EmptyWordVariant", 0, [](Cells& t) { t[7][1] = "cat|"; }, "section0.tsv:8 (en)", "empty variant"},
-    {"RepeatedWordVariant", 0, [](Cells& t) { t[7][1] = "cat|Cat"; }, "section0.tsv:8 (en)", "repeats the variant"},
+    {"CellWithPadding", 0, [](Cells& t) { t[5][1] = "cat "; }, "section0.tsv:6 (en)",
+        "blank at the start or end"},
+    {"EmptyWordVariant", 0, [](Cells& t) { t[7][1] = "cat|"; }, "section0.tsv:8 (en)",
+        "empty variant"},
+    {"RepeatedWordVariant", 0, [](Cells& t) { t[7][1] = "cat|Cat"; }, "section0.tsv:8 (en)",
+        "repeats the variant"},
     {"MalformedId", 0, [](Cells& t) { t[2][0] = "0.x"; }, "section0.tsv:3", "is not an id"},
-    {"SkippedPhrase", 0, [](Cells& t) { t.erase(t.begin() + 4); }, "section0.tsv:5", "0.4 where 0.3 comes next"},
-    {"IncompleteLastLevel", 0, [](Cells& t) { t.pop_back(); }, "section0.tsv", "level 1 has 29 of its 30 phrases"},
-    {"HeaderWithoutId", 0, [](Cells& t) { t[0][0] = "key"; }, "section0.tsv:1", "the header must be"},
+    {"SkippedPhrase", 0, [](Cells& t) { t.erase(t.begin() + 4); }, "section0.tsv:5",
+        "0.4 where 0.3 comes next"},
+    {"IncompleteLastLevel", 0, [](Cells& t) { t.pop_back(); }, "section0.tsv",
+        "level 1 has 29 of its 30 phrases"},
+    {"HeaderWithoutId", 0, [](Cells& t) { t[0][0] = "key"; }, "section0.tsv:1",
+        "the header must be"},
     {"MoreLanguagesThanTheAppHolds", 0,
-     [](Cells& t) {
-         for (size_t r = 0; r < t.size(); ++r)
-             for (int extra = 2; extra <= 10; ++extra)
-                 t[r].push_back(r == 0 ? "x" + std::to_string(extra) : t[r][1] + "x" + std::to_string(extra));
-     },
-     "section0.tsv:1", "at most 10 languages"},
+        [](Cells& t) {
+            for (size_t r = 0; r < t.size(); ++r)
+                for (int extra = 2; extra <= 10; ++extra)
+                    t[r].push_back(r == 0 ? "x" + std::to_string(extra)
+                                          : t[r][1] + "x" + std::to_string(extra));
+        },
+        "section0.tsv:1", "at most 10 languages"},
     {"DuplicateLanguageCode", 0, [](Cells& t) { t[0][2] = "en"; }, "section0.tsv:1", "distinct"},
-    {"WordRepeatedInTheSameCheckSegment", 0, [](Cells& t) { t[35][1] = "WORD3"; }, "section0.tsv:36 (en)",
-     "repeats line 5 within one check segment"},
+    {"WordRepeatedInTheSameCheckSegment", 0, [](Cells& t) { t[35][1] = "WORD3"; },
+        "section0.tsv:36 (en)", "repeats line 5 within one check segment"},
     {"PhraseWithoutNearMisses", 1, [](Cells& t) { t[2][1] = "We go home."; }, "section1.tsv:3 (en)",
-     "needs the right wording and two near-misses"},
-    {"PhraseWithFourVariants", 1, [](Cells& t) { t[2][1] = "a b|a c|b a|c a"; }, "section1.tsv:3 (en)",
-     "needs the right wording and two near-misses"},
-    {"NearMissThatDiffersOnlyInCaseAndPunctuation", 1, [](Cells& t) { t[4][2] = "Мы идём домой.|мы идём домой!|Мы идёт домой."; },
-     "section1.tsv:5 (ru)", "only in case or punctuation"},
+        "needs the right wording and two near-misses"},
+    {"PhraseWithFourVariants", 1, [](Cells& t) { t[2][1] = "a b|a c|b a|c a"; },
+        "section1.tsv:3 (en)", "needs the right wording and two near-misses"},
+    {"NearMissThatDiffersOnlyInCaseAndPunctuation", 1,
+        [](Cells& t) { t[4][2] = "Мы идём домой.|мы идём домой!|Мы идёт домой."; },
+        "section1.tsv:5 (ru)", "only in case or punctuation"},
     {"TwoEqualNearMisses", 1, [](Cells& t) { t[4][1] = "We go home.|We goes home.|we goes home"; },
-     "section1.tsv:5 (en)", "are the same"},
+        "section1.tsv:5 (en)", "are the same"},
     {"PhraseRepeatedInTheSameLevel", 1, [](Cells& t) { t[9][1] = t[3][1]; }, "section1.tsv:10 (en)",
-     "repeats line 4 within one level"},
+        "repeats line 4 within one level"},
     {"PunctuationOnlyPhrase", 1, [](Cells& t) { t[6][1] = "?!|…|--"; }, "section1.tsv:7 (en)",
-     "gives the writing mode nothing to build"},
+        "gives the writing mode nothing to build"},
 };
 
-void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FaultCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class ContentFaultTest : public ContentBuildTest, public ::testing::WithParamInterface<FaultCase> {};
+class ContentFaultTest : public ContentBuildTest,
+                         public ::testing::WithParamInterface<FaultCase> { };
 
 TEST_P(ContentFaultTest, IsReportedWithItsLineAndNothingIsWritten)
 {
@@ -218,7 +239,7 @@ TEST_P(ContentFaultTest, IsReportedWithItsLineAndNothingIsWritten)
 }
 
 INSTANTIATE_TEST_SUITE_P(Content, ContentFaultTest, ::testing::ValuesIn(kFaultCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ContentBuildTest, RefusesBytesThatAreNotUtf8)
 {

@@ -38,8 +38,10 @@ protected:
     static void SetUpTestSuite()
     {
         std::random_device seed;
-        outDir = new fs::path(fs::temp_directory_path() / ("mirvella-content-real-" + std::to_string(seed())));
-        std::vector<std::string> words = {"build", "--sources", kSources.string(), "--out", outDir->string()};
+        outDir = new fs::path(
+            fs::temp_directory_path() / ("mirvella-content-real-" + std::to_string(seed())));
+        std::vector<std::string> words
+            = {"build", "--sources", kSources.string(), "--out", outDir->string()};
         std::vector<std::string_view> views(words.begin(), words.end());
         std::istringstream in;
         std::ostringstream out;
@@ -64,7 +66,10 @@ fs::path* ContentSourcesTest::outDir = nullptr;
 std::string* ContentSourcesTest::messages = nullptr;
 int ContentSourcesTest::exitCode = -1;
 
-TEST_F(ContentSourcesTest, BuildsWithoutProblems) { EXPECT_EQ(exitCode, kExitOk) << *messages; }
+TEST_F(ContentSourcesTest, BuildsWithoutProblems)
+{
+    EXPECT_EQ(exitCode, kExitOk) << *messages;
+}
 
 TEST_F(ContentSourcesTest, FirstTwoPartsOfEachSectionAreCompleteInEveryLanguage)
 {
@@ -75,7 +80,8 @@ TEST_F(ContentSourcesTest, FirstTwoPartsOfEachSectionAreCompleteInEveryLanguage)
             for (int language = 0; language < kLanguages; ++language) {
                 const int key = learning::LevelKey(section, level, language);
                 auto lines = Lines(*outDir / std::to_string(key));
-                ASSERT_EQ(lines.size(), static_cast<size_t>(maxLevelItems[section])) << "level key " << key;
+                ASSERT_EQ(lines.size(), static_cast<size_t>(maxLevelItems[section]))
+                    << "level key " << key;
                 for (size_t p = 0; p < lines.size(); ++p) {
                     const auto bars = std::count(lines[p].begin(), lines[p].end(), '|');
                     // Phrases carry their two near-misses; words are spelled whole in the

@@ -61,7 +61,7 @@ protected:
         std::istringstream in(input);
         std::ostringstream out;
         std::ostringstream err;
-        Io io {in, out, err};
+        Io io{in, out, err};
         Output result;
         result.code = command(views, io);
         result.out = out.str();
@@ -100,8 +100,8 @@ TEST_F(ProgressCommandTest, PrintsEveryLevelAndTheFavouritesAfterTheAppsOwnLoad)
     EXPECT_EQ(json["levels"][1]["state"], 1);
     EXPECT_EQ(json["levels"][2]["state"], 0);
     ASSERT_EQ(json["favourites"].size(), 1u);
-    EXPECT_EQ(json["favourites"][0]["phrases"], (std::vector<int> {0, 6}));
-    EXPECT_EQ(json["favourites"][0]["ratings"][0], (std::vector<float> {1.0f, 1.0f}));
+    EXPECT_EQ(json["favourites"][0]["phrases"], (std::vector<int>{0, 6}));
+    EXPECT_EQ(json["favourites"][0]["ratings"][0], (std::vector<float>{1.0f, 1.0f}));
     EXPECT_EQ(json["favState"]["total"], 50);
 
     // The load opened level 1 in the store, as the app would.

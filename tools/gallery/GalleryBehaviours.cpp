@@ -26,7 +26,8 @@ void RingCycle::Update(float dt)
     ui::Node* parent = GetNode().Parent();
     ui::Node* label = parent != nullptr ? parent->Find(labelPath) : nullptr;
     if (label != nullptr && label->GetText() != nullptr)
-        label->GetText()->text = std::to_string(static_cast<int>(std::lround(amount * 100.0f))) + " %";
+        label->GetText()->text
+            = std::to_string(static_cast<int>(std::lround(amount * 100.0f))) + " %";
 }
 
 void PressTint::Update(float)

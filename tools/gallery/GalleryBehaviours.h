@@ -13,7 +13,10 @@ namespace mirvella::gallery {
 // Turns its node clockwise at a steady speed.
 class Spinner : public ui::BehaviourOf<Spinner> {
 public:
-    explicit Spinner(float degreesPerSecond) : speed(degreesPerSecond) {}
+    explicit Spinner(float degreesPerSecond)
+        : speed(degreesPerSecond)
+    {
+    }
     void Update(float dt) override;
 
 private:
@@ -24,7 +27,11 @@ private:
 // writes the percentage into the text at `labelPath` (relative to the node's parent).
 class RingCycle : public ui::BehaviourOf<RingCycle> {
 public:
-    RingCycle(float period, std::string labelPath) : period(period), labelPath(std::move(labelPath)) {}
+    RingCycle(float period, std::string labelPath)
+        : period(period)
+        , labelPath(std::move(labelPath))
+    {
+    }
     void Update(float dt) override;
     float Time() const { return time; }
 
@@ -37,7 +44,11 @@ private:
 // Shows its button's press: the image takes `pressedColor` while a touch holds the button down.
 class PressTint : public ui::BehaviourOf<PressTint> {
 public:
-    PressTint(ui::Color normal, ui::Color pressed) : normalColor(normal), pressedColor(pressed) {}
+    PressTint(ui::Color normal, ui::Color pressed)
+        : normalColor(normal)
+        , pressedColor(pressed)
+    {
+    }
     void Update(float dt) override;
 
 private:

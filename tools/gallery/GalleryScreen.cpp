@@ -63,7 +63,7 @@ Node& Stretch(Node& parent, std::string name, float inset = 0.0f)
 }
 
 ui::Text& SetText(Node& node, std::string text, int size, Color color, HAlign h = HAlign::Left,
-                  VAlign v = VAlign::Middle)
+    VAlign v = VAlign::Middle)
 {
     ui::Text& t = node.AddText();
     t.text = std::move(text);
@@ -85,13 +85,13 @@ ui::Image& SetImage(Node& node, Color color, float radius = 0.0f)
 void Caption(Node& parent, std::string name, float x, float y, float width, std::string text)
 {
     SetText(Place(parent, std::move(name), x, y, width, 16), std::move(text), 12, kMuted,
-            HAlign::Center);
+        HAlign::Center);
 }
 
 void Heading(Node& parent, std::string name, float y, std::string text)
 {
-    ui::Text& t = SetText(Place(parent, std::move(name), kMargin, y, 300, 20), std::move(text), 15,
-                          kLabel);
+    ui::Text& t
+        = SetText(Place(parent, std::move(name), kMargin, y, 300, 20), std::move(text), 15, kLabel);
     t.bold = true;
 }
 
@@ -101,8 +101,8 @@ void BuildTitle(Node& page)
     SetImage(bar, colors::kTitleBar);
     Node& icon = Place(bar, "Icon", kMargin, 14, 36, 36);
     SetImage(icon, kWhite).glyph = kIconCheck;
-    ui::Text& title = SetText(Place(bar, "Text", 66, 0, 440, 64), "Mirvella widget gallery", 24,
-                              kWhite);
+    ui::Text& title
+        = SetText(Place(bar, "Text", 66, 0, 440, 64), "Mirvella widget gallery", 24, kWhite);
     title.bold = true;
 }
 
@@ -131,8 +131,8 @@ void BuildImages(Node& page, const std::filesystem::path& resources)
     tiled.uvRect = {0.0f, 0.0f, 2.5f, 2.5f};
     Caption(row, "TiledCaption", x - 7, 74, size + 14, "tiled");
     x += step;
-    ui::Image& tinted = SetImage(Place(row, "Texture", x, 0, size, size),
-                                 Color::Rgba(0xFF, 0xD8, 0xA8));
+    ui::Image& tinted
+        = SetImage(Place(row, "Texture", x, 0, size, size), Color::Rgba(0xFF, 0xD8, 0xA8));
     tinted.texture = (resources / "ui" / "checker.png").string();
     Caption(row, "TextureCaption", x - 7, 74, size + 14, "tinted");
 }
@@ -164,8 +164,8 @@ void BuildFills(Node& page, const std::filesystem::path& resources)
     segmentImage.fillMethod = ui::FillMethod::Radial;
     segmentImage.fillAmount = 0.5f;
     segment.AddBehaviour<RingCycle>(4.0f, "Percent");
-    ui::Text& percent = SetText(Stretch(progress, "Percent"), "50 %", 14, colors::kInk,
-                                HAlign::Center);
+    ui::Text& percent
+        = SetText(Stretch(progress, "Percent"), "50 %", 14, colors::kInk, HAlign::Center);
     percent.bold = true;
     Caption(row, "RingCaption", 314, 74, 98, "progress ring");
 
@@ -190,8 +190,8 @@ void BuildTexts(Node& page)
     bold.bold = true;
     ui::Text& italic = SetText(Place(box, "Italic", 110, 34, 90, 26), "Italic", 18, colors::kInk);
     italic.italic = true;
-    ui::Text& both = SetText(Place(box, "BoldItalic", 200, 34, 150, 26), "Bold italic", 18,
-                             colors::kInk);
+    ui::Text& both
+        = SetText(Place(box, "BoldItalic", 200, 34, 150, 26), "Bold italic", 18, colors::kInk);
     both.bold = true;
     both.italic = true;
     SetText(Place(box, "Coloured", 355, 34, 160, 26), "In colour", 18, colors::kSolid);
@@ -202,15 +202,16 @@ void BuildTexts(Node& page)
         Node& cell = Place(box, std::string(names[i]) + "Box", kMargin + i * 170.0f, 68, 160, 30);
         SetImage(cell, colors::kListBack, 6.0f);
         SetText(Stretch(cell, "Text", 8.0f), std::string("Aligned ") + names[i], 14, colors::kInk,
-                aligns[i]);
+            aligns[i]);
     }
 
     Node& paragraph = Place(box, "Paragraph", kMargin, 106, 500, 60);
     SetText(paragraph,
-            "A wrapped paragraph: long lines break between words to fit the width of their "
-            "node, measured with the very fonts that draw them. Ünïcödé, кириллица, ñ.",
-            14, colors::kInk, HAlign::Left, VAlign::Top)
-        .wrap = true;
+        "A wrapped paragraph: long lines break between words to fit the width of their "
+        "node, measured with the very fonts that draw them. Ünïcödé, кириллица, ñ.",
+        14, colors::kInk, HAlign::Left, VAlign::Top)
+        .wrap
+        = true;
 }
 
 void BuildButtons(Node& page)
@@ -350,8 +351,7 @@ void BuildList(Node& page)
     view.Refresh();
 
     SetText(Place(page, "ListHint", 366, 760, 160, 100),
-            "Drag the list or turn the wheel; tap a lesson.", 13, kLabel, HAlign::Left,
-            VAlign::Top);
+        "Drag the list or turn the wheel; tap a lesson.", 13, kLabel, HAlign::Left, VAlign::Top);
 }
 
 } // namespace
@@ -377,14 +377,15 @@ void FitGallery(ui::Scene& scene)
     if (page == nullptr)
         return;
     const float scale = std::min(static_cast<float>(scene.Width()) / kDesignWidth,
-                                 static_cast<float>(scene.Height()) / kDesignHeight);
+        static_cast<float>(scene.Height()) / kDesignHeight);
     page->SetLocalScale({scale, scale, 1.0f});
 }
 
 int GalleryClicks(const ui::Scene& scene)
 {
     const Node* counter = scene.Find("Canvas/Gallery/Buttons/Clicks");
-    const ClickCounter* clicks = counter != nullptr ? counter->GetBehaviour<ClickCounter>() : nullptr;
+    const ClickCounter* clicks
+        = counter != nullptr ? counter->GetBehaviour<ClickCounter>() : nullptr;
     return clicks != nullptr ? clicks->count : 0;
 }
 

@@ -41,7 +41,7 @@ void Usage()
 {
     std::fputs("usage: mirvella-gallery [--size WxH] [--screenshot FILE | --script FILE]"
                " [--resources DIR]\n",
-               stderr);
+        stderr);
 }
 
 // Returns false with a message on stderr for an argument it does not know.
@@ -64,8 +64,8 @@ bool ReadArguments(int argc, char** argv, Arguments& out)
         } else if (arg == "--resources" && i + 1 < argc) {
             out.resources = argv[++i];
         } else {
-            std::fprintf(stderr, "mirvella-gallery: unknown or incomplete argument \"%s\"\n",
-                         argv[i]);
+            std::fprintf(
+                stderr, "mirvella-gallery: unknown or incomplete argument \"%s\"\n", argv[i]);
             return false;
         }
     }
@@ -97,8 +97,8 @@ int Script(const Arguments& args)
     host::ScriptRunner runner(
         device, scene,
         [&scene](const host::FrameInput& input) {
-            const bool isResized =
-                input.screenWidth != scene.Width() || input.screenHeight != scene.Height();
+            const bool isResized
+                = input.screenWidth != scene.Width() || input.screenHeight != scene.Height();
             host::DispatchInput(input, scene);
             if (isResized)
                 gallery::FitGallery(scene);
@@ -142,8 +142,8 @@ int Window(const Arguments& args)
 
     window->Run(
         [&scene](const host::FrameInput& input) {
-            const bool isResized =
-                input.screenWidth != scene.Width() || input.screenHeight != scene.Height();
+            const bool isResized
+                = input.screenWidth != scene.Width() || input.screenHeight != scene.Height();
             host::DispatchInput(input, scene);
             if (isResized)
                 gallery::FitGallery(scene);

@@ -51,7 +51,7 @@ bool ParseArgs(std::span<const std::string_view> args, std::span<const std::stri
                 err << "mirvella-tool: option " << name << " takes no value\n";
                 return false;
             }
-            out.options.emplace_back(name, std::string_view {});
+            out.options.emplace_back(name, std::string_view{});
         } else if (known(valued, name)) {
             if (!value) {
                 if (i + 1 >= args.size()) {

@@ -41,9 +41,13 @@ inline constexpr CommandGroup kCommandGroups[] = {
     {"records", "convert a stored record list to JSON and back", RecordsCommand},
     {"zip", "wrap stdin in a one-entry archive (packed.dat) on stdout", ZipCommand},
     {"unzip", "write the first entry of the archive on stdin to stdout", UnzipCommand},
-    {"progress", "run the catalogue load on a data directory and print a learner's progress as JSON", ProgressCommand},
-    {"level", "pack a level's progress to stdout or unpack an archive from stdin, as a sync does", LevelCommand},
-    {"content", "build the level files of every language from the content's master tables", ContentCommand},
+    {"progress",
+        "run the catalogue load on a data directory and print a learner's progress as JSON",
+        ProgressCommand},
+    {"level", "pack a level's progress to stdout or unpack an archive from stdin, as a sync does",
+        LevelCommand},
+    {"content", "build the level files of every language from the content's master tables",
+        ContentCommand},
 };
 
 } // namespace mirvella::tool

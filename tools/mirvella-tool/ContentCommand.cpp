@@ -27,14 +27,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kUsage =
-    "usage: mirvella-tool content build --sources DIR --out DIR\n"
-    "  reads DIR/section0.tsv and DIR/section1.tsv (a header \"id\" + one code per language, then\n"
-    "  one row per phrase: LEVEL.PHRASE and a cell per language), checks them, and writes one\n"
-    "  level file per level key (section × 100000 + level × 100 + language) into the out folder\n";
+constexpr std::string_view kUsage
+    = "usage: mirvella-tool content build --sources DIR --out DIR\n"
+      "  reads DIR/section0.tsv and DIR/section1.tsv (a header \"id\" + one code per language, "
+      "then\n"
+      "  one row per phrase: LEVEL.PHRASE and a cell per language), checks them, and writes one\n"
+      "  level file per level key (section × 100000 + level × 100 + language) into the out "
+      "folder\n";
 
 constexpr size_t kMaxReportedProblems = 60;
-constexpr int kSection1Variants = 3;     // the right wording and two near-misses
+constexpr int kSection1Variants = 3; // the right wording and two near-misses
 
 // One phrase row of a table as read: its line in the file and one cell per language.
 struct Row {
@@ -45,27 +47,34 @@ struct Row {
 struct Table {
     int section = 0;
     std::string fileName;
-    std::vector<std::string> languages;    // header codes, column order = language index
-    std::vector<std::vector<Row>> levels;  // levels[level][phrase]
+    std::vector<std::string> languages;   // header codes, column order = language index
+    std::vector<std::vector<Row>> levels; // levels[level][phrase]
 };
 
 class Problems {
 public:
-    void Add(const std::string& where, const std::string& what) { list.push_back(where + ": " + what); }
+    void Add(const std::string& where, const std::string& what)
+    {
+        list.push_back(where + ": " + what);
+    }
     bool Empty() const { return list.empty(); }
     void Print(std::ostream& err) const
     {
         for (size_t i = 0; i < list.size() && i < kMaxReportedProblems; ++i)
             err << "mirvella-tool: " << list[i] << "\n";
         if (list.size() > kMaxReportedProblems)
-            err << "mirvella-tool: … and " << list.size() - kMaxReportedProblems << " more problems\n";
+            err << "mirvella-tool: … and " << list.size() - kMaxReportedProblems
+                << " more problems\n";
     }
 
 private:
     std::vector<std::string> list;
 };
 
-std::string At(const std::string& file, int line) { return file + ":" + std::to_string(line); }
+std::string At(const std::string& file, int line)
+{
+    return file + ":" + std::to_string(line);
+}
 
 std::string At(const Table& table, const Row& row, size_t column)
 {
@@ -78,8 +87,11 @@ int FirstInvalidUtf8Line(std::string_view s)
     int line = 1;
     for (size_t i = 0; i < s.size();) {
         const auto c = static_cast<unsigned char>(s[i]);
-        const size_t extra = c < 0x80 ? 0 : (c >= 0xC2 && c < 0xE0) ? 1 : (c >= 0xE0 && c < 0xF0) ? 2
-                           : (c >= 0xF0 && c < 0xF5) ? 3 : 4;
+        const size_t extra = c < 0x80 ? 0
+            : (c >= 0xC2 && c < 0xE0) ? 1
+            : (c >= 0xE0 && c < 0xF0) ? 2
+            : (c >= 0xF0 && c < 0xF5) ? 3
+                                      : 4;
         if (extra == 4 || (extra > 0 && i + extra >= s.size()))
             return line;
         for (size_t k = 1; k <= extra; ++k)
@@ -113,8 +125,8 @@ std::optional<std::pair<int, int>> ParseId(std::string_view id)
     int level = -1, phrase = -1;
     auto first = std::from_chars(id.data(), id.data() + dot, level);
     auto second = std::from_chars(id.data() + dot + 1, id.data() + id.size(), phrase);
-    if (first.ec != std::errc() || first.ptr != id.data() + dot || second.ec != std::errc() ||
-        second.ptr != id.data() + id.size() || level < 0 || phrase < 0)
+    if (first.ec != std::errc() || first.ptr != id.data() + dot || second.ec != std::errc()
+        || second.ptr != id.data() + id.size() || level < 0 || phrase < 0)
         return std::nullopt;
     return std::pair{level, phrase};
 }
@@ -177,11 +189,13 @@ std::optional<Table> ReadTable(const fs::path& path, int section, Problems& prob
 
     std::vector<std::string> header = SplitAt(lines[0], '\t');
     if (header[0] != "id" || header.size() < 2) {
-        problems.Add(At(table.fileName, 1), "the header must be \"id\" followed by one code per language");
+        problems.Add(
+            At(table.fileName, 1), "the header must be \"id\" followed by one code per language");
         return std::nullopt;
     }
     if (static_cast<int>(header.size()) - 1 > kMaxLanguages) {
-        problems.Add(At(table.fileName, 1), "the app holds at most " + std::to_string(kMaxLanguages) + " languages");
+        problems.Add(At(table.fileName, 1),
+            "the app holds at most " + std::to_string(kMaxLanguages) + " languages");
         return std::nullopt;
     }
     std::set<std::string> codes;
@@ -200,22 +214,26 @@ std::optional<Table> ReadTable(const fs::path& path, int section, Problems& prob
         const int lineNumber = static_cast<int>(i) + 1;
         std::vector<std::string> cells = SplitAt(lines[i], '\t');
         if (cells.size() != header.size()) {
-            problems.Add(At(table.fileName, lineNumber), std::to_string(cells.size()) + " cells, the header has " +
-                                                             std::to_string(header.size()));
+            problems.Add(At(table.fileName, lineNumber),
+                std::to_string(cells.size()) + " cells, the header has "
+                    + std::to_string(header.size()));
             continue;
         }
         auto id = ParseId(cells[0]);
         if (!id) {
-            problems.Add(At(table.fileName, lineNumber), "\"" + cells[0] + "\" is not an id LEVEL.PHRASE");
+            problems.Add(
+                At(table.fileName, lineNumber), "\"" + cells[0] + "\" is not an id LEVEL.PHRASE");
             continue;
         }
         if (id->first != nextLevel || id->second != nextPhrase) {
-            problems.Add(At(table.fileName, lineNumber), "id " + cells[0] + " where " + std::to_string(nextLevel) +
-                                                             "." + std::to_string(nextPhrase) + " comes next");
+            problems.Add(At(table.fileName, lineNumber),
+                "id " + cells[0] + " where " + std::to_string(nextLevel) + "."
+                    + std::to_string(nextPhrase) + " comes next");
             return std::nullopt; // every later id would be reported too
         }
         if (id->first >= maxLevels) {
-            problems.Add(At(table.fileName, lineNumber), "the section has only " + std::to_string(maxLevels) + " levels");
+            problems.Add(At(table.fileName, lineNumber),
+                "the section has only " + std::to_string(maxLevels) + " levels");
             return std::nullopt;
         }
         if (nextPhrase == 0)
@@ -228,8 +246,9 @@ std::optional<Table> ReadTable(const fs::path& path, int section, Problems& prob
         }
     }
     if (nextPhrase != 0)
-        problems.Add(table.fileName, "level " + std::to_string(nextLevel) + " has " + std::to_string(nextPhrase) +
-                                         " of its " + std::to_string(perLevel) + " phrases");
+        problems.Add(table.fileName,
+            "level " + std::to_string(nextLevel) + " has " + std::to_string(nextPhrase) + " of its "
+                + std::to_string(perLevel) + " phrases");
     if (table.levels.empty())
         problems.Add(table.fileName, "holds no level");
     return table;
@@ -262,7 +281,9 @@ void CheckCell(const Table& table, const Row& row, size_t column, Problems& prob
         const std::string near1 = Comparable(variants[1]);
         const std::string near2 = Comparable(variants[2]);
         if (near1 == right || near2 == right)
-            problems.Add(where, "a near-miss of \"" + variants[0] + "\" differs from it only in case or punctuation");
+            problems.Add(where,
+                "a near-miss of \"" + variants[0]
+                    + "\" differs from it only in case or punctuation");
         else if (near1 == near2)
             problems.Add(where, "the two near-misses of \"" + variants[0] + "\" are the same");
     } else {
@@ -307,8 +328,9 @@ void CheckRepeats(const Table& table, Problems& problems)
                 auto [it, isNew] = seen.emplace(Comparable(first), row.line);
                 if (!isNew)
                     problems.Add(At(table, row, column),
-                                 "\"" + first + "\" repeats line " + std::to_string(it->second) +
-                                     (table.section == 0 ? " within one check segment" : " within one level"));
+                        "\"" + first + "\" repeats line " + std::to_string(it->second)
+                            + (table.section == 0 ? " within one check segment"
+                                                  : " within one level"));
             }
         }
     }
@@ -370,7 +392,8 @@ int Build(const fs::path& sources, const fs::path& outDir, Io& io)
     std::error_code ec;
     fs::create_directories(outDir, ec);
     if (ec) {
-        io.err << "mirvella-tool: cannot create " << outDir.string() << ": " << ec.message() << "\n";
+        io.err << "mirvella-tool: cannot create " << outDir.string() << ": " << ec.message()
+               << "\n";
         return kExitFailed;
     }
     for (const Table& table : tables) {
@@ -380,7 +403,8 @@ int Build(const fs::path& sources, const fs::path& outDir, Io& io)
                 std::string text;
                 for (const Row& row : table.levels[level])
                     text += row.cells[column] + "\n";
-                const int key = learning::LevelKey(table.section, static_cast<int>(level), static_cast<int>(column));
+                const int key = learning::LevelKey(
+                    table.section, static_cast<int>(level), static_cast<int>(column));
                 std::string error;
                 if (!WriteFileAtomically(outDir / std::to_string(key), text, error)) {
                     io.err << "mirvella-tool: " << error << "\n";
@@ -389,8 +413,8 @@ int Build(const fs::path& sources, const fs::path& outDir, Io& io)
                 ++files;
             }
         }
-        io.out << table.fileName << ": " << table.levels.size() << " levels × " << table.languages.size()
-               << " languages, " << files << " files\n";
+        io.out << table.fileName << ": " << table.levels.size() << " levels × "
+               << table.languages.size() << " languages, " << files << " files\n";
     }
     return kExitOk;
 }

@@ -217,7 +217,7 @@ int PrefsCommand(std::span<const std::string_view> words, Io& io)
     if (!prefs)
         return kExitFailed;
     if (command == "list")
-        return List(*prefs, count ? args.words[1] : std::string_view {}, io);
+        return List(*prefs, count ? args.words[1] : std::string_view{}, io);
     if (command == "get")
         return Get(*prefs, args.words[1], io);
     if (command == "set")

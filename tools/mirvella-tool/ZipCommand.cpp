@@ -78,7 +78,7 @@ int UnzipCommand(std::span<const std::string_view> words, Io& io)
     if (!content) {
         io.err << "mirvella-tool: stdin is not a readable archive, has no entry, or its entry is "
                   "larger than "
-               << codec::UnzipLimits {}.maxBytes << " bytes\n";
+               << codec::UnzipLimits{}.maxBytes << " bytes\n";
         return kExitFailed;
     }
     Write(*content, io.out);

@@ -47,7 +47,7 @@ int Run(const std::vector<std::string_view>& words, mirvella::tool::Io& io)
 int main(int argc, char** argv)
 {
     std::vector<std::string_view> words(argv + 1, argv + argc);
-    mirvella::tool::Io io {std::cin, std::cout, std::cerr};
+    mirvella::tool::Io io{std::cin, std::cout, std::cerr};
     // The last guard against a library exception (JSON, the standard library): a message and a
     // failure code, never an abort.
     try {

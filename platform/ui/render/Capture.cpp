@@ -21,8 +21,8 @@ bool WritePng(SDL_Surface* surface, const std::filesystem::path& file, std::stri
 
 } // namespace
 
-std::unique_ptr<OffscreenCanvas> OffscreenCanvas::Create(int width, int height,
-                                                         std::string& outError)
+std::unique_ptr<OffscreenCanvas> OffscreenCanvas::Create(
+    int width, int height, std::string& outError)
 {
     Fonts& fonts = SharedFonts();
     if (!fonts.IsReady()) {
@@ -43,8 +43,8 @@ bool OffscreenCanvas::Make(int width, int height, std::string& outError)
         return false;
     }
     // ARGB8888 is the software renderer's own layout, so its blits take the fast paths.
-    SDL_Surface* newSurface =
-        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* newSurface
+        = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (newSurface == nullptr) {
         outError = std::string("could not make a surface: ") + SDL_GetError();
         return false;
@@ -108,8 +108,8 @@ Color OffscreenCanvas::PixelAt(int x, int y) const
     return Color::Rgba(r, g, b, a);
 }
 
-bool RenderSceneToPng(const Scene& scene, Color background, const std::filesystem::path& file,
-                      std::string& outError)
+bool RenderSceneToPng(
+    const Scene& scene, Color background, const std::filesystem::path& file, std::string& outError)
 {
     auto canvas = OffscreenCanvas::Create(scene.Width(), scene.Height(), outError);
     if (!canvas)
@@ -118,8 +118,8 @@ bool RenderSceneToPng(const Scene& scene, Color background, const std::filesyste
     return canvas->SavePng(file, outError);
 }
 
-bool SaveRendererPng(SDL_Renderer* renderer, const std::filesystem::path& file,
-                     std::string& outError)
+bool SaveRendererPng(
+    SDL_Renderer* renderer, const std::filesystem::path& file, std::string& outError)
 {
     int width = 0;
     int height = 0;
@@ -127,14 +127,15 @@ bool SaveRendererPng(SDL_Renderer* renderer, const std::filesystem::path& file,
         outError = std::string("could not read the renderer's size: ") + SDL_GetError();
         return false;
     }
-    SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* surface
+        = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (surface == nullptr) {
         outError = std::string("could not make a surface: ") + SDL_GetError();
         return false;
     }
-    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, surface->pixels,
-                             surface->pitch) != 0) {
+    if (SDL_RenderReadPixels(
+            renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, surface->pixels, surface->pitch)
+        != 0) {
         outError = std::string("could not read the pixels: ") + SDL_GetError();
         SDL_FreeSurface(surface);
         return false;

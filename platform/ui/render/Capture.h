@@ -53,11 +53,11 @@ private:
 
 // Renders the scene at its own size and writes it to `file` as PNG. False with a message on
 // failure.
-bool RenderSceneToPng(const Scene& scene, Color background, const std::filesystem::path& file,
-                      std::string& outError);
+bool RenderSceneToPng(
+    const Scene& scene, Color background, const std::filesystem::path& file, std::string& outError);
 
 // Writes what `renderer` (a window's, say) holds now as PNG. False with a message on failure.
-bool SaveRendererPng(SDL_Renderer* renderer, const std::filesystem::path& file,
-                     std::string& outError);
+bool SaveRendererPng(
+    SDL_Renderer* renderer, const std::filesystem::path& file, std::string& outError);
 
 } // namespace mirvella::ui::render

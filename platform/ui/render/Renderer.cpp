@@ -31,8 +31,8 @@ Uint8 Channel(float value)
 
 bool IsWithinOneCopy(const Rect& uv)
 {
-    return uv.x >= -1e-4f && uv.y >= -1e-4f && uv.x + uv.width <= 1.0001f &&
-           uv.y + uv.height <= 1.0001f;
+    return uv.x >= -1e-4f && uv.y >= -1e-4f && uv.x + uv.width <= 1.0001f
+        && uv.y + uv.height <= 1.0001f;
 }
 
 } // namespace
@@ -43,15 +43,16 @@ SDL_Color ToSdl(Color color)
 }
 
 Renderer::Renderer(SDL_Renderer* target, Fonts& fonts)
-    : target(target), textures(target, fonts)
+    : target(target)
+    , textures(target, fonts)
 {
 }
 
 void Renderer::SetSoftwareSurface(SDL_Surface* pixels)
 {
     surface = pixels != nullptr && pixels->format->BytesPerPixel == 4 && SDL_MUSTLOCK(pixels) == 0
-                  ? pixels
-                  : nullptr;
+        ? pixels
+        : nullptr;
 }
 
 void Renderer::Clear(Color color)
@@ -78,8 +79,7 @@ namespace {
 // FNV-1a over the bytes of plain values.
 class Digest {
 public:
-    template <class T>
-    void Add(const T& value)
+    template <class T> void Add(const T& value)
     {
         static_assert(std::is_trivially_copyable_v<T>);
         const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
@@ -221,8 +221,8 @@ void Renderer::SetClip(bool isClipped, const Rect& clip)
     const int top = screenHeight - static_cast<int>(std::ceil(clip.Top()));
     const int bottom = screenHeight - static_cast<int>(std::floor(clip.y));
     const SDL_Rect rect{left, top, std::max(right - left, 0), std::max(bottom - top, 0)};
-    if (clipSet && rect.x == currentClip.x && rect.y == currentClip.y && rect.w == currentClip.w &&
-        rect.h == currentClip.h)
+    if (clipSet && rect.x == currentClip.x && rect.y == currentClip.y && rect.w == currentClip.w
+        && rect.h == currentClip.h)
         return;
     SDL_RenderSetClipRect(target, &rect);
     currentClip = rect;
@@ -258,22 +258,22 @@ void Renderer::DrawNode(const DrawItem& item)
         DrawText(node, *text, 0.0f);
 }
 
-void Renderer::DrawQuad(const Affine2& m, const Rect& local, SDL_Texture* texture, const Rect& uv,
-                        SDL_Color color)
+void Renderer::DrawQuad(
+    const Affine2& m, const Rect& local, SDL_Texture* texture, const Rect& uv, SDL_Color color)
 {
     if (local.IsEmpty() || color.a == 0)
         return;
     ++stats.drawCalls;
     if (IsAxisAligned(m)) {
         const Vec2 bottomLeft = m.Apply({local.x, local.y});
-        const SDL_FRect dst{bottomLeft.x, static_cast<float>(screenHeight) - bottomLeft.y -
-                                              local.height * m.d,
-                            local.width * m.a, local.height * m.d};
+        const SDL_FRect dst{bottomLeft.x,
+            static_cast<float>(screenHeight) - bottomLeft.y - local.height * m.d, local.width * m.a,
+            local.height * m.d};
         if (texture == nullptr) {
             const int x0 = static_cast<int>(std::lround(dst.x));
             const int y0 = static_cast<int>(std::lround(dst.y));
             const SDL_Rect pixels{x0, y0, static_cast<int>(std::lround(dst.x + dst.w)) - x0,
-                                  static_cast<int>(std::lround(dst.y + dst.h)) - y0};
+                static_cast<int>(std::lround(dst.y + dst.h)) - y0};
             FillRect(pixels, color);
             return;
         }
@@ -281,18 +281,16 @@ void Renderer::DrawQuad(const Affine2& m, const Rect& local, SDL_Texture* textur
         int texH = 0;
         SDL_QueryTexture(texture, nullptr, nullptr, &texW, &texH);
         const SDL_Rect src{static_cast<int>(std::lround(uv.x * texW)),
-                           static_cast<int>(std::lround((1.0f - uv.y - uv.height) * texH)),
-                           std::max(1, static_cast<int>(std::lround(uv.width * texW))),
-                           std::max(1, static_cast<int>(std::lround(uv.height * texH)))};
+            static_cast<int>(std::lround((1.0f - uv.y - uv.height) * texH)),
+            std::max(1, static_cast<int>(std::lround(uv.width * texW))),
+            std::max(1, static_cast<int>(std::lround(uv.height * texH)))};
         SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
         SDL_SetTextureAlphaMod(texture, color.a);
         SDL_RenderCopyF(target, texture, &src, &dst);
         return;
     }
-    const std::vector<Vec2> corners{{local.x, local.y},
-                                    {local.Right(), local.y},
-                                    {local.Right(), local.Top()},
-                                    {local.x, local.Top()}};
+    const std::vector<Vec2> corners{{local.x, local.y}, {local.Right(), local.y},
+        {local.Right(), local.Top()}, {local.x, local.Top()}};
     --stats.drawCalls; // DrawFan counts it
     DrawFan(m, corners, texture, local, uv, color);
 }
@@ -335,7 +333,7 @@ void Renderer::SetFillColor(SDL_Color color)
 }
 
 void Renderer::DrawFan(const Affine2& m, const std::vector<Vec2>& points, SDL_Texture* texture,
-                       const Rect& local, const Rect& uv, SDL_Color color)
+    const Rect& local, const Rect& uv, SDL_Color color)
 {
     if (points.size() < 3 || color.a == 0)
         return;
@@ -359,14 +357,14 @@ void Renderer::DrawFan(const Affine2& m, const std::vector<Vec2>& points, SDL_Te
         fillBlend = SDL_BLENDMODE_BLEND;
     }
     SDL_RenderGeometry(target, texture, vertices.data(), static_cast<int>(vertices.size()),
-                       indices.data(), static_cast<int>(indices.size()));
+        indices.data(), static_cast<int>(indices.size()));
 }
 
 void Renderer::DrawRounded(const Affine2& m, const Rect& local, float radius, SDL_Color color)
 {
     if (!IsAxisAligned(m)) {
         DrawFan(m, RoundedRectOutline(local, radius, kRoundSegments), nullptr, local, kWholeTexture,
-                color);
+            color);
         return;
     }
     // Whole pixels, so the corners and the straight parts meet without seams.
@@ -419,8 +417,8 @@ void Renderer::DrawImage(const Node& node, const Image& image)
         texture = textures.Image(image.texture); // a missing file leaves the plain colour
     } else if (image.glyph != 0) {
         const float scale = std::hypot(m.a, m.b);
-        const int pixelSize =
-            std::max(1, static_cast<int>(std::lround(std::min(local.width, local.height) * scale)));
+        const int pixelSize = std::max(
+            1, static_cast<int>(std::lround(std::min(local.width, local.height) * scale)));
         texture = textures.Glyph(image.glyph, pixelSize);
         if (texture == nullptr)
             return; // an icon the font lacks draws nothing rather than a coloured box
@@ -431,7 +429,8 @@ void Renderer::DrawImage(const Node& node, const Image& image)
         const float k = std::min(local.width / texW, local.height / texH);
         const float gw = texW * k;
         const float gh = texH * k;
-        drawRect = {local.x + (local.width - gw) * 0.5f, local.y + (local.height - gh) * 0.5f, gw, gh};
+        drawRect
+            = {local.x + (local.width - gw) * 0.5f, local.y + (local.height - gh) * 0.5f, gw, gh};
         uv = kWholeTexture;
     }
 
@@ -475,13 +474,13 @@ void Renderer::DrawText(const Node& node, const Text& text, float shiftX)
         int texH = 0;
         SDL_QueryTexture(texture, nullptr, nullptr, &texW, &texH);
         const Rect dst{line.box.x - shiftX, line.box.Top() - static_cast<float>(texH),
-                       static_cast<float>(texW), static_cast<float>(texH)};
+            static_cast<float>(texW), static_cast<float>(texH)};
         DrawQuad(m, dst, texture, kWholeTexture, alphaOnly);
     }
 }
 
-void Renderer::DrawInputText(const Node& node, const Text& text, const InputField& field,
-                             const DrawItem& item)
+void Renderer::DrawInputText(
+    const Node& node, const Text& text, const InputField& field, const DrawItem& item)
 {
     // The text may be wider than its box: it is shifted to keep the caret in view and shown
     // only inside the box.

@@ -56,17 +56,17 @@ private:
     void DrawNode(const DrawItem& item);
     void DrawImage(const Node& node, const Image& image);
     void DrawText(const Node& node, const Text& text, float shiftX);
-    void DrawInputText(const Node& node, const Text& text, const InputField& field,
-                       const DrawItem& item);
+    void DrawInputText(
+        const Node& node, const Text& text, const InputField& field, const DrawItem& item);
     void DrawRounded(const Affine2& m, const Rect& local, float radius, SDL_Color color);
     // A rectangle of the node's local space, textured with the `uv` part of `texture` (v up) or
     // plain when `texture` is null.
-    void DrawQuad(const Affine2& m, const Rect& local, SDL_Texture* texture, const Rect& uv,
-                  SDL_Color color);
+    void DrawQuad(
+        const Affine2& m, const Rect& local, SDL_Texture* texture, const Rect& uv, SDL_Color color);
     // A polygon that is a fan around its first point; its texture coordinates map `local` onto
     // `uv`.
     void DrawFan(const Affine2& m, const std::vector<Vec2>& points, SDL_Texture* texture,
-                 const Rect& local, const Rect& uv, SDL_Color color);
+        const Rect& local, const Rect& uv, SDL_Color color);
     void SetClip(bool isClipped, const Rect& clip);
     void SetFillColor(SDL_Color color);
     void FillRect(const SDL_Rect& rect, SDL_Color color); // pixels of the target

@@ -57,11 +57,9 @@ std::vector<Vec2> FillPolygon(const Rect& rect, FillMethod method, float amount)
     const float sweep = amount * kTwoPi;
     const float cornerAngle = std::atan2(rect.width * 0.5f, rect.height * 0.5f);
     const float corners[4] = {cornerAngle, std::numbers::pi_v<float> - cornerAngle,
-                              std::numbers::pi_v<float> + cornerAngle, kTwoPi - cornerAngle};
-    const Vec2 cornerPoints[4] = {{rect.Right(), rect.Top()},
-                                  {rect.Right(), rect.y},
-                                  {rect.x, rect.y},
-                                  {rect.x, rect.Top()}};
+        std::numbers::pi_v<float> + cornerAngle, kTwoPi - cornerAngle};
+    const Vec2 cornerPoints[4] = {
+        {rect.Right(), rect.Top()}, {rect.Right(), rect.y}, {rect.x, rect.y}, {rect.x, rect.Top()}};
     std::vector<Vec2> polygon;
     polygon.push_back(centre);
     polygon.push_back({centre.x, rect.Top()});
@@ -92,8 +90,8 @@ std::vector<Vec2> RoundedRectOutline(const Rect& rect, float radius, int segment
     for (const auto& arc : arcs) {
         for (int i = 0; i <= segments; ++i) {
             const float angle = arc.start + (std::numbers::pi_v<float> * 0.5f) * i / segments;
-            outline.push_back({arc.centre.x + radius * std::cos(angle),
-                               arc.centre.y + radius * std::sin(angle)});
+            outline.push_back(
+                {arc.centre.x + radius * std::cos(angle), arc.centre.y + radius * std::sin(angle)});
         }
     }
     return outline;
@@ -102,8 +100,8 @@ std::vector<Vec2> RoundedRectOutline(const Rect& rect, float radius, int segment
 bool TileCells(const Rect& rect, const Rect& uv, int maxCells, std::vector<TileCell>& outCells)
 {
     outCells.clear();
-    if (uv.IsEmpty() || rect.IsEmpty() || !std::isfinite(uv.x) || !std::isfinite(uv.y) ||
-        !std::isfinite(uv.width) || !std::isfinite(uv.height))
+    if (uv.IsEmpty() || rect.IsEmpty() || !std::isfinite(uv.x) || !std::isfinite(uv.y)
+        || !std::isfinite(uv.width) || !std::isfinite(uv.height))
         return false;
     // Far from zero a float cannot tell one copy from the next, so there is nothing to cut.
     constexpr float kLargestTileCoordinate = 1 << 22;

@@ -13,8 +13,7 @@ namespace {
 
 constexpr int kMaxCircleRadius = 512;
 
-template <class Map>
-void DestroyAll(Map& map)
+template <class Map> void DestroyAll(Map& map)
 {
     for (auto& entry : map)
         if (entry.second != nullptr)
@@ -24,7 +23,9 @@ void DestroyAll(Map& map)
 
 } // namespace
 
-TextureCache::TextureCache(SDL_Renderer* renderer, Fonts& fonts) : renderer(renderer), fonts(fonts)
+TextureCache::TextureCache(SDL_Renderer* renderer, Fonts& fonts)
+    : renderer(renderer)
+    , fonts(fonts)
 {
 }
 
@@ -88,8 +89,8 @@ SDL_Texture* TextureCache::Image(const std::string& path)
     return texture;
 }
 
-SDL_Texture* TextureCache::TextLine(std::string_view utf8, FontStyle style, int pixelSize,
-                                    SDL_Color color)
+SDL_Texture* TextureCache::TextLine(
+    std::string_view utf8, FontStyle style, int pixelSize, SDL_Color color)
 {
     if (utf8.empty() || pixelSize <= 0)
         return nullptr;
@@ -103,7 +104,8 @@ SDL_Texture* TextureCache::TextLine(std::string_view utf8, FontStyle style, int 
     if (font == nullptr)
         return nullptr;
     const SDL_Color opaque{color.r, color.g, color.b, 255};
-    SDL_Texture* texture = FromSurface(TTF_RenderUTF8_Blended(font, std::get<0>(key).c_str(), opaque));
+    SDL_Texture* texture
+        = FromSurface(TTF_RenderUTF8_Blended(font, std::get<0>(key).c_str(), opaque));
     texts.emplace(std::move(key), texture); // a line that failed is not tried again each frame
     return texture;
 }
@@ -119,7 +121,8 @@ SDL_Texture* TextureCache::Glyph(char32_t codePoint, int pixelSize)
     TTF_Font* font = fonts.Icons(pixelSize);
     if (font != nullptr && TTF_GlyphIsProvided32(font, static_cast<Uint32>(codePoint)) != 0) {
         const SDL_Color white{255, 255, 255, 255};
-        texture = FromSurface(TTF_RenderGlyph32_Blended(font, static_cast<Uint32>(codePoint), white));
+        texture
+            = FromSurface(TTF_RenderGlyph32_Blended(font, static_cast<Uint32>(codePoint), white));
     }
     glyphs.emplace(key, texture);
     return texture;
@@ -131,7 +134,8 @@ SDL_Texture* TextureCache::Circle(int radius)
     if (auto found = circles.find(radius); found != circles.end())
         return found->second;
     const int side = radius * 2;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface
+        = SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_PIXELFORMAT_RGBA32);
     if (surface == nullptr)
         return nullptr;
     // Coverage of each pixel by the disc, sampled 4×4 times, for edges without steps.

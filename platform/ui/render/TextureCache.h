@@ -53,7 +53,8 @@ private:
     std::filesystem::path textureRoot;
     std::map<std::string, SDL_Texture*> images;
     std::set<std::string> failedImages;
-    std::map<std::tuple<std::string, int, int, Uint32>, SDL_Texture*> texts; // text, style, size, rgb
+    std::map<std::tuple<std::string, int, int, Uint32>, SDL_Texture*>
+        texts; // text, style, size, rgb
     std::map<std::pair<char32_t, int>, SDL_Texture*> glyphs;
     std::map<int, SDL_Texture*> circles;
     int imageLoads = 0;

@@ -27,7 +27,7 @@ inline constexpr int64_t kTestWallClock = 1420070400 + 300000000; // app time 30
 
 inline std::filesystem::path MakeTempDir()
 {
-    static std::mt19937_64 names {std::random_device {}()};
+    static std::mt19937_64 names{std::random_device{}()};
     auto dir
         = std::filesystem::temp_directory_path() / ("mirvella-test-" + std::to_string(names()));
     std::filesystem::create_directories(dir);
@@ -90,7 +90,7 @@ protected:
         ASSERT_TRUE(credentials) << error;
         resources = std::make_unique<device::Resources>(dir / "resources");
         phrases = std::make_unique<device::PhraseService>(dir / "data");
-        Platform platform {*prefs, *credentials, *resources, *phrases, random};
+        Platform platform{*prefs, *credentials, *resources, *phrases, random};
         main = std::make_unique<Main>(platform);
         main->wallClockUtc = kTestWallClock;
     }
@@ -122,7 +122,7 @@ protected:
 
     int languages = 5;
     std::filesystem::path dir;
-    Random random {7};
+    Random random{7};
     std::optional<store::Preferences> prefs;
     std::optional<store::Credentials> credentials;
     std::unique_ptr<device::Resources> resources;

@@ -101,12 +101,12 @@ TEST_P(LanguageCountTest, CountsConsecutiveFoldersUpToTen)
     device::Resources resources(dir);
     device::PhraseService phrases(dir / "data");
     Random random(1);
-    Main m(Platform {*prefs, *credentials, resources, phrases, random});
+    Main m(Platform{*prefs, *credentials, resources, phrases, random});
     m.LanguagesCount();
     EXPECT_EQ(m.gameLangLevels.size(), GetParam().expected);
     ASSERT_EQ(m.gameLevelsMax.size(), GetParam().expected);
     for (const auto& row : m.gameLevelsMax)
-        EXPECT_EQ(row, (std::vector<int> {350, 210}));
+        EXPECT_EQ(row, (std::vector<int>{350, 210}));
     std::filesystem::remove_all(dir);
 }
 

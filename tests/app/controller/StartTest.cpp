@@ -87,7 +87,7 @@ TEST_F(StartTest, ConvertsOldProgressOnceAndMarksTheStoreVersion)
     old.answerIter = 6;
     old.learn = {(300000000 - 5000) * 2 + 1};
     old.state = 0x101;
-    prefs->WriteString(Key(0), codec::ObjectToString(std::vector<phraseState> {old}));
+    prefs->WriteString(Key(0), codec::ObjectToString(std::vector<phraseState>{old}));
     prefs->Flush();
 
     Main& m = Started();
@@ -96,7 +96,7 @@ TEST_F(StartTest, ConvertsOldProgressOnceAndMarksTheStoreVersion)
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].questionIter, 5);
     EXPECT_EQ(records[0].answerIter, 6);
-    EXPECT_EQ(records[0].learn, (std::vector<uint8_t> {1 * 2 + 1}));
+    EXPECT_EQ(records[0].learn, (std::vector<uint8_t>{1 * 2 + 1}));
     EXPECT_EQ(records[0].state, 1);
     EXPECT_EQ(records[0].btime, m.Now());
 }

@@ -29,7 +29,7 @@ std::vector<int> ChoicesFor(int question, int gameIter, std::vector<phraseState2
     const std::vector<RatingPair>& ratings, Random& random)
 {
     records[question].answerIter = gameIter;
-    std::vector<int> choices {question};
+    std::vector<int> choices{question};
     AddAnswerPhrases(AnswerRules(gameIter), records, ratings, random, choices);
     return choices;
 }
@@ -67,21 +67,21 @@ TEST(AnswerChoiceTest, TenEntryLessonRestsChoicesForOneQuestion)
     records[0].answerIter = 3;
     const std::vector<int> choices = ChoicesFor(9, 11, records, ratings, random);
     EXPECT_EQ(choices.size(), 3u);
-    EXPECT_EQ(std::set<int>(choices.begin() + 1, choices.end()), (std::set<int> {0, 1}));
+    EXPECT_EQ(std::set<int>(choices.begin() + 1, choices.end()), (std::set<int>{0, 1}));
 }
 
 TEST(AnswerChoiceTest, WeakestPhrasesOfTheSameKindAreOffered)
 {
     Random random(3);
     std::vector<phraseState2> records(6);
-    std::vector<RatingPair> ratings {
+    std::vector<RatingPair> ratings{
         {0.0f, 0.9f}, {0.1f, 0.9f}, {0.9f, 0.0f}, {0.9f, 0.1f}, {0.5f, 0.5f}, {0.5f, 0.5f}};
     records[5].answerIter = 20;
-    std::vector<int> listening {5};
+    std::vector<int> listening{5};
     AddAnswerPhrases(AnswerRules(20, kModeListening), records, ratings, random, listening);
     // Listening ratings: 2 (0.0) and 3 (0.1) first, then 4 (0.5), then 0 and 1 (0.9).
     ASSERT_EQ(listening.size(), 5u);
-    EXPECT_EQ(std::set<int>(listening.begin() + 1, listening.begin() + 3), (std::set<int> {2, 3}));
+    EXPECT_EQ(std::set<int>(listening.begin() + 1, listening.begin() + 3), (std::set<int>{2, 3}));
     EXPECT_EQ(listening[3], 4);
 }
 
@@ -90,12 +90,12 @@ TEST(AnswerChoiceTest, AOnePhraseLessonHasOnlyTheQuestion)
     Random random(4);
     std::vector<phraseState2> records(1);
     std::vector<RatingPair> ratings(1);
-    EXPECT_EQ(ChoicesFor(0, 5, records, ratings, random), std::vector<int> {0});
+    EXPECT_EQ(ChoicesFor(0, 5, records, ratings, random), std::vector<int>{0});
 }
 
 TEST(AnswerChoiceTest, PhrasesSectionOffersTheThreeVariants)
 {
-    EXPECT_EQ(VariantChoices(), (std::vector<int> {0, 1, 2}));
+    EXPECT_EQ(VariantChoices(), (std::vector<int>{0, 1, 2}));
 }
 
 struct ModeCase {
@@ -128,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(AnswerChoice, AnswerModeTest, ::testing::ValuesIn(kMode
 TEST(AnswerChoiceTest, DisplayOrderIsAPermutationThatPutsEveryChoiceEverywhere)
 {
     Random random(5);
-    const std::vector<int> choices {4, 8, 15, 16, 23};
+    const std::vector<int> choices{4, 8, 15, 16, 23};
     std::vector<std::set<int>> seenAt(choices.size());
     for (int i = 0; i < 500; ++i) {
         std::vector<int> order = DrawDisplayOrder(choices, random);
@@ -146,7 +146,7 @@ TEST(AnswerChoiceTest, SameSeedGivesTheSameOrder)
 {
     Random a(42);
     Random b(42);
-    const std::vector<int> choices {0, 1, 2, 3, 4};
+    const std::vector<int> choices{0, 1, 2, 3, 4};
     EXPECT_EQ(DrawDisplayOrder(choices, a), DrawDisplayOrder(choices, b));
 }
 

@@ -87,7 +87,7 @@ TEST_P(CatalogueOpeningTest, ALevelWithoutRecordOpensBehindAnOpenLevelAtTwenty)
         EXPECT_EQ(prefs->ReadInt(persistence::IterKey(Key(3, kDest)), -1), 0);
     }
     EXPECT_EQ(main->levelStates[4].state, 0);
-    EXPECT_EQ(main->levelStates[4], (levelState {0, 0, 0, 0}));
+    EXPECT_EQ(main->levelStates[4], (levelState{0, 0, 0, 0}));
     EXPECT_EQ(main->levelAmount[4], 30);
     EXPECT_FALSE(prefs->Exists(Key(4, kDest)));
     EXPECT_EQ(main->state, 100);
@@ -122,9 +122,9 @@ TEST_F(CatalogueLoadTest, FavouritesTakeTheRatingsOfTheirPhrases)
     StoreRecords(Key(1, kDest), Level(2, 3));
     prefs->WriteString(persistence::FavKey(0, kDest, 0), "9=001CA");
     RunLoad();
-    ASSERT_EQ(main->favLevels[1], (std::vector<int> {2, 0}));
+    ASSERT_EQ(main->favLevels[1], (std::vector<int>{2, 0}));
     EXPECT_NEAR(main->favStates[1][0].x, 0.2f, 1e-6);
-    EXPECT_EQ(main->favStates[1][1], (RatingPair {1, 1}));
+    EXPECT_EQ(main->favStates[1][1], (RatingPair{1, 1}));
 }
 
 TEST_F(CatalogueLoadTest, ReturnsToTheModeListOfTheBackgroundPlayersLevel)

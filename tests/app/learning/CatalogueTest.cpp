@@ -62,8 +62,8 @@ INSTANTIATE_TEST_SUITE_P(Catalogue, PartNameTest, ::testing::ValuesIn(kPartCases
 TEST(CatalogueRulesTest, CarriageReturnsDoNotChangeTheLines)
 {
     EXPECT_EQ(SplitLines("a|b\r\nc\r\n\r\nd"), SplitLines("a|b\nc\n\nd"));
-    EXPECT_EQ(SplitLines("a|b\nc\n\nd"), (std::vector<std::string> {"a|b", "c", "", "d"}));
-    EXPECT_EQ(SplitLines(""), (std::vector<std::string> {""}));
+    EXPECT_EQ(SplitLines("a|b\nc\n\nd"), (std::vector<std::string>{"a|b", "c", "", "d"}));
+    EXPECT_EQ(SplitLines(""), (std::vector<std::string>{""}));
 }
 
 struct QuotaCase {
@@ -92,10 +92,10 @@ INSTANTIATE_TEST_SUITE_P(Catalogue, CheckQuotaTest, ::testing::ValuesIn(kQuotaCa
 
 TEST(CatalogueRulesTest, ExchangePassMovesTheLaterOfEqualSumsForward)
 {
-    std::vector<int> candidates {0, 1, 2, 3};
-    std::vector<float> sums {0.5f, 0.2f, 0.2f, 0.9f};
+    std::vector<int> candidates{0, 1, 2, 3};
+    std::vector<float> sums{0.5f, 0.2f, 0.2f, 0.9f};
     OrderBySum(candidates, sums);
-    EXPECT_EQ(candidates, (std::vector<int> {2, 1, 0, 3}));
+    EXPECT_EQ(candidates, (std::vector<int>{2, 1, 0, 3}));
 }
 
 class CatalogueTest : public MainTest {
@@ -122,7 +122,7 @@ TEST_F(CatalogueTest, AvailableLevelsAreTheStoredCountsCappedAtTheSectionSize)
     prefs->WriteInt(persistence::LevelCountKey(3, 1), -4);
     main->gameSection = 1;
     main->DictionaryLevels();
-    EXPECT_EQ(main->gameLangLevels, (std::vector<int> {210, 0, 12, 0, 0}));
+    EXPECT_EQ(main->gameLangLevels, (std::vector<int>{210, 0, 12, 0, 0}));
     EXPECT_EQ(main->CatalogueLevelCount(), 12);
     main->gameLangDest = 7; // not a counted language
     EXPECT_EQ(main->CatalogueLevelCount(), 0);
@@ -139,7 +139,7 @@ TEST_F(CatalogueTest, AnOpenLevelWithoutRecordsLoadsFreshRecordsOfItsSection)
         EXPECT_EQ(main->dictState.size(), expected);
         EXPECT_EQ(main->phrasesStates.size(), expected);
         EXPECT_EQ(num, static_cast<int>(expected));
-        EXPECT_EQ(main->dictState[0], phraseState2 {});
+        EXPECT_EQ(main->dictState[0], phraseState2{});
     }
 }
 
@@ -160,16 +160,16 @@ TEST_F(CatalogueTest, LoadingRatesEachRecordAndCountsThoseNotKnown)
     int num = 0;
     EXPECT_TRUE(main->DictionaryLoadLevelState(0, 2, num));
     EXPECT_EQ(num, 2);
-    EXPECT_EQ(main->phrasesStates[0], (RatingPair {1, 1}));
+    EXPECT_EQ(main->phrasesStates[0], (RatingPair{1, 1}));
     EXPECT_NEAR(main->phrasesStates[1].x, 0.4f, 1e-6);
-    EXPECT_EQ(main->phrasesStates[2], RatingPair {});
+    EXPECT_EQ(main->phrasesStates[2], RatingPair{});
 }
 
 TEST_F(CatalogueTest, CheckLessonSpreadsTheQuotaOverTheSegmentsLevels)
 {
     SetLevelCounts(10, 10);
     // Levels 0–3: 30, 30, 5 and 0 open phrases.
-    std::vector<int> known {0, 0, 25, 30};
+    std::vector<int> known{0, 0, 25, 30};
     for (int level = 0; level < 4; ++level) {
         std::vector<phraseState2> records(30);
         for (int i = 0; i < known[static_cast<size_t>(level)]; ++i)
@@ -183,7 +183,7 @@ TEST_F(CatalogueTest, CheckLessonSpreadsTheQuotaOverTheSegmentsLevels)
     std::vector<int> perLevel(4);
     for (int locator : main->phrasesLoc)
         perLevel[static_cast<size_t>(LocatorLevel(locator))] += 1;
-    EXPECT_EQ(perLevel, (std::vector<int> {28, 28, 5, 0}));
+    EXPECT_EQ(perLevel, (std::vector<int>{28, 28, 5, 0}));
     // Levels in ascending order, no phrase twice, no known phrase.
     EXPECT_TRUE(std::is_sorted(main->phrasesLoc.begin(), main->phrasesLoc.end(),
         [](int a, int b) { return LocatorLevel(a) < LocatorLevel(b); }));
@@ -227,7 +227,7 @@ TEST_F(CatalogueTest, CheckLessonStopsAtTheFirstLevelMissingInALanguage)
     std::set<int> levels;
     for (int locator : main->phrasesLoc)
         levels.insert(LocatorLevel(locator));
-    EXPECT_EQ(levels, (std::set<int> {0, 1}));
+    EXPECT_EQ(levels, (std::set<int>{0, 1}));
 }
 
 TEST_F(CatalogueTest, CheckLessonOverKnownLevelsIsEmpty)

@@ -26,7 +26,7 @@ protected:
             prefs->WriteInt(persistence::LevelCountKey(lang, 0), levels);
         m.DictionaryLevels();
         m.FavReadStored();
-        m.phrasesStates.assign(30, RatingPair {});
+        m.phrasesStates.assign(30, RatingPair{});
         return m;
     }
 
@@ -39,7 +39,7 @@ TEST_F(FavouritesStoreTest, LevelsSevenAndTwelveAreStoredAsTheExample)
 {
     Main& m = Catalogue(20);
     m.gameIter = 431;
-    for (auto [level, phrase] : {std::pair {7, 0}, {7, 2}, {7, 25}, {12, 1}})
+    for (auto [level, phrase] : {std::pair{7, 0}, {7, 2}, {7, 25}, {12, 1}})
         m.FavUpdateList(Locator(level, phrase), 1);
     EXPECT_EQ(FavText(), "431=007ACZ,012B");
     EXPECT_EQ(prefs->ReadInt(persistence::PersonalKey(0, "iter"), -1), 431);
@@ -83,7 +83,7 @@ TEST_F(FavouritesStoreTest, ANewFavouriteTakesItsCurrentRatingPair)
     m.phrasesStates[6] = {0.4f, 0.2f};
     m.FavUpdateList(Locator(2, 6), 1);
     ASSERT_EQ(m.favStates[2].size(), 1u);
-    EXPECT_EQ(m.favStates[2][0], (RatingPair {0.4f, 0.2f}));
+    EXPECT_EQ(m.favStates[2][0], (RatingPair{0.4f, 0.2f}));
 }
 
 TEST_F(FavouritesStoreTest, StoredTextIsReadIntoOneListPerCatalogueLevel)
@@ -92,8 +92,8 @@ TEST_F(FavouritesStoreTest, StoredTextIsReadIntoOneListPerCatalogueLevel)
     Main& m = Catalogue(13);
     ASSERT_EQ(m.favLevels.size(), 13u);
     ASSERT_EQ(m.favStates.size(), 13u);
-    EXPECT_EQ(m.favLevels[7], (std::vector<int> {0, 2, 25}));
-    EXPECT_EQ(m.favLevels[12], (std::vector<int> {1}));
+    EXPECT_EQ(m.favLevels[7], (std::vector<int>{0, 2, 25}));
+    EXPECT_EQ(m.favLevels[12], (std::vector<int>{1}));
     EXPECT_EQ(m.favStates[7], std::vector<RatingPair>(3));
 }
 
@@ -130,8 +130,8 @@ TEST_F(FavouritesStoreTest, CatalogueLoadFillsTheFavouritesRatings)
     while (m.state == 55)
         m.GameLoad();
     ASSERT_EQ(m.favStates[4].size(), 2u);
-    EXPECT_EQ(m.favStates[4][0], (RatingPair {1.0f, 1.0f}));
-    EXPECT_EQ(m.favStates[4][1], (RatingPair {0.0f, 0.0f}));
+    EXPECT_EQ(m.favStates[4][0], (RatingPair{1.0f, 1.0f}));
+    EXPECT_EQ(m.favStates[4][1], (RatingPair{0.0f, 0.0f}));
 
     m.FavProgress();
     EXPECT_FLOAT_EQ(m.favState.progressX, 0.5f);
@@ -187,7 +187,7 @@ TEST_F(FavouritesStoreTest, FavouritesLessonTakesLevelThreeThenLevelNine)
     prefs->WriteString(persistence::FavKey(0, 0, 0), "5=009A,003EB");
     Main& m = Catalogue(20);
     m.DictionaryLoadFavState();
-    EXPECT_EQ(m.phrasesLoc, (std::vector<int> {3004, 3001, 9000}));
+    EXPECT_EQ(m.phrasesLoc, (std::vector<int>{3004, 3001, 9000}));
     ASSERT_EQ(m.dictState.size(), 3u);
     EXPECT_EQ(m.dictState[0].questionIter, 304);
     EXPECT_EQ(m.dictState[1].questionIter, 301);
@@ -206,7 +206,7 @@ TEST_F(FavouritesStoreTest, AnswersOfAFavouritesLessonGoBackIntoTheirLevels)
     m.gameMode = 4; // reading: text questions only
     m.gameReverseTask = 0;
     m.DictionaryLoadFavState();
-    ASSERT_EQ(m.phrasesLoc, (std::vector<int> {3004, 9000}));
+    ASSERT_EQ(m.phrasesLoc, (std::vector<int>{3004, 9000}));
     m.primaryIter = m.gameIter;
     for (int k = 0; k < 2; ++k) {
         ASSERT_TRUE(m.DictionaryGenerate());
@@ -233,7 +233,7 @@ TEST_F(FavouritesStoreTest, FavouritesLessonStopsAtTheFirstLevelMissingInALangua
     Main& m = Catalogue(10);
     m.gameLangLevels[1] = 6; // the native language has levels 0–5 only
     m.DictionaryLoadFavState();
-    EXPECT_EQ(m.phrasesLoc, (std::vector<int> {1000, 4001}));
+    EXPECT_EQ(m.phrasesLoc, (std::vector<int>{1000, 4001}));
 }
 
 TEST_F(FavouritesStoreTest, FavouriteBeyondAShortStoredLevelIsLeftOut)
@@ -242,7 +242,7 @@ TEST_F(FavouritesStoreTest, FavouriteBeyondAShortStoredLevelIsLeftOut)
     prefs->WriteString(persistence::FavKey(0, 0, 0), "5=002BZ");
     Main& m = Catalogue(5);
     m.DictionaryLoadFavState();
-    EXPECT_EQ(m.phrasesLoc, (std::vector<int> {2001}));
+    EXPECT_EQ(m.phrasesLoc, (std::vector<int>{2001}));
     EXPECT_EQ(m.dictState.size(), 1u);
 }
 

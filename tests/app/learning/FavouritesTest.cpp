@@ -24,10 +24,10 @@ struct UpdateCase {
     LevelLists after;
 };
 
-const RatingPair kA {0.1f, 0.2f};
-const RatingPair kB {0.3f, 0.4f};
-const RatingPair kC {0.5f, 0.6f};
-const RatingPair kNew {0.9f, 0.8f};
+const RatingPair kA{0.1f, 0.2f};
+const RatingPair kB{0.3f, 0.4f};
+const RatingPair kC{0.5f, 0.6f};
+const RatingPair kNew{0.9f, 0.8f};
 
 const UpdateCase kUpdateCases[] = {
     {"AddingAFavouriteTwiceChangesNothing", {{3, 5}, {kA, kB}}, 5, true, false, {{3, 5}, {kA, kB}}},
@@ -57,10 +57,10 @@ INSTANTIATE_TEST_SUITE_P(Favourites, UpdateFavouriteTest, ::testing::ValuesIn(kU
 
 TEST(FavouritesTest, CountAndPairsRunOverEveryLevelInOrder)
 {
-    const std::vector<std::vector<int>> levels {{1, 2}, {}, {7}};
-    const std::vector<std::vector<RatingPair>> states {{kA, kB}, {}, {kC}};
+    const std::vector<std::vector<int>> levels{{1, 2}, {}, {7}};
+    const std::vector<std::vector<RatingPair>> states{{kA, kB}, {}, {kC}};
     EXPECT_EQ(FavouritesCount(levels), 3);
-    EXPECT_EQ(AllFavouritePairs(states), (std::vector<RatingPair> {kA, kB, kC}));
+    EXPECT_EQ(AllFavouritePairs(states), (std::vector<RatingPair>{kA, kB, kC}));
     EXPECT_EQ(FavouritesCount({}), 0);
 }
 

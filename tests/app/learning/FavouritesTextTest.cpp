@@ -109,7 +109,7 @@ TEST(FavouritesTextTest, PhrasesSectionReadsTwentyPhrasesPerLevel)
 {
     const auto read = ReadFavourites("1=003AT U", 5, 20);
     ASSERT_TRUE(read);
-    EXPECT_EQ((*read)[3], (std::vector<int> {0, 19}));
+    EXPECT_EQ((*read)[3], (std::vector<int>{0, 19}));
 }
 
 TEST(FavouritesTextTest, ReadingGivesOneListPerCatalogueLevel)

@@ -41,8 +41,8 @@ TEST_F(HistoriesTest, AnAnswerGoesIntoTheHistoryOfTheQuestionKind)
     main->DictionaryPhraseState(3, false);
     main->gameQuestionMode = 2;
     main->DictionaryPhraseState(3, true);
-    EXPECT_EQ(main->dictState[3].learn, (std::vector<uint8_t> {1}));
-    EXPECT_EQ(main->dictState[3].listen, (std::vector<uint8_t> {0}));
+    EXPECT_EQ(main->dictState[3].learn, (std::vector<uint8_t>{1}));
+    EXPECT_EQ(main->dictState[3].listen, (std::vector<uint8_t>{0}));
     EXPECT_EQ(main->dictState[3].btime, main->Now());
     EXPECT_NEAR(main->phrasesStates[3].x, 0.2f, 1e-6);
     EXPECT_EQ(main->phrasesStates[3].y, 0.0f);
@@ -54,7 +54,7 @@ TEST_F(HistoriesTest, AnswerRebasesOlderEntriesToNow)
     main->realTimeSinceStart = 7200.5; // two hours later
     main->gameQuestionMode = 0;
     main->DictionaryPhraseState(0, true);
-    EXPECT_EQ(main->dictState[0].learn, (std::vector<uint8_t> {2 * 1 + 1, 1}));
+    EXPECT_EQ(main->dictState[0].learn, (std::vector<uint8_t>{2 * 1 + 1, 1}));
     EXPECT_EQ(main->dictState[0].btime, main->Now());
     EXPECT_NEAR(main->phrasesStates[0].x, 0.4f, 1e-6);
 }
@@ -64,7 +64,7 @@ TEST_F(HistoriesTest, AKnownPhraseKeepsItsFullRatingWhenAnswered)
     LoadLevel(0, 1, 0);
     main->gameQuestionMode = 0;
     main->DictionaryPhraseState(0, false);
-    EXPECT_EQ(main->phrasesStates[0], (RatingPair {1.0f, 1.0f}));
+    EXPECT_EQ(main->phrasesStates[0], (RatingPair{1.0f, 1.0f}));
 }
 
 TEST_F(HistoriesTest, MarkingAPhraseKnownWritesStraightIntoTheStoredLevel)
@@ -104,7 +104,7 @@ class LevelOpeningTest : public HistoriesTest,
 TEST_P(LevelOpeningTest, SavingALevelOpensTheNextFromTwenty)
 {
     const OpeningCase& c = GetParam();
-    main->levelStates.assign(3, levelState {});
+    main->levelStates.assign(3, levelState{});
     main->levelStates[0].state = 1;
     main->levelStates[1].state = c.nextState;
     LoadLevel(0, c.known, c.partial);
@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(Histories, LevelOpeningTest, ::testing::ValuesIn(kOpeni
 
 TEST_F(HistoriesTest, SavingStoresTheRecordsAndTheirHighestStamp)
 {
-    main->levelStates.assign(1, levelState {});
+    main->levelStates.assign(1, levelState{});
     LoadLevel(0, 0, 2);
     main->dictState[4].questionIter = 90;
     main->dictState[9].answerIter = 91;
@@ -136,18 +136,18 @@ TEST_F(HistoriesTest, SavingStoresTheRecordsAndTheirHighestStamp)
 
 TEST_F(HistoriesTest, SavingCopiesTheRatingsOfTheLevelsFavourites)
 {
-    main->levelStates.assign(2, levelState {});
+    main->levelStates.assign(2, levelState{});
     main->favLevels = {{}, {3, 0}};
-    main->favStates = {{}, {RatingPair {}, RatingPair {}}};
+    main->favStates = {{}, {RatingPair{}, RatingPair{}}};
     LoadLevel(1, 1, 3);
     main->DictionarySaveLevel(1);
     EXPECT_EQ(main->favStates[1][0], main->phrasesStates[3]);
-    EXPECT_EQ(main->favStates[1][1], (RatingPair {1.0f, 1.0f}));
+    EXPECT_EQ(main->favStates[1][1], (RatingPair{1.0f, 1.0f}));
 }
 
 TEST_F(HistoriesTest, ALessonOfSeveralLevelsIsSavedIntoEachAndCompletesThoseAtFull)
 {
-    main->levelStates.assign(10, levelState {0, 0, 0, 1});
+    main->levelStates.assign(10, levelState{0, 0, 0, 1});
     main->levelStates[3].state = 201; // silver, open
     // Level 3: 29 known, the lesson brings the last one to known. Level 9: untouched elsewhere.
     LoadLevel(3, 29, 0);
@@ -168,17 +168,17 @@ TEST_F(HistoriesTest, ALessonOfSeveralLevelsIsSavedIntoEachAndCompletesThoseAtFu
     EXPECT_EQ(main->levelStates[3].state, 202);
     EXPECT_EQ(prefs->ReadInt(persistence::StateKey(Key(3, 2)), 0), 202);
     EXPECT_EQ(StoredRecords(Key(3, 2))[29].state, 1);
-    EXPECT_EQ(StoredRecords(Key(9, 2))[4].learn, (std::vector<uint8_t> {1}));
+    EXPECT_EQ(StoredRecords(Key(9, 2))[4].learn, (std::vector<uint8_t>{1}));
     EXPECT_FALSE(prefs->Exists(persistence::StateKey(Key(9, 2))));
     EXPECT_EQ(main->levelStates[9].total, 0);
     // Afterwards the lists hold the last level saved.
     EXPECT_EQ(main->dictState.size(), 30u);
-    EXPECT_EQ(main->dictState[4].learn, (std::vector<uint8_t> {1}));
+    EXPECT_EQ(main->dictState[4].learn, (std::vector<uint8_t>{1}));
 }
 
 TEST_F(HistoriesTest, ALevelAlreadyAtFullIsNotCompletedAgain)
 {
-    main->levelStates.assign(1, levelState {1, 1, 100, 101});
+    main->levelStates.assign(1, levelState{1, 1, 100, 101});
     LoadLevel(0, 30, 0);
     main->phrasesLoc = {0};
     main->DictionarySaveLevels();
@@ -190,14 +190,14 @@ TEST_F(HistoriesTest, RestoringResetsKnownPhrasesAndRestartsTheLesson)
 {
     main->gameLevel = 1;
     main->gameIter = 10;
-    main->levelStates.assign(3, levelState {});
+    main->levelStates.assign(3, levelState{});
     main->levelAmount.assign(3, 0);
     LoadLevel(1, 2, 1);
     main->GameRestoreOk();
     auto stored = StoredRecords(Key(1, 2));
-    EXPECT_EQ(stored[0], (phraseState2 {11, 0, {}, {}, 0, 0}));
-    EXPECT_EQ(stored[1], (phraseState2 {12, 0, {}, {}, 0, 0}));
-    EXPECT_EQ(stored[2].learn, (std::vector<uint8_t> {1})); // state 0: unchanged
+    EXPECT_EQ(stored[0], (phraseState2{11, 0, {}, {}, 0, 0}));
+    EXPECT_EQ(stored[1], (phraseState2{12, 0, {}, {}, 0, 0}));
+    EXPECT_EQ(stored[2].learn, (std::vector<uint8_t>{1})); // state 0: unchanged
     EXPECT_EQ(main->gameIter, 12);
     EXPECT_EQ(prefs->ReadInt("0_iter", 0), 12);
     EXPECT_EQ(main->levelAmount[1], 30);
@@ -208,7 +208,7 @@ TEST_F(HistoriesTest, RestoringALevelWithNothingKnownStillSavesItAndRestarts)
 {
     main->gameLevel = 0;
     main->gameIter = 10;
-    main->levelStates.assign(1, levelState {});
+    main->levelStates.assign(1, levelState{});
     main->levelAmount.assign(1, 0);
     main->GameRestoreOk();
     EXPECT_EQ(main->gameIter, 10);

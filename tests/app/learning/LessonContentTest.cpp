@@ -174,14 +174,14 @@ TEST_F(LessonContentTest, AFavouritesLessonGetsTwentyTimesTheLoadingTime)
     main->favLevels.assign(10, {});
     main->favStates.assign(10, {});
     main->favLevels[3] = {4, 1};
-    main->favStates[3] = {RatingPair {}, RatingPair {}};
+    main->favStates[3] = {RatingPair{}, RatingPair{}};
     main->gameLevel = 991;
     main->gameMode = 4;
     main->realTimeSinceStart = 2.0;
     ASSERT_EQ(main->LessonContentStart().kind, Kind::Waiting);
     EXPECT_FLOAT_EQ(main->loadingTime, 102.0f);
     ASSERT_EQ(PollUntilDone().kind, Kind::Ready);
-    EXPECT_EQ(main->phrasesDest, (std::vector<std::string> {"3:3:4", "3:3:1"}));
+    EXPECT_EQ(main->phrasesDest, (std::vector<std::string>{"3:3:4", "3:3:1"}));
 }
 
 TEST_F(LessonContentTest, ALevelComingBackInALaterRunIsFetchedAgain)
@@ -191,11 +191,11 @@ TEST_F(LessonContentTest, ALevelComingBackInALaterRunIsFetchedAgain)
     WriteLevel(2, 1);
     WriteLevel(2, 3);
     main->phrasesLoc = {1003, 2000, 1004};
-    std::vector<int> langs {1001, 3003};
+    std::vector<int> langs{1001, 3003};
     ASSERT_EQ(phrases->LanguagesInit(langs, main->phrasesLoc), 0);
     main->loadingTime = 1000.0f;
     ASSERT_EQ(PollUntilDone().kind, Kind::Ready);
-    EXPECT_EQ(main->phrasesSrc, (std::vector<std::string> {"1:1:3", "1:2:0", "1:1:4"}));
+    EXPECT_EQ(main->phrasesSrc, (std::vector<std::string>{"1:1:3", "1:2:0", "1:1:4"}));
 }
 
 } // namespace

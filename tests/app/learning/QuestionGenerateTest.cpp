@@ -26,8 +26,8 @@ protected:
         m.gameLevel = 0;
         m.gameIter = 100;
         m.primaryIter = 100;
-        m.dictState.assign(static_cast<size_t>(entries), phraseState2 {});
-        m.phrasesStates.assign(static_cast<size_t>(entries), RatingPair {});
+        m.dictState.assign(static_cast<size_t>(entries), phraseState2{});
+        m.phrasesStates.assign(static_cast<size_t>(entries), RatingPair{});
         m.phrasesLoc.clear();
         for (int i = 0; i < entries; ++i)
             m.phrasesLoc.push_back(section * 1000000 + i);
@@ -36,7 +36,7 @@ protected:
                 lines.push_back("word" + std::to_string(i));
         m.phrasesDest = lines;
         m.phrasesSrc = lines;
-        m.levelStates.assign(1, levelState {0.0f, 0.0f, 0, 1});
+        m.levelStates.assign(1, levelState{0.0f, 0.0f, 0, 1});
         return m;
     }
 };
@@ -81,7 +81,7 @@ TEST_F(QuestionGenerateTest, IntroAsksEveryPhraseOnceWithItselfAsTheOnlyChoice)
     for (int k = 0; k < 8; ++k) {
         ASSERT_TRUE(m.DictionaryGenerate()) << k;
         EXPECT_EQ(m.gameQuestionMode, learning::kTextQuestion);
-        EXPECT_EQ(m.gameAnswerList, std::vector<int> {m.gameQuestion});
+        EXPECT_EQ(m.gameAnswerList, std::vector<int>{m.gameQuestion});
         asked.insert(m.gameQuestion);
     }
     EXPECT_EQ(asked.size(), 8u);
@@ -128,7 +128,7 @@ TEST_F(QuestionGenerateTest, PhrasesSectionOffersTheThreeVariantsInRandomOrder)
         ASSERT_TRUE(m.DictionaryGenerate());
         std::vector<int> sorted = m.gameAnswerList;
         std::sort(sorted.begin(), sorted.end());
-        EXPECT_EQ(sorted, (std::vector<int> {0, 1, 2}));
+        EXPECT_EQ(sorted, (std::vector<int>{0, 1, 2}));
         orders.insert(m.gameAnswerList);
     }
     EXPECT_GT(orders.size(), 3u);
@@ -143,7 +143,7 @@ TEST_F(QuestionGenerateTest, WritingHelloGivesItsLettersThenOthersSortedForShow)
     EXPECT_EQ(m.gameAnswerStageMax, 5);
     ASSERT_GE(m.gameAnswerStages.size(), 5u);
     EXPECT_EQ(std::vector<std::string>(m.gameAnswerStages.begin(), m.gameAnswerStages.begin() + 5),
-        (std::vector<std::string> {"h", "e", "l", "l", "o"}));
+        (std::vector<std::string>{"h", "e", "l", "l", "o"}));
     EXPECT_LE(m.gameAnswerStages.size(), 8u);
     std::vector<int> all(m.gameAnswerStages.size());
     std::iota(all.begin(), all.end(), 0);
@@ -204,13 +204,13 @@ TEST_F(QuestionGenerateTest, ListeningQuestionsGetChoicesWeakestAtListening)
     ASSERT_TRUE(m.DictionaryGenerate());
     EXPECT_EQ(m.gameQuestion, 0);
     std::set<int> offered(m.gameAnswerList.begin(), m.gameAnswerList.end());
-    EXPECT_EQ(offered, (std::set<int> {0, 3, 4, 5, 2}));
+    EXPECT_EQ(offered, (std::set<int>{0, 3, 4, 5, 2}));
 }
 
 TEST_F(QuestionGenerateTest, LearnEndsOnAFullyRatedLevelBelowOneHundredOnly)
 {
     Main& m = Lesson(learning::kModeLearn, 0, 3);
-    m.phrasesStates.assign(3, RatingPair {1.0f, 1.0f});
+    m.phrasesStates.assign(3, RatingPair{1.0f, 1.0f});
     m.levelStates[0].total = 99;
     EXPECT_FALSE(m.DictionaryGenerate());
     m.levelStates[0].total = 100;
@@ -221,7 +221,7 @@ TEST_F(QuestionGenerateTest, FavouritesLearnRuleUsesTheFavouritesTotal)
 {
     Main& m = Lesson(learning::kModeLearn, 0, 3);
     m.gameLevel = kFavouritesLevel;
-    m.phrasesStates.assign(3, RatingPair {1.0f, 1.0f});
+    m.phrasesStates.assign(3, RatingPair{1.0f, 1.0f});
     m.levelStates[0].total = 100; // not the favourites' record
     m.favState.total = 80;
     EXPECT_FALSE(m.DictionaryGenerate());

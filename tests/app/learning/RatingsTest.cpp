@@ -112,7 +112,7 @@ TEST(RatingsTest, KnownPhraseRatesFullInBothDirections)
 {
     phraseState2 known;
     known.state = 1;
-    EXPECT_EQ(RateRecord(known, kNow, kGrid), (RatingPair {1.0f, 1.0f}));
+    EXPECT_EQ(RateRecord(known, kNow, kGrid), (RatingPair{1.0f, 1.0f}));
     phraseState2 learning;
     learning.learn = {1};
     learning.listen = {1, 1};
@@ -194,7 +194,7 @@ TEST(RatingsTest, ClockThatWentBackLeavesTheHistoryAlone)
     record.btime = kNow + 100;
     record.learn = {5};
     Rebase(record, kNow, kGrid);
-    EXPECT_EQ(record.learn, (std::vector<uint8_t> {5}));
+    EXPECT_EQ(record.learn, (std::vector<uint8_t>{5}));
     EXPECT_EQ(record.btime, kNow + 100);
 }
 
@@ -209,9 +209,9 @@ TEST(RatingsTest, TheTwentyFirstTextAnswerDropsTheOldestAndLeavesListeningAlone)
     EXPECT_EQ(record.learn.size(), 20u);
     EXPECT_EQ(record.learn.front(), 0); // the second answer is now the oldest
     EXPECT_EQ(record.learn.back(), 0);
-    EXPECT_EQ(record.listen, (std::vector<uint8_t> {1, 1}));
+    EXPECT_EQ(record.listen, (std::vector<uint8_t>{1, 1}));
     AppendAnswer(record, 1, true);
-    EXPECT_EQ(record.listen, (std::vector<uint8_t> {1, 1, 1}));
+    EXPECT_EQ(record.listen, (std::vector<uint8_t>{1, 1, 1}));
     AppendAnswer(record, 5, true);
     EXPECT_EQ(record.listen.size(), 3u);
     EXPECT_EQ(record.learn.size(), 20u);
@@ -233,8 +233,8 @@ TEST(RatingsTest, ConversionTurnsAnswerTimesIntoBoundedGridAges)
     EXPECT_EQ(record.btime, kNow);
     int twentyDays = TimeInterval(kGrid, 20 * kDay, 127);
     EXPECT_EQ(record.learn,
-        (std::vector<uint8_t> {static_cast<uint8_t>(twentyDays * 2 + 1), 1 * 2, 1 * 2 + 1}));
-    EXPECT_EQ(record.listen, (std::vector<uint8_t> {1}));
+        (std::vector<uint8_t>{static_cast<uint8_t>(twentyDays * 2 + 1), 1 * 2, 1 * 2 + 1}));
+    EXPECT_EQ(record.listen, (std::vector<uint8_t>{1}));
 }
 
 TEST(RatingsTest, HighestIterLooksAtBothStamps)
@@ -244,7 +244,7 @@ TEST(RatingsTest, HighestIterLooksAtBothStamps)
     records[1].answerIter = 9;
     records[2].questionIter = 7;
     EXPECT_EQ(HighestIter(records), 9);
-    EXPECT_EQ(HighestIter(std::vector<phraseState2> {}), 0);
+    EXPECT_EQ(HighestIter(std::vector<phraseState2>{}), 0);
 }
 
 } // namespace

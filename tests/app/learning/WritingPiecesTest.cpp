@@ -55,20 +55,20 @@ INSTANTIATE_TEST_SUITE_P(WritingPieces, AnswerPiecesTest, ::testing::ValuesIn(kP
 
 TEST(WritingPiecesTest, LentLettersLeaveOutHyphensAndApostrophes)
 {
-    EXPECT_EQ(LentPieces("rock'n-roll", 0), (Pieces {"r", "o", "c", "k", "n", "r", "o", "l", "l"}));
-    EXPECT_EQ(LentPieces("¿Qué tal?", 1), (Pieces {"qué", "tal"}));
+    EXPECT_EQ(LentPieces("rock'n-roll", 0), (Pieces{"r", "o", "c", "k", "n", "r", "o", "l", "l"}));
+    EXPECT_EQ(LentPieces("¿Qué tal?", 1), (Pieces{"qué", "tal"}));
 }
 
 TEST(WritingPiecesTest, DecomposedAccentStaysWithItsLetter)
 {
     // "e" followed by a combining acute accent is one tile, not a lone accent.
-    EXPECT_EQ(SplitCharacters("Ole\xCC\x81"), (Pieces {"O", "l", "e\xCC\x81"}));
+    EXPECT_EQ(SplitCharacters("Ole\xCC\x81"), (Pieces{"O", "l", "e\xCC\x81"}));
     EXPECT_EQ(SplitCharacters("Привет").size(), 6u);
     // A malformed byte is kept as a character of its own, and nothing is read past the end.
     EXPECT_EQ(SplitCharacters("a\xFF"
                               "b"),
-        (Pieces {"a", "\xFF", "b"}));
-    EXPECT_EQ(SplitCharacters("a\xC3"), (Pieces {"a", "\xC3"}));
+        (Pieces{"a", "\xFF", "b"}));
+    EXPECT_EQ(SplitCharacters("a\xC3"), (Pieces{"a", "\xC3"}));
 }
 
 struct CountCase {
@@ -125,7 +125,7 @@ int CheckTiles(const WritingTiles& tiles, const Pieces& answer)
 
 TEST(WritingPiecesTest, HelloGetsTwoOrThreeOtherLetters)
 {
-    const std::vector<std::string> lines {"Hello", "Thank you", "Goodbye", "Water", "Bread"};
+    const std::vector<std::string> lines{"Hello", "Thank you", "Goodbye", "Water", "Bread"};
     std::set<int> extraCounts;
     for (uint32_t seed = 1; seed <= 200; ++seed) {
         Random random(seed);
@@ -141,7 +141,7 @@ TEST(WritingPiecesTest, HelloGetsTwoOrThreeOtherLetters)
 
 TEST(WritingPiecesTest, DondeEstaGetsThreeOrFourOtherWords)
 {
-    const std::vector<std::string> lines {"¿Dónde está?|¿Dónde es?|¿Cuándo está?",
+    const std::vector<std::string> lines{"¿Dónde está?|¿Dónde es?|¿Cuándo está?",
         "Buenos días, señor|x|y", "¡Muchas gracias!|x|y", "¿Cómo te llamas?|x|y"};
     std::set<int> extraCounts;
     for (uint32_t seed = 1; seed <= 200; ++seed) {
@@ -159,31 +159,31 @@ TEST(WritingPiecesTest, LineWithoutPiecesGetsNoTiles)
 {
     Random random(1);
     const WritingTiles tiles
-        = BuildWritingTiles(1, std::vector<std::string> {"Hello", "¿?"}, 1, random);
+        = BuildWritingTiles(1, std::vector<std::string>{"Hello", "¿?"}, 1, random);
     EXPECT_EQ(tiles.stageMax, 0);
     EXPECT_TRUE(tiles.stages.empty());
     EXPECT_TRUE(tiles.numbers.empty());
-    EXPECT_TRUE(BuildWritingTiles(5, std::vector<std::string> {"Hello"}, 0, random).stages.empty());
+    EXPECT_TRUE(BuildWritingTiles(5, std::vector<std::string>{"Hello"}, 0, random).stages.empty());
 }
 
 TEST(WritingPiecesTest, TilesAreShownInAlphabeticalOrder)
 {
-    const Pieces stages {"h", "e", "l", "l", "o", "b", "á", "a", "z"};
-    const std::vector<int> numbers {0, 1, 2, 3, 4, 5, 6, 7, 8};
+    const Pieces stages{"h", "e", "l", "l", "o", "b", "á", "a", "z"};
+    const std::vector<int> numbers{0, 1, 2, 3, 4, 5, 6, 7, 8};
     const std::vector<int> order = OrderPieces(numbers, stages);
     Pieces shown;
     for (int k : order)
         shown.push_back(stages[k]);
-    EXPECT_EQ(shown, (Pieces {"a", "á", "b", "e", "h", "l", "l", "o", "z"}));
+    EXPECT_EQ(shown, (Pieces{"a", "á", "b", "e", "h", "l", "l", "o", "z"}));
     EXPECT_TRUE(std::is_permutation(order.begin(), order.end(), numbers.begin()));
 }
 
 TEST(WritingPiecesTest, WordOrderIsCultureAwareNotByteOrder)
 {
     // By bytes "Zebra" < "apple" < "éclair"; the learner expects apple, éclair, zebra.
-    const Pieces stages {"éclair", "zebra", "apple"};
-    const std::vector<int> order = OrderPieces(std::vector<int> {0, 1, 2}, stages);
-    EXPECT_EQ(order, (std::vector<int> {2, 0, 1}));
+    const Pieces stages{"éclair", "zebra", "apple"};
+    const std::vector<int> order = OrderPieces(std::vector<int>{0, 1, 2}, stages);
+    EXPECT_EQ(order, (std::vector<int>{2, 0, 1}));
 }
 
 } // namespace

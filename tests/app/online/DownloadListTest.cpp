@@ -44,7 +44,7 @@ struct UpdateCase {
 };
 
 // Language 0 has 5 levels in section 0 and 2 in section 1; language 1 has 3 and 0; two languages.
-const std::vector<std::array<int, 2>> kCounts {{5, 2}, {3, 0}};
+const std::vector<std::array<int, 2>> kCounts{{5, 2}, {3, 0}};
 
 const UpdateCase kUpdateCases[] = {
     {"LevelsTheDeviceLacksAreNotFetched", "500,100200,301,100001", {}},

@@ -61,7 +61,7 @@ TEST_F(DownloadTest, TheListFollowsTheNativeLanguageFirst)
     Section(10, 12, 15);
     device->main->PartActionDownload(0);
     EXPECT_EQ(device->main->downloadData.levels,
-        (std::vector<int> {1000, 1100, 1200, 1202, 1300, 1302, 1400, 1402}));
+        (std::vector<int>{1000, 1100, 1200, 1202, 1300, 1302, 1400, 1402}));
     EXPECT_EQ(device->prefs->ReadInt("log", 0), 3);
     EXPECT_EQ(device->main->state, 40);
 }
@@ -73,7 +73,7 @@ TEST_F(DownloadTest, MoreLevelsArriveAndAreCounted)
         server.SetLevelFile(key, "phrase of " + std::to_string(key) + "\nsecond|variant\n");
     Main& main = *device->main;
     main.PartActionDownload(0);
-    ASSERT_EQ(main.downloadData.levels, (std::vector<int> {102, 200, 202}));
+    ASSERT_EQ(main.downloadData.levels, (std::vector<int>{102, 200, 202}));
     ASSERT_TRUE(RunDownload());
     EXPECT_EQ(main.state, 50) << "the catalogue is loaded again";
     EXPECT_FLOAT_EQ(main.downloadBar, 1.0f);
@@ -139,7 +139,7 @@ TEST_F(DownloadTest, AFailedFileStopsTheDownloadAndKeepsWhatArrived)
     EXPECT_EQ(main.messageShown->text, "[2] " + main.InterfaceText(127));
     EXPECT_TRUE(device->prefs->Exists("log")) << "the next intro reports it";
     ASSERT_TRUE(device->Settle());
-    EXPECT_EQ(server.Reports(), (std::vector<std::string> {"download_error_2"}));
+    EXPECT_EQ(server.Reports(), (std::vector<std::string>{"download_error_2"}));
     ASSERT_EQ(main.messageShown->buttons.size(), 1u);
     EXPECT_EQ(main.messageShown->buttons[0].text, main.InterfaceText(54));
     main.MessagePress(0);
@@ -164,7 +164,7 @@ TEST_F(DownloadTest, AFileOverItsDeadlineFailsWithEleven)
     ASSERT_TRUE(main.messageShown);
     EXPECT_EQ(main.messageShown->text, "[11] " + main.InterfaceText(127));
     ASSERT_TRUE(device->Settle());
-    EXPECT_EQ(server.Reports(), (std::vector<std::string> {"download_error_11"}));
+    EXPECT_EQ(server.Reports(), (std::vector<std::string>{"download_error_11"}));
 }
 
 TEST_F(DownloadTest, AnUnreachableServerFailsWithOne)
@@ -189,7 +189,7 @@ TEST_F(DownloadTest, ADataUpdateReplacesChangedLevelsWithoutCounting)
     main.infoData.siteBaseVersion = 7;
     main.infoData.siteBaseVersionNew = 8;
     main.PartActionDownload(1);
-    EXPECT_EQ(main.downloadData.levels, (std::vector<int> {100, 202}));
+    EXPECT_EQ(main.downloadData.levels, (std::vector<int>{100, 202}));
     ASSERT_TRUE(RunDownload());
     EXPECT_EQ(main.state, 90);
     EXPECT_EQ(FileText(100), "new\n");

@@ -207,7 +207,7 @@ TEST_F(InfoTest, AcceptingTheOfferStartsTheDataUpdate)
     EXPECT_EQ(main.stateMenu, 0);
     EXPECT_EQ(main.state, 40);
     EXPECT_EQ(main.downloadData.mode, 1);
-    EXPECT_EQ(main.downloadData.levels, (std::vector<int> {2, 102}));
+    EXPECT_EQ(main.downloadData.levels, (std::vector<int>{2, 102}));
 }
 
 struct AdvertCase {

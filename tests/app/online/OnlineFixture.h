@@ -45,7 +45,7 @@ public:
     SilentPeer()
     {
         fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr {};
+        sockaddr_in addr{};
         addr.sin_family = AF_INET;
         addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t len = sizeof addr;
@@ -194,13 +194,13 @@ public:
         EXPECT_TRUE(credentials) << error;
         resources = std::make_unique<device::Resources>(dir / "resources");
         phrases
-            = std::make_unique<device::PhraseService>(dir / "data", server::ServerConfig {}.appId);
+            = std::make_unique<device::PhraseService>(dir / "data", server::ServerConfig{}.appId);
         net::HttpSettings settings;
         settings.caFile = certs.caFile;
         settings.connectTimeoutSeconds = 2;
         settings.stallSeconds = 2;
         http = std::make_unique<net::Http>(settings);
-        Platform platform {*prefs, *credentials, *resources, *phrases, random};
+        Platform platform{*prefs, *credentials, *resources, *phrases, random};
         platform.http = http.get();
         main = std::make_unique<Main>(platform);
         main->wallClockUtc = kTestWallClock;
@@ -296,7 +296,7 @@ public:
     }
 
     fs::path dir;
-    Random random {11};
+    Random random{11};
     std::optional<store::Preferences> prefs;
     std::optional<store::Credentials> credentials;
     std::unique_ptr<device::Resources> resources;

@@ -55,7 +55,7 @@ TEST_F(RequestsTest, ReportsOfSafeTextsReachTheServerAndOthersAreDropped)
     main.Report("download_error_11");
     ASSERT_TRUE(device->Settle());
     EXPECT_EQ(
-        server.Reports(), (std::vector<std::string> {"download_stuck_63", "download_error_11"}));
+        server.Reports(), (std::vector<std::string>{"download_stuck_63", "download_error_11"}));
 }
 
 TEST_F(RequestsTest, AFormPostWritesZeroThenTheAnswer)
@@ -111,7 +111,7 @@ TEST_F(RequestsTest, AFormPostWithDataStoresAndTheBytesComeBack)
 
 TEST_F(RequestsTest, WithoutAnHttpClientRequestsFailAtOnce)
 {
-    Platform platform {
+    Platform platform{
         *device->prefs, *device->credentials, *device->resources, *device->phrases, device->random};
     Main bare(platform);
     bare.GetFile("https://127.0.0.1:1/x");

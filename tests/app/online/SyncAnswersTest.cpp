@@ -88,7 +88,7 @@ protected:
     server::CertFiles certs;
     std::unique_ptr<httplib::SSLServer> peer;
     std::thread serving;
-    std::atomic<int> saves {0};
+    std::atomic<int> saves{0};
     std::unique_ptr<Device> device;
 };
 

@@ -132,8 +132,8 @@ TEST_F(SyncTest, TheBarCountsFetchesThenSends)
         },
         [&] { return main.state != 65; }));
     EXPECT_EQ(main.state, 90);
-    EXPECT_EQ(main.syncData.levels[0], (std::vector<int> {2, 102}));
-    EXPECT_EQ(main.syncData.levels[1], (std::vector<int> {202}));
+    EXPECT_EQ(main.syncData.levels[0], (std::vector<int>{2, 102}));
+    EXPECT_EQ(main.syncData.levels[1], (std::vector<int>{202}));
     ASSERT_EQ(bars.size(), 4u);
     EXPECT_FLOAT_EQ(bars[1], 1.0f / 3);
     EXPECT_FLOAT_EQ(bars[2], 2.0f / 3);

@@ -28,15 +28,15 @@ void PutInt(std::vector<uint8_t>& out, int32_t v)
 
 TEST(PackedFormsTest, OneRecordWithEmptyHistoriesIsSixteenBytes)
 {
-    std::vector<phraseState2> records {Record(0x01020304, 7, 9, 1, {}, {})};
+    std::vector<phraseState2> records{Record(0x01020304, 7, 9, 1, {}, {})};
     auto bytes = PackLevelBytes(2, records);
-    std::vector<uint8_t> expected {2, 4, 3, 2, 1, 7, 0, 0, 0, 9, 0, 0, 0, 1, 0, 0};
+    std::vector<uint8_t> expected{2, 4, 3, 2, 1, 7, 0, 0, 0, 9, 0, 0, 0, 1, 0, 0};
     EXPECT_EQ(bytes, expected);
 }
 
 TEST(PackedFormsTest, CurrentPackRoundTripsEveryField)
 {
-    std::vector<phraseState2> records {
+    std::vector<phraseState2> records{
         Record(123456, 40, 41, 0, {1, 3, 4}, {7}), Record(-5, 0, 0, 1, {}, {2, 2, 2, 2})};
     auto parsed = ParseCurrentPack(PackLevelBytes(1, records));
     ASSERT_TRUE(parsed);
@@ -46,7 +46,7 @@ TEST(PackedFormsTest, CurrentPackRoundTripsEveryField)
 
 TEST(PackedFormsTest, LevelStateAloneParsesAsAPackWithoutRecords)
 {
-    auto parsed = ParseCurrentPack(std::vector<uint8_t> {5});
+    auto parsed = ParseCurrentPack(std::vector<uint8_t>{5});
     ASSERT_TRUE(parsed);
     EXPECT_EQ(parsed->levelState, 5);
     EXPECT_TRUE(parsed->records.empty());
@@ -57,7 +57,7 @@ TEST(PackedFormsTest, OverlongHistoryKeepsItsNewestEntries)
     std::vector<uint8_t> learn(300);
     for (size_t i = 0; i < learn.size(); ++i)
         learn[i] = static_cast<uint8_t>(i);
-    auto parsed = ParseCurrentPack(PackLevelBytes(1, std::vector {Record(0, 1, 1, 0, learn, {})}));
+    auto parsed = ParseCurrentPack(PackLevelBytes(1, std::vector{Record(0, 1, 1, 0, learn, {})}));
     ASSERT_TRUE(parsed);
     ASSERT_EQ(parsed->records[0].learn.size(), 255u);
     EXPECT_EQ(parsed->records[0].learn.back(), learn.back());
@@ -86,7 +86,7 @@ TEST(PackedFormsTest, PreviousPackReadsItsInt32Fields)
     ASSERT_EQ(parsed->records.size(), 1u);
     EXPECT_EQ(parsed->records[0].questionIter, 10);
     EXPECT_EQ(parsed->records[0].answerIter, 11);
-    EXPECT_EQ(parsed->records[0].learn, (std::vector<int32_t> {2001, 4000}));
+    EXPECT_EQ(parsed->records[0].learn, (std::vector<int32_t>{2001, 4000}));
     EXPECT_TRUE(parsed->records[0].listen.empty());
 }
 
@@ -97,7 +97,7 @@ struct BadPackCase {
 
 std::vector<BadPackCase> BadCurrentCases()
 {
-    auto good = PackLevelBytes(1, std::vector {Record(1, 2, 3, 0, {1, 2}, {3})});
+    auto good = PackLevelBytes(1, std::vector{Record(1, 2, 3, 0, {1, 2}, {3})});
     auto truncated = good;
     truncated.pop_back();
     auto trailing = good;

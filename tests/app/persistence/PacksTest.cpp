@@ -25,7 +25,7 @@ std::vector<uint8_t> Zipped(const std::vector<uint8_t>& bytes)
 {
     auto zipped = codec::Zip(bytes);
     EXPECT_TRUE(zipped);
-    return zipped.value_or(std::vector<uint8_t> {});
+    return zipped.value_or(std::vector<uint8_t>{});
 }
 
 std::vector<uint8_t> Zipped(std::string_view text)
@@ -85,7 +85,7 @@ TEST_F(PacksTest, LevelIterIsComputedOnceAndStored)
 TEST_F(PacksTest, UnpackStoresANewerLevelAndRaisesTheCounter)
 {
     main->gameIter = 10;
-    std::vector<phraseState2> received {Record(30, 31, {3, 5}, 123456), Record(2, 2)};
+    std::vector<phraseState2> received{Record(30, 31, {3, 5}, 123456), Record(2, 2)};
     ASSERT_TRUE(
         main->DictionaryLevelUnpack(kLid, Zipped(persistence::PackLevelBytes(2, received))));
     EXPECT_EQ(StoredRecords(LevelKey()), received);
@@ -101,7 +101,7 @@ TEST_F(PacksTest, UnpackOfAPackAsNewAsTheStoredLevelChangesNothing)
     prefs->WriteInt(persistence::IterKey(LevelKey()), 31);
     std::string before = prefs->ReadString(LevelKey(), "");
     EXPECT_FALSE(main->DictionaryLevelUnpack(
-        kLid, Zipped(persistence::PackLevelBytes(1, std::vector {Record(31, 5)}))));
+        kLid, Zipped(persistence::PackLevelBytes(1, std::vector{Record(31, 5)}))));
     EXPECT_EQ(prefs->ReadString(LevelKey(), ""), before);
     EXPECT_FALSE(prefs->Exists(persistence::StateKey(LevelKey())));
 }
@@ -122,14 +122,14 @@ TEST_F(PacksTest, PreviousFormPackIsConvertedWithTimeBaseNow)
     auto stored = StoredRecords(LevelKey());
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0].btime, now);
-    EXPECT_EQ(stored[0].learn, (std::vector<uint8_t> {2 * 2 + 1, 0}));
+    EXPECT_EQ(stored[0].learn, (std::vector<uint8_t>{2 * 2 + 1, 0}));
     EXPECT_EQ(prefs->ReadInt(persistence::StateKey(LevelKey()), 0), 1);
 }
 
 TEST_F(PacksTest, CurrentPackWhoseFirstTimeBaseHasZeroLowBytesReadsAsCurrent)
 {
     // A never-answered first phrase has btime 0, so bytes 1–3 are zero like a previous pack's.
-    std::vector<phraseState2> received {Record(0, 0), Record(9, 10, {1}, 0x01000000)};
+    std::vector<phraseState2> received{Record(0, 0), Record(9, 10, {1}, 0x01000000)};
     auto bytes = persistence::PackLevelBytes(1, received);
     ASSERT_EQ(bytes[1] | bytes[2] | bytes[3], 0);
     ASSERT_TRUE(main->DictionaryLevelUnpack(kLid, Zipped(bytes)));
@@ -143,12 +143,12 @@ struct RefusedPackCase {
 
 std::vector<RefusedPackCase> RefusedPackCases()
 {
-    auto good = persistence::PackLevelBytes(1, std::vector {Record(5, 5, {1})});
+    auto good = persistence::PackLevelBytes(1, std::vector{Record(5, 5, {1})});
     auto trailing = good;
     trailing.push_back(7);
     return {
         {"NotAnArchive", {1, 2, 3, 4}},
-        {"StateByteOnly", Zipped(std::vector<uint8_t> {1})},
+        {"StateByteOnly", Zipped(std::vector<uint8_t>{1})},
         {"TrailingByte", Zipped(trailing)},
         {"TruncatedRecord", Zipped(std::vector<uint8_t>(good.begin(), good.end() - 2))},
     };
@@ -221,7 +221,7 @@ TEST_F(PacksTest, FavUnpackRefusesOlderOrMalformedFavourites)
     EXPECT_FALSE(main->FavUnpack(kLid, Zipped("39=003AB")));
     EXPECT_FALSE(main->FavUnpack(kLid, Zipped("50")));
     EXPECT_FALSE(main->FavUnpack(kLid, Zipped("x=003AB")));
-    EXPECT_FALSE(main->FavUnpack(kLid, std::vector<uint8_t> {9, 9}));
+    EXPECT_FALSE(main->FavUnpack(kLid, std::vector<uint8_t>{9, 9}));
     EXPECT_EQ(prefs->ReadString(persistence::FavKey(0, 2, 0), ""), "40=001B");
     EXPECT_EQ(main->gameIter, 0);
 }

@@ -48,13 +48,13 @@ TEST_F(ProfilesTest, MissingProfileListIsTheCurrentProfile)
 {
     main->gameUser = 3;
     main->UsersLoad();
-    EXPECT_EQ(main->userIds, (std::vector<int> {3}));
+    EXPECT_EQ(main->userIds, (std::vector<int>{3}));
 }
 
 TEST_F(ProfilesTest, AddingGivesTheLastIdPlusOneAndMakesItCurrent)
 {
     ThreeProfiles(0);
-    EXPECT_EQ(main->userIds, (std::vector<int> {0, 1, 2}));
+    EXPECT_EQ(main->userIds, (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(prefs->ReadString("uids", ""), "0,1,2");
     main->UserAdd();
     EXPECT_EQ(main->gameUser, 3);
@@ -88,7 +88,7 @@ TEST_F(ProfilesTest, TheOnlyProfileIsNotDeleted)
     EXPECT_FALSE(main->UserDeleteQuestion());
     main->UserDeleteOk();
     EXPECT_EQ(prefs->ReadInt("0_scale", 0), 4);
-    EXPECT_EQ(main->userIds, (std::vector<int> {0}));
+    EXPECT_EQ(main->userIds, (std::vector<int>{0}));
 }
 
 TEST_F(ProfilesTest, DeletionRemovesEveryKeyOfTheProfileAndNothingOfOthers)
@@ -120,7 +120,7 @@ TEST_F(ProfilesTest, DeletionRemovesEveryKeyOfTheProfileAndNothingOfOthers)
     for (const auto& entry : prefs->List())
         if (entry.key.rfind("1_", 0) == 0)
             left.push_back(entry.key);
-    EXPECT_EQ(left, (std::vector<std::string> {Key(5, 0, 1)}));
+    EXPECT_EQ(left, (std::vector<std::string>{Key(5, 0, 1)}));
     EXPECT_FALSE(credentials->Exists("1_pass"));
     EXPECT_TRUE(prefs->Exists("0_scale"));
     EXPECT_TRUE(prefs->Exists(Key(0, 0, 0)));
@@ -202,7 +202,7 @@ TEST_F(ProfilesTest, ConversionVisitsTheListedProfilesUpToTheFirstGap)
     phraseState old;
     old.questionIter = 3;
     old.learn = {(300000000 - 4000) * 2 + 1};
-    std::string oldText = codec::ObjectToString(std::vector<phraseState> {old});
+    std::string oldText = codec::ObjectToString(std::vector<phraseState>{old});
     for (int user : {0, 1, 2}) {
         prefs->WriteString(Key(0, 0, user), oldText);
         prefs->WriteString(Key(2, 0, user), oldText); // level 1 missing: never visited
@@ -213,7 +213,7 @@ TEST_F(ProfilesTest, ConversionVisitsTheListedProfilesUpToTheFirstGap)
     EXPECT_EQ(StoredRecords(Key(0, 0, 0)).size(), 1u);
     EXPECT_EQ(StoredRecords(Key(0, 0, 2)).size(), 1u);
     EXPECT_EQ(StoredRecords(Key(1000, 3, 2)).size(), 1u);
-    EXPECT_EQ(StoredRecords(Key(0, 0, 2))[0].learn, (std::vector<uint8_t> {3}));
+    EXPECT_EQ(StoredRecords(Key(0, 0, 2))[0].learn, (std::vector<uint8_t>{3}));
     EXPECT_EQ(prefs->ReadString(Key(0, 0, 1), ""), oldText);
     EXPECT_EQ(prefs->ReadString(Key(2, 0, 0), ""), oldText);
 }

@@ -40,7 +40,7 @@ TEST_P(UnreadableRecordsTest, LoadAsFreshRecordsAndAreKeptAsideBeforeTheNextSave
 {
     const std::string key = Key(0);
     prefs->WriteString(key, GetParam().stored);
-    main->levelStates.assign(2, levelState {});
+    main->levelStates.assign(2, levelState{});
 
     int num = 0;
     EXPECT_TRUE(main->DictionaryLoadLevelState(0, 0, num));
@@ -86,10 +86,10 @@ TEST_F(StoredRecordsTest, RecordsSurviveAStoreAndLoadUnchanged)
     r.listen = {0, 2};
     r.state = 1;
     r.btime = 299999999;
-    main->RecordsWrite(Key(3), std::vector {r, phraseState2 {}});
+    main->RecordsWrite(Key(3), std::vector{r, phraseState2{}});
     auto back = main->RecordsRead(Key(3));
     ASSERT_TRUE(back);
-    EXPECT_EQ(*back, (std::vector {r, phraseState2 {}}));
+    EXPECT_EQ(*back, (std::vector{r, phraseState2{}}));
     EXPECT_TRUE(logged.empty());
 }
 

@@ -25,7 +25,7 @@ using Stream = std::vector<uint8_t>;
 const std::vector<NrbfRecordSpan>& FixtureLayout()
 {
     static const auto layout
-        = NrbfLayout(testdata::FixtureStream()).value_or(std::vector<NrbfRecordSpan> {});
+        = NrbfLayout(testdata::FixtureStream()).value_or(std::vector<NrbfRecordSpan>{});
     return layout;
 }
 

@@ -172,8 +172,8 @@ struct Builder {
     }
 };
 
-const phraseState2 kFirst {101, 102, {1, 2, 3}, {4}, 5, 1700000000};
-const phraseState2 kSecond {-7, 0, {}, {255, 0}, 255, -1};
+const phraseState2 kFirst{101, 102, {1, 2, 3}, {4}, 5, 1700000000};
+const phraseState2 kSecond{-7, 0, {}, {255, 0}, 255, -1};
 
 // The two records above, objects in the reverse of the usual order and with scattered ids:
 // histories' arrays, lists, records, the records' array, the root list last.
@@ -502,7 +502,7 @@ TEST(NrbfLayoutsTest, TheSameStreamWithinBoundsOfSharingReads)
     ASSERT_TRUE(read.has_value());
     const auto shared = With(kFirst, kFirst.learn, kFirst.learn);
     EXPECT_EQ(std::get<std::vector<phraseState2>>(*read),
-        (std::vector<phraseState2> {shared, shared, shared}));
+        (std::vector<phraseState2>{shared, shared, shared}));
 }
 
 } // namespace

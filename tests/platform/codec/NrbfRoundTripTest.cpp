@@ -24,9 +24,9 @@ template <typename Record> struct RoundTripCase {
 
 std::vector<phraseState2> ExtremeCurrent()
 {
-    phraseState2 low {INT32_MIN, INT32_MIN, {0}, {}, 0, INT32_MIN};
-    phraseState2 high {INT32_MAX, INT32_MAX, {255, 254}, {255}, 255, INT32_MAX};
-    phraseState2 zero {};
+    phraseState2 low{INT32_MIN, INT32_MIN, {0}, {}, 0, INT32_MIN};
+    phraseState2 high{INT32_MAX, INT32_MAX, {255, 254}, {255}, 255, INT32_MAX};
+    phraseState2 zero{};
     return {low, high, zero};
 }
 
@@ -43,7 +43,7 @@ std::vector<phraseState2> MixedHistories()
 
 const std::vector<RoundTripCase<phraseState2>> kCurrentCases = {
     {"EmptyList", {}},
-    {"OneRecordWithEmptyHistories", {phraseState2 {3, 4, {}, {}, 1, 0}}},
+    {"OneRecordWithEmptyHistories", {phraseState2{3, 4, {}, {}, 1, 0}}},
     {"OneRecordWithFullHistories", CurrentRecords(1, 1)},
     {"ThirtyRecordsWithFullHistories", CurrentRecords(30, 2)},
     {"ThirtyRecordsWithEmptyHistories", CurrentRecords(30, 3, 0)},
@@ -54,11 +54,10 @@ const std::vector<RoundTripCase<phraseState2>> kCurrentCases = {
 };
 
 const std::vector<RoundTripCase<phraseState>> kPreviousCases = {
-    {"OneRecordWithEmptyHistories", {phraseState {3, 4, {}, {}, 1}}},
+    {"OneRecordWithEmptyHistories", {phraseState{3, 4, {}, {}, 1}}},
     {"OneRecordWithFullHistories", PreviousRecords(1, 11)},
     {"ThirtyRecordsWithFullHistories", PreviousRecords(30, 12)},
-    {"ExtremeValues",
-        {phraseState {INT32_MIN, INT32_MAX, {INT32_MIN, -1}, {INT32_MAX}, INT32_MIN}}},
+    {"ExtremeValues", {phraseState{INT32_MIN, INT32_MAX, {INT32_MIN, -1}, {INT32_MAX}, INT32_MIN}}},
 };
 
 class NrbfCurrentRoundTripTest : public ::testing::TestWithParam<RoundTripCase<phraseState2>> { };
@@ -103,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(Nrbf, NrbfPreviousRoundTripTest, ::testing::ValuesIn(kP
 TEST(NrbfTest, EmptyListOfThePreviousFormReadsAsAnEmptyList)
 {
     // With no record in the stream only class names could tell the forms apart.
-    auto read = NrbfRead(NrbfWrite(std::vector<phraseState> {}));
+    auto read = NrbfRead(NrbfWrite(std::vector<phraseState>{}));
     ASSERT_TRUE(read.has_value());
     std::visit([](const auto& records) { EXPECT_TRUE(records.empty()); }, *read);
 }
@@ -111,7 +110,7 @@ TEST(NrbfTest, EmptyListOfThePreviousFormReadsAsAnEmptyList)
 TEST(NrbfTest, ZerosAndOtherBytesAfterTheMessageEndAreIgnored)
 {
     const auto records = CurrentRecords(30, 21);
-    for (uint8_t filler : {uint8_t {0}, uint8_t {0xFF}}) {
+    for (uint8_t filler : {uint8_t{0}, uint8_t{0xFF}}) {
         auto stream = NrbfWrite(records);
         stream.resize(stream.size() + 4096, filler);
         auto read = NrbfRead(stream);

@@ -35,7 +35,7 @@ inline std::string FixtureBase64()
 inline std::vector<uint8_t> FixtureStream()
 {
     auto bytes = Base64Decode(FixtureBase64());
-    return bytes ? *bytes : std::vector<uint8_t> {};
+    return bytes ? *bytes : std::vector<uint8_t>{};
 }
 
 inline std::vector<uint8_t> ParseByteList(const std::string& text)

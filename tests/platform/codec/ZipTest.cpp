@@ -256,7 +256,7 @@ TEST(UnzipTest, RefusesAnEncryptedEntry)
 
 TEST(UnzipTest, RefusesABombLargerThanTheDefaultLimit)
 {
-    const std::vector<uint8_t> zeros(UnzipLimits {}.maxBytes + 1, 0);
+    const std::vector<uint8_t> zeros(UnzipLimits{}.maxBytes + 1, 0);
     auto bomb = Zip(zeros);
     ASSERT_TRUE(bomb.has_value());
     ASSERT_LT(bomb->size(), 100000u); // small on the wire

@@ -15,7 +15,7 @@ class PhraseServiceTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::mt19937_64 names {std::random_device {}()};
+        std::mt19937_64 names{std::random_device{}()};
         dir = std::filesystem::temp_directory_path()
             / ("mirvella-phrases-" + std::to_string(names()));
         std::filesystem::create_directories(dir);
@@ -56,8 +56,8 @@ TEST_F(PhraseServiceTest, PreparesTheTextsOfEveryLevelInBothLanguages)
     Write("700.dat", "seven");
     Write("702.dat", "siete");
     PhraseService service(dir);
-    std::vector<int> langs {3000, 3002};
-    std::vector<int> ids {3000, 3001, 7004, 3001};
+    std::vector<int> langs{3000, 3002};
+    std::vector<int> ids{3000, 3001, 7004, 3001};
     ASSERT_EQ(service.LanguagesInit(langs, ids), 0);
     ASSERT_EQ(Poll(service), 0);
     EXPECT_EQ(service.LanguagesPhrases(0, 3), "hello\r\nworld\n");
@@ -71,8 +71,8 @@ TEST_F(PhraseServiceTest, AMissingLevelFileFailsThePreparation)
 {
     Write("300.dat", "hello");
     PhraseService service(dir);
-    std::vector<int> langs {1000, 1002};
-    std::vector<int> ids {3000};
+    std::vector<int> langs{1000, 1002};
+    std::vector<int> ids{3000};
     ASSERT_EQ(service.LanguagesInit(langs, ids), 0);
     EXPECT_EQ(Poll(service), -1);
 }
@@ -82,8 +82,8 @@ TEST_F(PhraseServiceTest, AFolderInPlaceOfALevelFileFailsThePreparation)
     Write("300.dat", "hello");
     std::filesystem::create_directories(dir / "302.dat");
     PhraseService service(dir);
-    std::vector<int> langs {1000, 1002};
-    std::vector<int> ids {3000};
+    std::vector<int> langs{1000, 1002};
+    std::vector<int> ids{3000};
     ASSERT_EQ(service.LanguagesInit(langs, ids), 0);
     EXPECT_EQ(Poll(service), -1);
 }
@@ -114,7 +114,7 @@ class PhraseServiceRefusalTest : public PhraseServiceTest,
 TEST_P(PhraseServiceRefusalTest, RefusesLanguagesOfAnyOtherShape)
 {
     PhraseService service(dir);
-    std::vector<int> ids {1};
+    std::vector<int> ids{1};
     EXPECT_EQ(service.LanguagesInit(GetParam().langs, ids), -1);
 }
 
@@ -129,9 +129,9 @@ TEST_F(PhraseServiceTest, ALaterPreparationReplacesTheEarlierTexts)
     Write("100.dat", "c");
     Write("101.dat", "d");
     PhraseService service(dir);
-    std::vector<int> langs {1000, 1001};
-    std::vector<int> first {0};
-    std::vector<int> second {1000};
+    std::vector<int> langs{1000, 1001};
+    std::vector<int> first{0};
+    std::vector<int> second{1000};
     ASSERT_EQ(service.LanguagesInit(langs, first), 0);
     ASSERT_EQ(service.LanguagesInit(langs, second), 0);
     ASSERT_EQ(Poll(service), 0);

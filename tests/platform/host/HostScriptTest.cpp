@@ -45,7 +45,7 @@ const BadScriptCase kBadScripts[] = {
     {"ErrorOnLaterLineNamesThatLine", "# start\n\nframe 2\nframe -2", "line 4: frame wants"},
 };
 
-class BadScriptTest : public ::testing::TestWithParam<BadScriptCase> {};
+class BadScriptTest : public ::testing::TestWithParam<BadScriptCase> { };
 
 TEST_P(BadScriptTest, IsRefusedWithItsLine)
 {
@@ -56,7 +56,7 @@ TEST_P(BadScriptTest, IsRefusedWithItsLine)
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, BadScriptTest, ::testing::ValuesIn(kBadScripts),
-                         [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ParseScriptTest, ReadsEveryCommandAndSkipsCommentsAndBlankLines)
 {
@@ -93,7 +93,9 @@ TEST(ParseScriptTest, ReadsEveryCommandAndSkipsCommentsAndBlankLines)
 // A scene with a button in the middle of a 200×100 screen, an input field and a hidden node.
 class ScriptRunnerTest : public ::testing::Test {
 protected:
-    ScriptRunnerTest() : host(200, 100), scene(200, 100)
+    ScriptRunnerTest()
+        : host(200, 100)
+        , scene(200, 100)
     {
         ui::Node& button = scene.Root().AddChild("Ok");
         button.SetSize({40, 20});

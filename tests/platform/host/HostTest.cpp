@@ -32,7 +32,7 @@ const LocaleCase kLocaleCases[] = {
     {"FrenchWithModifier", "fr@euro", "fr"},
 };
 
-class LanguageFromLocaleTest : public ::testing::TestWithParam<LocaleCase> {};
+class LanguageFromLocaleTest : public ::testing::TestWithParam<LocaleCase> { };
 
 TEST_P(LanguageFromLocaleTest, MatchesTable)
 {
@@ -40,7 +40,7 @@ TEST_P(LanguageFromLocaleTest, MatchesTable)
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, LanguageFromLocaleTest, ::testing::ValuesIn(kLocaleCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LanguageFromEnvironmentTest, LcAllWinsOverLang)
 {
@@ -80,7 +80,7 @@ const SizeCase kSizeCases[] = {
     {"Largest", "16384x16384", WindowSize{16384, 16384}},
 };
 
-class ParseWindowSizeTest : public ::testing::TestWithParam<SizeCase> {};
+class ParseWindowSizeTest : public ::testing::TestWithParam<SizeCase> { };
 
 TEST_P(ParseWindowSizeTest, MatchesTable)
 {
@@ -93,7 +93,7 @@ TEST_P(ParseWindowSizeTest, MatchesTable)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ParseWindowSizeTest, ::testing::ValuesIn(kSizeCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 bool FromArguments(std::vector<const char*> args, WindowSize& size, std::string& error)
 {

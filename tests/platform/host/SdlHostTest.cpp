@@ -166,7 +166,7 @@ TEST_F(SdlHostTest, RunDrawsAnUnchangedFrameOnlyOnce)
     int frames = 0;
     int draws = 0;
     host->Run([&frames](const FrameInput&) { return ++frames < 5; },
-              [&draws](SDL_Renderer*) { ++draws; }, [] { return true; });
+        [&draws](SDL_Renderer*) { ++draws; }, [] { return true; });
     EXPECT_EQ(frames, 5);
     EXPECT_EQ(draws, 1); // the first frame, then nothing changed
 }
@@ -192,7 +192,7 @@ TEST_F(SdlHostTest, RunWithoutChangeCheckDrawsEveryFrame)
     int frames = 0;
     int draws = 0;
     host->Run([&frames](const FrameInput&) { return ++frames < 4; },
-              [&draws](SDL_Renderer*) { ++draws; });
+        [&draws](SDL_Renderer*) { ++draws; });
     EXPECT_EQ(draws, 3); // the last frame asked to stop before it was drawn
 }
 

@@ -29,7 +29,7 @@ using Clock = std::chrono::steady_clock;
 
 fs::path MakeTempDir()
 {
-    static std::mt19937_64 names {std::random_device {}()};
+    static std::mt19937_64 names{std::random_device{}()};
     auto dir = fs::temp_directory_path() / ("mirvella-http-" + std::to_string(names()));
     fs::create_directories(dir);
     return dir;
@@ -68,7 +68,7 @@ public:
     SilentPeer()
     {
         fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr {};
+        sockaddr_in addr{};
         addr.sin_family = AF_INET;
         addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t len = sizeof addr;
@@ -369,7 +369,7 @@ TEST_F(HttpTest, AFormWithoutFileIsUrlEncodedInOrder)
     std::lock_guard<std::mutex> hold(lock);
     EXPECT_EQ(arrived.contentType, "application/x-www-form-urlencoded");
     EXPECT_TRUE(arrived.files.empty());
-    std::vector<std::pair<std::string, std::string>> expected {
+    std::vector<std::pair<std::string, std::string>> expected{
         {"level", "100"}, {"login", "anna b&c=d"}, {"token", "ab12"}}; // httplib keeps them sorted
     EXPECT_EQ(arrived.params, expected);
 }
@@ -378,7 +378,7 @@ TEST_F(HttpTest, AFormWithFileIsMultipartWithTheDataPart)
 {
     Http http(Trusting());
     std::optional<HttpResponse> outcome;
-    std::vector<uint8_t> bytes {'P', 'K', 0, 1, 2, 255, '\r', '\n', '-', '-'};
+    std::vector<uint8_t> bytes{'P', 'K', 0, 1, 2, 255, '\r', '\n', '-', '-'};
     http.PostForm(Url("/echo"), {{"login", "anna"}, {"iter", "57"}},
         std::span<const uint8_t>(bytes), [&](const HttpResponse& r) { outcome = r; });
     ASSERT_TRUE(Drive(http, outcome));

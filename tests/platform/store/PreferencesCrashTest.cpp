@@ -69,7 +69,7 @@ TEST_P(PreferencesCrashTest, EveryFlushedWriteSurvivesSigkill)
 {
     testing::TempDir dir;
     const auto file = dir.path / "prefs.sqlite";
-    const unsigned seed = std::random_device {}();
+    const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
     // Kill once the child has acknowledged a random number of keys, after a random pause.

@@ -19,8 +19,16 @@ struct Log {
 
 class Recorder : public BehaviourOf<Recorder> {
 public:
-    Recorder(Log& log, std::string tag) : log(&log), tag(std::move(tag)) { ++log.alive; }
-    Recorder(const Recorder& o) : BehaviourOf<Recorder>(o), log(o.log), tag(o.tag + "'")
+    Recorder(Log& log, std::string tag)
+        : log(&log)
+        , tag(std::move(tag))
+    {
+        ++log.alive;
+    }
+    Recorder(const Recorder& o)
+        : BehaviourOf<Recorder>(o)
+        , log(o.log)
+        , tag(o.tag + "'")
     {
         ++log->alive;
     }
@@ -41,7 +49,8 @@ public:
 
 class BehaviourTest : public ::testing::Test {
 protected:
-    BehaviourTest() : scene(100, 100)
+    BehaviourTest()
+        : scene(100, 100)
     {
         a = &scene.Root().AddChild("A");
         a1 = &a->AddChild("A1");
@@ -66,8 +75,9 @@ TEST_F(BehaviourTest, UpdatesRunInTreeOrderAfterAStartOnTheFirstFrame)
     b->AddBehaviour<Recorder>(log, "b");
     a1->AddBehaviour<Recorder>(log, "a1");
     a->AddBehaviour<Recorder>(log, "a");
-    EXPECT_EQ(Frame(), (std::vector<std::string>{"a.start", "a.update", "a1.start", "a1.update",
-                                                 "b.start", "b.update"}));
+    EXPECT_EQ(Frame(),
+        (std::vector<std::string>{
+            "a.start", "a.update", "a1.start", "a1.update", "b.start", "b.update"}));
     EXPECT_EQ(Frame(), (std::vector<std::string>{"a.update", "a1.update", "b.update"}));
 }
 
@@ -121,7 +131,10 @@ TEST_F(BehaviourTest, RemovedNodesStopAtOnceAndTheirBehavioursAreFreedAtTheEndOf
 // Removes itself on its second frame, as a finished animation may.
 class OneShot : public BehaviourOf<OneShot> {
 public:
-    explicit OneShot(int& runs) : runs(&runs) {}
+    explicit OneShot(int& runs)
+        : runs(&runs)
+    {
+    }
     void Update(float) override
     {
         if (++*runs == 2)

@@ -17,7 +17,9 @@ using testing::StretchIn;
 
 class EventSystemTest : public ::testing::Test {
 protected:
-    EventSystemTest() : scene(400, 400), events(scene.Events())
+    EventSystemTest()
+        : scene(400, 400)
+        , events(scene.Events())
     {
         events.dragThreshold = 10.0f;
         button = &PlaceAt(scene.Root(), "Button", {100, 100, 100, 50});
@@ -163,7 +165,7 @@ protected:
 TEST_F(EventSystemScrollTest, ButtonsOutsideTheViewportAreNotHit)
 {
     EXPECT_EQ(events.HitTest({50, -150}), nullptr); // inside the button, below the viewport
-    below->SetAnchoredPosition({10, -250}); // y −30..50: partly inside the viewport
+    below->SetAnchoredPosition({10, -250});         // y −30..50: partly inside the viewport
     EXPECT_EQ(events.HitTest({50, 20}), below);
     EXPECT_EQ(events.HitTest({50, -10}), nullptr);
 }

@@ -19,8 +19,8 @@ using testing::MakeInputField;
 // Letters, digits and the blank pass; everything else is dropped (a profile-name filter).
 char32_t NameFilter(std::string_view, int, char32_t ch)
 {
-    const bool letter = (ch >= U'a' && ch <= U'z') || (ch >= U'A' && ch <= U'Z') ||
-                        (ch >= U'а' && ch <= U'я') || (ch >= U'А' && ch <= U'Я');
+    const bool letter = (ch >= U'a' && ch <= U'z') || (ch >= U'A' && ch <= U'Z')
+        || (ch >= U'а' && ch <= U'я') || (ch >= U'А' && ch <= U'Я');
     const bool digit = ch >= U'0' && ch <= U'9';
     return letter || digit || ch == U' ' ? ch : 0;
 }
@@ -52,7 +52,7 @@ const TypingCase kTypingCases[] = {
     {"FourByteCharactersAreTaken", Filter::None, 2, "😀😀😀", "😀😀"},
 };
 
-class InputFieldTypingTest : public ::testing::TestWithParam<TypingCase> {};
+class InputFieldTypingTest : public ::testing::TestWithParam<TypingCase> { };
 
 TEST_P(InputFieldTypingTest, TypedTextEndsAsExpected)
 {
@@ -70,11 +70,12 @@ TEST_P(InputFieldTypingTest, TypedTextEndsAsExpected)
 }
 
 INSTANTIATE_TEST_SUITE_P(InputField, InputFieldTypingTest, ::testing::ValuesIn(kTypingCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 class InputFieldTest : public ::testing::Test {
 protected:
-    InputFieldTest() : scene(400, 400)
+    InputFieldTest()
+        : scene(400, 400)
     {
         node = &MakeInputField(scene.Root(), {0, 0, 300, 40});
         field = node->GetInputField();
@@ -290,8 +291,8 @@ TEST_F(InputFieldTest, LongRandomEditingKeepsTheFieldConsistent)
     // UTF-8 within the limit and the caret and selection lie inside it.
     field->characterLimit = 12;
     const char* const pieces[] = {"a", "ж", "€", "😀", "xy", "\n", "\xff", "Zoë ", ""};
-    const Key keys[] = {Key::Backspace, Key::Delete, Key::Left, Key::Right, Key::Home,
-                        Key::End,       Key::SelectAll, Key::Copy, Key::Cut, Key::Paste};
+    const Key keys[] = {Key::Backspace, Key::Delete, Key::Left, Key::Right, Key::Home, Key::End,
+        Key::SelectAll, Key::Copy, Key::Cut, Key::Paste};
     std::mt19937 random(7);
     for (int step = 0; step < 3000; ++step) {
         const unsigned pick = random() % 3;
@@ -320,9 +321,9 @@ TEST(Utf8Test, EncodingAndDecodingRoundTrip)
 
 TEST(Utf8Test, OverlongAndSurrogateSequencesAreDropped)
 {
-    EXPECT_EQ(DecodeUtf8("\xc0\xaf"), U"");           // overlong "/"
-    EXPECT_EQ(DecodeUtf8("\xed\xa0\x80x"), U"x");      // a UTF-16 surrogate
-    EXPECT_EQ(DecodeUtf8("\xf4\x90\x80\x80"), U"");    // above U+10FFFF
+    EXPECT_EQ(DecodeUtf8("\xc0\xaf"), U"");         // overlong "/"
+    EXPECT_EQ(DecodeUtf8("\xed\xa0\x80x"), U"x");   // a UTF-16 surrogate
+    EXPECT_EQ(DecodeUtf8("\xf4\x90\x80\x80"), U""); // above U+10FFFF
     EXPECT_EQ(EncodeUtf8(static_cast<char32_t>(0xD800)), "");
 }
 

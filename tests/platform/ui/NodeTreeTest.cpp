@@ -14,7 +14,8 @@ namespace {
 
 class NodeTreeTest : public ::testing::Test {
 protected:
-    NodeTreeTest() : scene(540, 960)
+    NodeTreeTest()
+        : scene(540, 960)
     {
         list = &scene.Root().AddChild("List");
         Node& area = list->AddChild("ButtonsArea");
@@ -33,7 +34,7 @@ TEST_F(NodeTreeTest, MissingStepsGiveNothing)
 {
     EXPECT_EQ(list->Find("Head/Nope"), nullptr);
     EXPECT_EQ(list->Find("Nope/Title"), nullptr);
-    EXPECT_EQ(scene.Find("List/Head"), nullptr);      // a root path starts with "Canvas"
+    EXPECT_EQ(scene.Find("List/Head"), nullptr);               // a root path starts with "Canvas"
     EXPECT_EQ(scene.Find("Canvas/List/Head/Title/"), nullptr); // an empty last step
     EXPECT_EQ(scene.Find(""), nullptr);
 }

@@ -39,36 +39,35 @@ void Apply(Node& n, const NodeSpec& s)
 
 const RectCase kRectCases[] = {
     {"CentredAnchorsAndPivotCentreTheRect", false, {},
-     {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50}}, {150, 125, 100, 50}},
-    {"StretchedAnchorsFillTheParent", false, {},
-     {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, {0, 0, 400, 300}},
+        {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50}}, {150, 125, 100, 50}},
+    {"StretchedAnchorsFillTheParent", false, {}, {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}},
+        {0, 0, 400, 300}},
     {"NegativeSizeDeltaInsetsAStretchedRect", false, {},
-     {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -40}}, {10, 20, 380, 260}},
+        {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -40}}, {10, 20, 380, 260}},
     {"TopLeftAnchorWithBottomLeftPivotHangsBelowTheTop", false, {},
-     {{0, 1}, {0, 1}, {0, 0}, {10, -60}, {100, 50}}, {10, 240, 100, 50}},
+        {{0, 1}, {0, 1}, {0, 0}, {10, -60}, {100, 50}}, {10, 240, 100, 50}},
     {"TopRightPivotPlacesTheCornerAtTheAnchor", false, {},
-     {{1, 1}, {1, 1}, {1, 1}, {-5, -5}, {50, 20}}, {345, 275, 50, 20}},
-    {"HorizontalStretchAlongTheBottom", false, {},
-     {{0, 0}, {1, 0}, {0.5f, 0}, {0, 10}, {-100, 40}}, {50, 10, 300, 40}},
+        {{1, 1}, {1, 1}, {1, 1}, {-5, -5}, {50, 20}}, {345, 275, 50, 20}},
+    {"HorizontalStretchAlongTheBottom", false, {}, {{0, 0}, {1, 0}, {0.5f, 0}, {0, 10}, {-100, 40}},
+        {50, 10, 300, 40}},
     {"AnchorsSpanningPartOfTheParent", false, {},
-     {{0.25f, 0}, {0.75f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, {100, 0, 200, 150}},
+        {{0.25f, 0}, {0.75f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, {100, 0, 200, 150}},
     {"ScaleGrowsAwayFromABottomLeftPivot", false, {},
-     {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {100, 50}, {2, 0.5f, 1}}, {200, 150, 200, 25}},
+        {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {100, 50}, {2, 0.5f, 1}}, {200, 150, 200, 25}},
     {"ScaleGrowsAroundACentredPivot", false, {},
-     {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 100}, {2, 2, 1}},
-     {100, 50, 200, 200}},
-    {"StretchInsideAnOffsetParent", true,
-     {{0, 0}, {0, 0}, {0, 0}, {50, 40}, {200, 100}},
-     {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -20}}, {60, 50, 180, 80}},
+        {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 100}, {2, 2, 1}},
+        {100, 50, 200, 200}},
+    {"StretchInsideAnOffsetParent", true, {{0, 0}, {0, 0}, {0, 0}, {50, 40}, {200, 100}},
+        {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -20}}, {60, 50, 180, 80}},
     {"CornerAnchorInsideAScaledParent", true,
-     {{0, 0}, {0, 0}, {0, 0}, {100, 100}, {100, 100}, {2, 2, 1}},
-     {{1, 1}, {1, 1}, {1, 1}, {0, 0}, {10, 10}}, {280, 280, 20, 20}},
+        {{0, 0}, {0, 0}, {0, 0}, {100, 100}, {100, 100}, {2, 2, 1}},
+        {{1, 1}, {1, 1}, {1, 1}, {0, 0}, {10, 10}}, {280, 280, 20, 20}},
     {"CentredChildOfAStretchedParentWithACornerPivot", true,
-     {{0, 0}, {1, 1}, {1, 1}, {0, 0}, {-200, -100}},
-     {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {10, 0}, {20, 20}}, {300, 190, 20, 20}},
+        {{0, 0}, {1, 1}, {1, 1}, {0, 0}, {-200, -100}},
+        {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {10, 0}, {20, 20}}, {300, 190, 20, 20}},
 };
 
-class RectTransformTableTest : public ::testing::TestWithParam<RectCase> {};
+class RectTransformTableTest : public ::testing::TestWithParam<RectCase> { };
 
 TEST_P(RectTransformTableTest, WorldRectMatchesHandComputedRect)
 {
@@ -90,7 +89,7 @@ TEST_P(RectTransformTableTest, WorldRectMatchesHandComputedRect)
 }
 
 INSTANTIATE_TEST_SUITE_P(RectTransform, RectTransformTableTest, ::testing::ValuesIn(kRectCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 class RectTransformTest : public ::testing::Test {
 protected:

@@ -23,8 +23,8 @@ using ui::Color;
 bool Near(const Color& a, const Color& b, int tolerance = 4)
 {
     auto c = [](float v) { return static_cast<int>(std::lround(v * 255.0f)); };
-    return std::abs(c(a.r) - c(b.r)) <= tolerance && std::abs(c(a.g) - c(b.g)) <= tolerance &&
-           std::abs(c(a.b) - c(b.b)) <= tolerance;
+    return std::abs(c(a.r) - c(b.r)) <= tolerance && std::abs(c(a.g) - c(b.g)) <= tolerance
+        && std::abs(c(a.b) - c(b.b)) <= tolerance;
 }
 
 class RenderGalleryTest : public ::testing::Test {
@@ -90,7 +90,7 @@ TEST_F(RenderGalleryTest, ScrollViewClipsTheItemScrolledPastItsTop)
     ASSERT_GT(item.Top(), viewport.Top() + 2); // the item reaches above the viewport
     ASSERT_LT(item.y, viewport.Top() - 2);
     const float x = item.x + item.width / 2;
-    EXPECT_TRUE(Near(At(x, viewport.Top() - 2), colors::kListItem)); // its visible part
+    EXPECT_TRUE(Near(At(x, viewport.Top() - 2), colors::kListItem));  // its visible part
     EXPECT_FALSE(Near(At(x, viewport.Top() + 1), colors::kListItem)); // clipped above
 }
 

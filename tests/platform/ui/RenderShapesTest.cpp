@@ -43,7 +43,7 @@ const FillCase kFillCases[] = {
     {"RadialWholeIsTheRectangle", FillMethod::Radial, 1.0f, 5000.0f},
 };
 
-class FillPolygonTest : public ::testing::TestWithParam<FillCase> {};
+class FillPolygonTest : public ::testing::TestWithParam<FillCase> { };
 
 TEST_P(FillPolygonTest, CoversTheExpectedArea)
 {
@@ -63,7 +63,7 @@ TEST_P(FillPolygonTest, CoversTheExpectedArea)
 }
 
 INSTANTIATE_TEST_SUITE_P(Fills, FillPolygonTest, ::testing::ValuesIn(kFillCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FillPolygonTest, EmptyRectangleGivesNothing)
 {
@@ -102,7 +102,7 @@ const TileCase kTileCases[] = {
     {"TwoAndAHalfAcross", {0, 0, 2.5f, 1}, 100, true, 3},
 };
 
-class TileCellsTest : public ::testing::TestWithParam<TileCase> {};
+class TileCellsTest : public ::testing::TestWithParam<TileCase> { };
 
 TEST_P(TileCellsTest, SplitsAtEveryCopy)
 {
@@ -124,7 +124,7 @@ TEST_P(TileCellsTest, SplitsAtEveryCopy)
 }
 
 INSTANTIATE_TEST_SUITE_P(Tiles, TileCellsTest, ::testing::ValuesIn(kTileCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TileCellsTest, CellsFollowTheCopiesInOrder)
 {

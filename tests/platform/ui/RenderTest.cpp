@@ -31,14 +31,14 @@ const Color kWhite{1, 1, 1, 1};
 {
     auto channel = [](float v) { return static_cast<int>(std::lround(v * 255.0f)); };
     const int d = std::max({std::abs(channel(actual.r) - channel(expected.r)),
-                            std::abs(channel(actual.g) - channel(expected.g)),
-                            std::abs(channel(actual.b) - channel(expected.b))});
+        std::abs(channel(actual.g) - channel(expected.g)),
+        std::abs(channel(actual.b) - channel(expected.b))});
     if (d <= tolerance)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()
-           << "colour (" << channel(actual.r) << ", " << channel(actual.g) << ", "
-           << channel(actual.b) << ") is not (" << channel(expected.r) << ", "
-           << channel(expected.g) << ", " << channel(expected.b) << ")";
+        << "colour (" << channel(actual.r) << ", " << channel(actual.g) << ", " << channel(actual.b)
+        << ") is not (" << channel(expected.r) << ", " << channel(expected.g) << ", "
+        << channel(expected.b) << ")";
 }
 
 // A 100×100 screen drawn on black; nodes are placed by their rectangle from the bottom-left.
@@ -82,8 +82,8 @@ TEST_F(RenderTest, SolidImageFillsExactlyItsRectangle)
 {
     Solid(Add(scene.Root(), "Box", {20, 30, 40, 20}), kRed);
     canvas->Render(scene, kBlack);
-    EXPECT_TRUE(ColourNear(canvas->PixelAt(20, 30), kRed));  // bottom-left pixel
-    EXPECT_TRUE(ColourNear(canvas->PixelAt(59, 49), kRed));  // top-right pixel
+    EXPECT_TRUE(ColourNear(canvas->PixelAt(20, 30), kRed));   // bottom-left pixel
+    EXPECT_TRUE(ColourNear(canvas->PixelAt(59, 49), kRed));   // top-right pixel
     EXPECT_TRUE(ColourNear(canvas->PixelAt(60, 40), kBlack)); // just right of it
     EXPECT_TRUE(ColourNear(canvas->PixelAt(40, 50), kBlack)); // just above it
     EXPECT_TRUE(ColourNear(canvas->PixelAt(19, 30), kBlack));
@@ -287,9 +287,9 @@ TEST_F(TextureRenderTest, TextureCoordinatesAboveOneRepeatTheTexture)
     image.texture = checker;
     image.uvRect = {0, 0, 2, 2}; // four copies, each 50 pixels
     canvas->Render(scene, kBlack);
-    EXPECT_TRUE(ColourNear(canvas->PixelAt(12, 62), dark, 6));  // bottom-left of the top-left copy
+    EXPECT_TRUE(ColourNear(canvas->PixelAt(12, 62), dark, 6)); // bottom-left of the top-left copy
     EXPECT_TRUE(ColourNear(canvas->PixelAt(12, 87), light, 6));
-    EXPECT_TRUE(ColourNear(canvas->PixelAt(62, 12), dark, 6));  // the same place, another copy
+    EXPECT_TRUE(ColourNear(canvas->PixelAt(62, 12), dark, 6)); // the same place, another copy
     EXPECT_TRUE(ColourNear(canvas->PixelAt(62, 37), light, 6));
 }
 
@@ -338,8 +338,9 @@ TEST_F(RenderTest, InputFieldShowsItsSelectionAndCaret)
     canvas->Render(scene, kBlack);
     const Rect world = textNode.WorldRect();
     auto pixel = [&](const Rect& r, float fx, float fy) {
-        return canvas->PixelAt(static_cast<int>(world.x + r.x - textNode.LocalRect().x + r.width * fx),
-                               static_cast<int>(world.y + r.y - textNode.LocalRect().y + r.height * fy));
+        return canvas->PixelAt(
+            static_cast<int>(world.x + r.x - textNode.LocalRect().x + r.width * fx),
+            static_cast<int>(world.y + r.y - textNode.LocalRect().y + r.height * fy));
     };
     EXPECT_TRUE(ColourNear(pixel(caret, 0.5f, 0.5f), kGreen));
     // Between the letters the selection's colour shows.
@@ -365,7 +366,7 @@ TEST_F(RenderTest, PngHoldsThePixelsOfTheCanvas)
     const auto* row = static_cast<const Uint8*>(rgba->pixels) + 50 * rgba->pitch;
     EXPECT_EQ(row[10 * 4 + 0], 255); // red on the left
     EXPECT_EQ(row[10 * 4 + 1], 0);
-    EXPECT_EQ(row[90 * 4 + 0], 0);   // black on the right
+    EXPECT_EQ(row[90 * 4 + 0], 0); // black on the right
     EXPECT_EQ(row[90 * 4 + 3], 255);
     SDL_FreeSurface(rgba);
     SDL_FreeSurface(png);

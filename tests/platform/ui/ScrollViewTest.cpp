@@ -13,7 +13,8 @@ using testing::MakeScrollView;
 
 class ScrollViewTest : public ::testing::Test {
 protected:
-    ScrollViewTest() : scene(400, 400)
+    ScrollViewTest()
+        : scene(400, 400)
     {
         node = &MakeScrollView(scene.Root(), {0, 50, 400, 300}, 1000);
         view = node->GetScrollView();
@@ -42,7 +43,7 @@ const ClampCase kClampCases[] = {
 };
 
 class ScrollViewClampTest : public ScrollViewTest,
-                            public ::testing::WithParamInterface<ClampCase> {};
+                            public ::testing::WithParamInterface<ClampCase> { };
 
 TEST_P(ScrollViewClampTest, PositionIsClamped)
 {
@@ -55,7 +56,7 @@ TEST_P(ScrollViewClampTest, PositionIsClamped)
 }
 
 INSTANTIATE_TEST_SUITE_P(ScrollView, ScrollViewClampTest, ::testing::ValuesIn(kClampCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ScrollViewTest, ShrinkingContentPullsThePositionBackOnTheNextFrame)
 {

@@ -18,7 +18,8 @@ const char* const kSentence = "The quick brown fox jumps over the lazy dog near 
 
 class TextTest : public ::testing::Test {
 protected:
-    TextTest() : scene(800, 600)
+    TextTest()
+        : scene(800, 600)
     {
         node = &PlaceAt(scene.Root(), "Text", {0, 0, 100, 100});
         text = &node->AddText();
@@ -66,8 +67,8 @@ TEST(FontsTest, TheInstalledFontsOpenWithoutADisplay)
     Fonts fonts;
     std::string error;
     ASSERT_TRUE(fonts.Init(error)) << error;
-    for (FontStyle s : {FontStyle::Normal, FontStyle::Bold, FontStyle::Italic,
-                        FontStyle::BoldItalic})
+    for (FontStyle s :
+        {FontStyle::Normal, FontStyle::Bold, FontStyle::Italic, FontStyle::BoldItalic})
         EXPECT_NE(fonts.Get(s, 18), nullptr) << fonts.LastError();
     EXPECT_NE(fonts.Icons(32), nullptr) << fonts.LastError();
     EXPECT_TRUE(fonts.LastError().empty());
@@ -78,7 +79,7 @@ TEST(FontsTest, TheIconFontHasTheOldCodePointRange)
     Fonts fonts;
     std::string error;
     ASSERT_TRUE(fonts.Init(error)) << error;
-    EXPECT_TRUE(fonts.HasIcon(0xF001));  // the first icon of the installed version
+    EXPECT_TRUE(fonts.HasIcon(0xF001)); // the first icon of the installed version
     EXPECT_TRUE(fonts.HasIcon(0xF12C));
     EXPECT_FALSE(fonts.HasIcon(0xF0001)); // the newer five-digit range is absent
     EXPECT_FALSE(fonts.HasIcon(U'A'));
