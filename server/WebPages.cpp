@@ -317,6 +317,8 @@ void WebPages::SignInPost(const httplib::Request& req, httplib::Response& res)
     // The app's token is the MD5 digest of the password; the page computes the same here, from
     // the password that came over TLS, so the browser needs no script.
     std::string token = codec::Md5Hex(*password);
+    // The analyzer loses track of the optional here.
+    // NOLINTNEXTLINE(clang-analyzer-cplusplus.InnerPointer)
     sodium_memzero(password->data(), password->size());
     switch (CheckSignIn(services_, *login, token, req.remote_addr)) {
     case SignIn::Ok: {
@@ -350,8 +352,11 @@ void WebPages::DeletePost(const httplib::Request& req, httplib::Response& res)
 {
     auto session = FindSession(req);
     auto csrf = FormField(req, "csrf", 64);
-    if (!session || !csrf || csrf->size() != session->csrf.size()
-        || sodium_memcmp(csrf->data(), session->csrf.data(), csrf->size()) != 0) {
+    const bool isSameForm = session && csrf
+        && csrf->size() == session->csrf.size()
+        // NOLINTNEXTLINE(clang-analyzer-cplusplus.InnerPointer): as above
+        && sodium_memcmp(csrf->data(), session->csrf.data(), csrf->size()) == 0;
+    if (!isSameForm) {
         SendPage(res, 403, "Your data",
             SignInForm(PagePath() + "/sign-in", "Your sign-in has expired. Sign in again."));
         return;

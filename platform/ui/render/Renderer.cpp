@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <type_traits>
 
 #include "platform/ui/Image.h"
@@ -121,7 +122,7 @@ uint64_t DrawSignature(const std::vector<DrawItem>& items, int screenWidth, int 
     d.Add(screenHeight);
     for (const DrawItem& item : items) {
         const Node& node = *item.node;
-        d.Add(&node);
+        d.Add(reinterpret_cast<uintptr_t>(&node)); // the node itself, not its contents
         const Affine2& m = node.WorldTransform();
         d.Add(m.a);
         d.Add(m.b);

@@ -114,11 +114,13 @@ bool TileCells(const Rect& rect, const Rect& uv, int maxCells, std::vector<TileC
         return false;
 
     // Split points along one axis: the uv range cut at every whole number.
-    // The counter is an integer: far from zero a float step of 1 is lost and would never end.
+    // The counter is an integer: a float step of 1 can be lost and the loop would never end.
+    // The coordinate limit above keeps the counts within an int.
     auto cuts = [](float start, float length) {
         std::vector<float> points{start};
         const double end = static_cast<double>(start) + length;
-        for (double edge = std::floor(start) + 1.0; edge < end; edge += 1.0) {
+        const int first = static_cast<int>(std::floor(start)) + 1;
+        for (int edge = first; edge < end; ++edge) {
             const auto cut = static_cast<float>(edge);
             if (cut > points.back())
                 points.push_back(cut);
