@@ -100,6 +100,11 @@ std::unique_ptr<Server> Server::Create(const ServerConfig& config, std::string& 
         return nullptr;
     }
     SSL_CTX_set_min_proto_version(http->ssl_context(), TLS1_2_VERSION);
+    // AES-128-GCM first: as strong as the app needs and cheaper for both ends per record, which
+    // counts because the library sends an answer's head and body as two records.
+    SSL_CTX_set_ciphersuites(http->ssl_context(),
+        "TLS_AES_128_GCM_SHA256:TLS_CHACHA20_POLY1305_SHA256:TLS_AES_256_GCM_SHA384");
+    SSL_CTX_set_options(http->ssl_context(), SSL_OP_CIPHER_SERVER_PREFERENCE);
     int threads = config.threads;
     http->new_task_queue
         = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
