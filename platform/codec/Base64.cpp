@@ -66,21 +66,24 @@ std::optional<std::vector<uint8_t>> Base64Decode(std::string_view text)
     size_t padding = 0;
     if (text.back() == '=')
         padding = text[text.size() - 2] == '=' ? 2 : 1;
-    out.reserve(text.size() / 4 * 3 - padding);
-
     const size_t fullQuads = text.size() / 4 - (padding ? 1 : 0);
+    // Sized once and written through a pointer: a stored level is thousands of quads, and this
+    // sits on the path of every level the catalogue load reads.
+    out.resize(fullQuads * 3);
+    uint8_t* o = out.data();
     const auto* p = reinterpret_cast<const uint8_t*>(text.data());
-    for (size_t q = 0; q < fullQuads; ++q, p += 4) {
+    for (size_t q = 0; q < fullQuads; ++q, p += 4, o += 3) {
         uint8_t a = kDecode[p[0]], b = kDecode[p[1]], c = kDecode[p[2]], d = kDecode[p[3]];
         if ((a | b | c | d) & 0xC0) // kInvalid and every other non-digit has a high bit
             return std::nullopt;
         uint32_t n = (uint32_t{a} << 18) | (uint32_t{b} << 12) | (uint32_t{c} << 6) | d;
-        out.push_back(static_cast<uint8_t>(n >> 16));
-        out.push_back(static_cast<uint8_t>(n >> 8));
-        out.push_back(static_cast<uint8_t>(n));
+        o[0] = static_cast<uint8_t>(n >> 16);
+        o[1] = static_cast<uint8_t>(n >> 8);
+        o[2] = static_cast<uint8_t>(n);
     }
     if (padding == 0)
         return out;
+    out.reserve(out.size() + 2);
 
     uint8_t a = kDecode[p[0]], b = kDecode[p[1]];
     if ((a | b) & 0xC0)
