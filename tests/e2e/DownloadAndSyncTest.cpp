@@ -1,7 +1,7 @@
 // The app's online road end to end, against the mirvella-server program as an operator runs it
-// (its own gen-cert, flags and process): two devices take the info text, download the first
-// levels of a section, load the catalogue, read the files through the phrase service, and move
-// their progress to each other through one account.
+// (its own gen-cert, flags and process, serving the content mirvella-tool built): two devices take
+// the info text, download the first levels of a section, load the catalogue, read the files through
+// the phrase service, and move their progress to each other through one account.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -93,12 +93,11 @@ class DownloadAndSyncTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        for (int level = 0; level < 2; ++level)
-            for (int lang : {kSrc, kDest}) {
-                int key = learning::LevelKey(0, level, lang);
-                WriteFile(server.dir / "content" / std::to_string(key),
-                    "word " + std::to_string(key) + " one\nword " + std::to_string(key) + " two\n");
-            }
+        // The server serves the project's own content, built as an operator builds it.
+        std::string build = std::string(MIRVELLA_BINARY_DIR "/tools/mirvella-tool")
+            + " content build --sources " MIRVELLA_SOURCE_DIR "/content/sources --out "
+            + (server.dir / "content").string() + " > /dev/null";
+        ASSERT_EQ(std::system(build.c_str()), 0);
         ASSERT_TRUE(server.Start());
         ASSERT_TRUE(WaitForServer());
     }
@@ -161,8 +160,9 @@ protected:
         ASSERT_TRUE(device.RunUntil(
             [&] { status = device.phrases->LanguagesLoadNext(); }, [&] { return status != 1; }));
         EXPECT_EQ(status, 0);
-        EXPECT_NE(
-            device.phrases->LanguagesPhrases(kDest, 1).find("word 102 one"), std::string::npos);
+        // Level 1 of the words opens with the family: the built lines, as the tables hold them.
+        EXPECT_EQ(device.phrases->LanguagesPhrases(kDest, 1).rfind("la madre\nel padre\n", 0), 0u);
+        EXPECT_EQ(device.phrases->LanguagesPhrases(kSrc, 1).rfind("mother\nfather\n", 0), 0u);
     }
 
     ServerProcess server;
