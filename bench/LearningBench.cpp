@@ -2,22 +2,12 @@
 // section (it must fit in the first frame's slice) and saving one level with its durable commit.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <fstream>
-#include <memory>
-#include <optional>
 #include <string>
+#include <vector>
 
-#include <unistd.h>
-
-#include "app/controller/Main.h"
-#include "app/controller/Random.h"
 #include "app/persistence/Keys.h"
+#include "bench/BenchDevice.h"
 #include "platform/codec/Nrbf.h"
-#include "platform/device/PhraseService.h"
-#include "platform/device/Resources.h"
-#include "platform/store/Credentials.h"
-#include "platform/store/Preferences.h"
 
 namespace mirvella {
 namespace {
@@ -28,23 +18,11 @@ constexpr int kDest = 2;
 
 // A data folder whose store holds one section of 350 levels, 30 records each with full
 // histories of 20 text and 20 listening answers, and a Main started on it.
-class Section {
+class Section : public BenchDevice {
 public:
     Section()
+        : BenchDevice("learning", 3)
     {
-        dir = std::filesystem::temp_directory_path()
-            / ("mirvella-bench-" + std::to_string(::getpid()));
-        for (const char* lang : {"0", "1", "2"}) {
-            std::filesystem::create_directories(dir / "resources/Languages" / lang);
-            std::ofstream(dir / "resources/Languages" / lang / "interface") << "text\n";
-        }
-        std::string error;
-        prefs = store::Preferences::Open(dir / "prefs.sqlite", error);
-        credentials = store::Credentials::Open(dir, error);
-        resources = std::make_unique<device::Resources>(dir / "resources");
-        phrases = std::make_unique<device::PhraseService>(dir / "data");
-        main = std::make_unique<Main>(Platform{*prefs, *credentials, *resources, *phrases, random});
-        main->wallClockUtc = 1420070400 + 300000000;
         prefs->WriteInt("0_dest", kDest);
         prefs->WriteInt(persistence::LevelCountKey(0, 0), kLevels);
         prefs->WriteInt(persistence::LevelCountKey(kDest, 0), kLevels);
@@ -68,24 +46,6 @@ public:
         }
         prefs->Flush();
     }
-
-    ~Section()
-    {
-        main.reset();
-        phrases.reset();
-        prefs.reset();
-        credentials.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
-    }
-
-    std::filesystem::path dir;
-    Random random{1};
-    std::optional<store::Preferences> prefs;
-    std::optional<store::Credentials> credentials;
-    std::unique_ptr<device::Resources> resources;
-    std::unique_ptr<device::PhraseService> phrases;
-    std::unique_ptr<Main> main;
 };
 
 Section& SharedSection()

@@ -3,23 +3,13 @@
 // sections complete is the worst case; it must stay well inside a 1/31 s frame.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
-#include <memory>
-#include <optional>
 #include <string>
+#include <vector>
 
-#include "app/controller/Main.h"
-#include "app/controller/Random.h"
 #include "app/learning/CatalogueRules.h"
 #include "app/online/SyncLists.h"
 #include "app/persistence/Keys.h"
-#include "platform/device/PhraseService.h"
-#include "platform/device/Resources.h"
-#include "platform/store/Credentials.h"
-#include "platform/store/Preferences.h"
+#include "bench/BenchDevice.h"
 
 namespace mirvella {
 namespace {
@@ -43,24 +33,13 @@ std::string ServerList()
     return list;
 }
 
-class FullDevice {
+// Five languages with both sections complete; the records are stand-ins, since the comparison
+// reads only the stamps.
+class FullDevice : public BenchDevice {
 public:
     FullDevice()
+        : BenchDevice("online", kLanguages)
     {
-        dir = std::filesystem::temp_directory_path()
-            / ("mirvella-bench-online-" + std::to_string(::getpid()));
-        for (int lang = 0; lang < kLanguages; ++lang) {
-            auto folder = dir / "resources/Languages" / std::to_string(lang);
-            std::filesystem::create_directories(folder);
-            std::ofstream(folder / "interface") << "text\n";
-        }
-        std::string error;
-        prefs = store::Preferences::Open(dir / "prefs.sqlite", error);
-        credentials = store::Credentials::Open(dir, error);
-        resources = std::make_unique<device::Resources>(dir / "resources");
-        phrases = std::make_unique<device::PhraseService>(dir / "data");
-        main = std::make_unique<Main>(Platform{*prefs, *credentials, *resources, *phrases, random});
-        main->wallClockUtc = 1420070400 + 300000000;
         for (int lang = 0; lang < kLanguages; ++lang)
             for (int section = 0; section < 2; ++section) {
                 prefs->WriteInt(persistence::LevelCountKey(lang, section), kSectionSizes[section]);
@@ -74,22 +53,6 @@ public:
         prefs->Flush();
         main->Start();
     }
-    ~FullDevice()
-    {
-        main.reset();
-        prefs.reset();
-        credentials.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
-    }
-
-    std::filesystem::path dir;
-    Random random{1};
-    std::optional<store::Preferences> prefs;
-    std::optional<store::Credentials> credentials;
-    std::unique_ptr<device::Resources> resources;
-    std::unique_ptr<device::PhraseService> phrases;
-    std::unique_ptr<Main> main;
 };
 
 // The controller's comparison: 2,800 stamps read from the store plus the list's parse.

@@ -94,9 +94,9 @@ template <typename Map> std::string MapCodePoints(std::string_view text, Map map
     return out;
 }
 
-} // namespace
-
-bool RegexFind(std::string_view pattern, std::string_view text)
+// Runs `test` (find or matches) of a compiled pattern over the text; false for an invalid
+// pattern or any ICU failure.
+template <class Test> bool RunMatcher(std::string_view pattern, std::string_view text, Test test)
 try {
     const icu::RegexPattern* compiled = Pattern(pattern);
     if (!compiled)
@@ -106,26 +106,24 @@ try {
     std::unique_ptr<icu::RegexMatcher> matcher(compiled->matcher(subject, status));
     if (U_FAILURE(status))
         return false;
-    bool found = matcher->find(status);
-    return U_SUCCESS(status) && found;
+    bool result = test(*matcher, status);
+    return U_SUCCESS(status) && result;
 } catch (...) {
     return false;
 }
 
+} // namespace
+
+bool RegexFind(std::string_view pattern, std::string_view text)
+{
+    return RunMatcher(pattern, text,
+        [](icu::RegexMatcher& matcher, UErrorCode& status) { return matcher.find(status); });
+}
+
 bool RegexMatchWhole(std::string_view pattern, std::string_view text)
-try {
-    const icu::RegexPattern* compiled = Pattern(pattern);
-    if (!compiled)
-        return false;
-    UErrorCode status = U_ZERO_ERROR;
-    icu::UnicodeString subject = FromUtf8(text);
-    std::unique_ptr<icu::RegexMatcher> matcher(compiled->matcher(subject, status));
-    if (U_FAILURE(status))
-        return false;
-    bool matched = matcher->matches(status);
-    return U_SUCCESS(status) && matched;
-} catch (...) {
-    return false;
+{
+    return RunMatcher(pattern, text,
+        [](icu::RegexMatcher& matcher, UErrorCode& status) { return matcher.matches(status); });
 }
 
 // Pieces between matches, empty ones included at either end and between adjacent matches; an
