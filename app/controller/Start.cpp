@@ -31,7 +31,13 @@ void Main::Start()
 {
     store::Preferences& prefs = platform.prefs;
 
-    // The download and sync lists are created by the online services' start (later work).
+    // The download list, the sync form values and both sync level lists start empty.
+    downloadData.levels.clear();
+    syncData.postVals.clear();
+    for (auto& list : syncData.levels)
+        list.clear();
+    syncData.answerData.clear();
+    syncData.answerText.clear();
 
     dictTimeIntervals = learning::MakeTimeGrid();
 
