@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "tests/app/online/OnlineFixture.h"
+#include "tests/support/LoopbackSockets.h"
 
 extern char** environ;
 
@@ -18,20 +19,6 @@ namespace {
 
 constexpr int kSrc = 0;
 constexpr int kDest = 2;
-
-// A free port on 127.0.0.1 at the time of asking.
-int FreePort()
-{
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::close(fd);
-    return ntohs(addr.sin_port);
-}
 
 // mirvella-server run as a child process on its own folders.
 class ServerProcess {

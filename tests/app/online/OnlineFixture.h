@@ -34,38 +34,11 @@
 #include "server/Server.h"
 #include "server/ServerConfig.h"
 #include "tests/app/controller/MainFixture.h"
+#include "tests/support/LoopbackSockets.h"
 
 namespace mirvella::testing {
 
 namespace fs = std::filesystem;
-
-// A socket on 127.0.0.1 that takes connections into its backlog and never answers.
-class SilentPeer {
-public:
-    SilentPeer()
-    {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof addr;
-        ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        ::listen(fd_, 16);
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
-    }
-    ~SilentPeer() { ::close(fd_); }
-    SilentPeer(const SilentPeer&) = delete;
-    SilentPeer& operator=(const SilentPeer&) = delete;
-    std::string SiteUrl() const
-    {
-        return "https://127.0.0.1:" + std::to_string(port_) + "/mirvella/";
-    }
-
-private:
-    int fd_ = -1;
-    int port_ = 0;
-};
 
 // A port nothing listens on.
 inline std::string ClosedSiteUrl()

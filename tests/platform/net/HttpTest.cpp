@@ -3,6 +3,8 @@
 // the time-outs that end requests to a silent peer.
 #include "platform/net/Http.h"
 
+#include "tests/support/LoopbackSockets.h"
+
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -25,6 +27,7 @@ namespace mirvella::net {
 namespace {
 
 namespace fs = std::filesystem;
+using mirvella::testing::SilentPeer;
 using Clock = std::chrono::steady_clock;
 
 fs::path MakeTempDir()
@@ -60,29 +63,6 @@ struct Arrived {
     std::string contentType;
     std::vector<std::pair<std::string, std::string>> params;
     std::map<std::string, httplib::MultipartFormData> files;
-};
-
-// A socket on 127.0.0.1 that accepts connections and never says a word.
-class SilentPeer {
-public:
-    SilentPeer()
-    {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof addr;
-        ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        ::listen(fd_, 16);
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
-    }
-    ~SilentPeer() { ::close(fd_); }
-    int Port() const { return port_; }
-
-private:
-    int fd_ = -1;
-    int port_ = 0;
 };
 
 // A port nothing listens on.
