@@ -191,4 +191,18 @@ try {
     return a == b;
 }
 
+size_t FirstInvalidUtf8(std::string_view text)
+{
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const auto length = static_cast<int32_t>(text.size());
+    for (int32_t i = 0; i < length;) {
+        const int32_t start = i;
+        UChar32 c = 0;
+        U8_NEXT(bytes, i, length, c);
+        if (c < 0)
+            return static_cast<size_t>(start);
+    }
+    return std::string_view::npos;
+}
+
 } // namespace mirvella::text

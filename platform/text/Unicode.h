@@ -23,5 +23,9 @@ int Compare(std::string_view a, std::string_view b, std::string_view locale = ""
 std::string ToLowerInvariant(std::string_view text);
 // Culture-invariant case-insensitive equality.
 bool EqualsIgnoreCase(std::string_view a, std::string_view b);
+// The byte offset of the first sequence that is not well-formed UTF-8 (a bad lead or
+// continuation byte, an overlong form, a surrogate, a cut-off end), or std::string_view::npos
+// when the whole text is well-formed.
+size_t FirstInvalidUtf8(std::string_view text);
 
 } // namespace mirvella::text

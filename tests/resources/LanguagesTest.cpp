@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/text/Unicode.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -80,26 +82,6 @@ std::vector<std::string> InterfaceTexts(int language)
         if (!line.empty())
             texts.push_back(line);
     return texts;
-}
-
-// Lead bytes and continuation bytes only; enough to catch a file saved in a legacy code page.
-bool IsValidUtf8(const std::string& s)
-{
-    for (size_t i = 0; i < s.size();) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        const size_t extra = c < 0x80 ? 0
-            : (c >= 0xC2 && c < 0xE0) ? 1
-            : (c >= 0xE0 && c < 0xF0) ? 2
-            : (c >= 0xF0 && c < 0xF5) ? 3
-                                      : 4;
-        if (extra == 4 || (extra > 0 && i + extra >= s.size()))
-            return false;
-        for (size_t k = 1; k <= extra; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80)
-                return false;
-        i += extra + 1;
-    }
-    return true;
 }
 
 // How the app uses "|" in a text decides how many forms a translation may have.
@@ -230,7 +212,7 @@ TEST_P(LanguageFilesTest, FilesAreCleanUtf8WithoutBlankOrPaddedLines)
     for (const char* file : {"interface", "name", "voice"}) {
         auto text = ReadFile(kLanguages / std::to_string(language) / file);
         ASSERT_TRUE(text) << file;
-        EXPECT_TRUE(IsValidUtf8(*text)) << file;
+        EXPECT_EQ(mirvella::text::FirstInvalidUtf8(*text), std::string_view::npos) << file;
         EXPECT_EQ(text->find('\r'), std::string::npos) << file << " has carriage returns";
         ASSERT_FALSE(text->empty()) << file;
         EXPECT_EQ(text->back(), '\n') << file << " lacks its final line feed";

@@ -3,6 +3,7 @@
 // level key. Every table is checked whole first; nothing is written while any cell is wrong.
 #include "tools/mirvella-tool/Commands.h"
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <fstream>
@@ -84,24 +85,12 @@ std::string At(const Table& table, const Row& row, size_t column)
 // Returns the 1-based line of the first byte that breaks UTF-8, or 0 when the text is valid.
 int FirstInvalidUtf8Line(std::string_view s)
 {
-    int line = 1;
-    for (size_t i = 0; i < s.size();) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        const size_t extra = c < 0x80 ? 0
-            : (c >= 0xC2 && c < 0xE0) ? 1
-            : (c >= 0xE0 && c < 0xF0) ? 2
-            : (c >= 0xF0 && c < 0xF5) ? 3
-                                      : 4;
-        if (extra == 4 || (extra > 0 && i + extra >= s.size()))
-            return line;
-        for (size_t k = 1; k <= extra; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80)
-                return line;
-        if (c == '\n')
-            ++line;
-        i += extra + 1;
-    }
-    return 0;
+    const size_t bad = text::FirstInvalidUtf8(s);
+    if (bad == std::string_view::npos)
+        return 0;
+    return 1
+        + static_cast<int>(
+            std::count(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(bad), '\n'));
 }
 
 std::vector<std::string> SplitAt(std::string_view text, char separator)

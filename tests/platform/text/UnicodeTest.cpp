@@ -209,5 +209,34 @@ TEST_P(UnicodeEqualsTest, IgnoresCaseAndNothingElse)
 INSTANTIATE_TEST_SUITE_P(Invariant, UnicodeEqualsTest, ::testing::ValuesIn(kEqualsCases),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct Utf8Case {
+    const char* name;
+    std::string text;
+    size_t firstInvalid;
+};
+
+const Utf8Case kUtf8Cases[] = {
+    {"StrayContinuationByte", "ab\x80", 2},
+    {"LatinOneByteInAWord", "caf\xe9 noir", 3},
+    {"SequenceCutOffAtTheEnd", "\xd0\xb4\xd0", 2},
+    {"OverlongSlash", "\xc0\xaf", 0},
+    {"EncodedSurrogate", "x\xed\xa0\x80", 1},
+    {"BeyondTheLastCodePoint", "\xf4\x90\x80\x80", 0},
+    {"EmptyTextIsWellFormed", "", std::string_view::npos},
+    {"CyrillicAndAccentsAreWellFormed", "д\u00e9j\u00e0 \u0434\u0430", std::string_view::npos},
+    {"FourByteCharacterIsWellFormed", "\xf0\x9f\x98\x80", std::string_view::npos},
+};
+
+class Utf8CheckTest : public ::testing::TestWithParam<Utf8Case> { };
+
+TEST_P(Utf8CheckTest, FindsTheFirstMalformedSequence)
+{
+    const auto& c = GetParam();
+    EXPECT_EQ(FirstInvalidUtf8(c.text), c.firstInvalid);
+}
+
+INSTANTIATE_TEST_SUITE_P(Utf8, Utf8CheckTest, ::testing::ValuesIn(kUtf8Cases),
+    [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace mirvella::text
