@@ -88,6 +88,20 @@ int Screenshot(const Arguments& args)
     return 0;
 }
 
+// One frame of the gallery, the same in a window and headless: input, refit after a resize,
+// behaviours, the end-of-frame sweep.
+bool Step(ui::Scene& scene, const host::FrameInput& input)
+{
+    const bool isResized
+        = input.screenWidth != scene.Width() || input.screenHeight != scene.Height();
+    host::DispatchInput(input, scene);
+    if (isResized)
+        gallery::FitGallery(scene);
+    scene.Update(input.frameTime);
+    scene.EndFrame();
+    return true;
+}
+
 int Script(const Arguments& args)
 {
     host::HeadlessHost device(args.size.width, args.size.height);
@@ -95,17 +109,7 @@ int Script(const Arguments& args)
     gallery::BuildGallery(scene, args.resources);
     scene.Events().SetClipboard(&device.GetClipboard());
     host::ScriptRunner runner(
-        device, scene,
-        [&scene](const host::FrameInput& input) {
-            const bool isResized
-                = input.screenWidth != scene.Width() || input.screenHeight != scene.Height();
-            host::DispatchInput(input, scene);
-            if (isResized)
-                gallery::FitGallery(scene);
-            scene.Update(input.frameTime);
-            scene.EndFrame();
-            return true;
-        },
+        device, scene, [&scene](const host::FrameInput& input) { return Step(scene, input); },
         [&scene](const std::filesystem::path& file, std::string& outError) {
             return ui::render::RenderSceneToPng(scene, kLetterbox, file, outError);
         });
@@ -140,17 +144,7 @@ int Window(const Arguments& args)
     window->SetTargetFrameRate(60);
     ui::render::Renderer renderer(window->Renderer());
 
-    window->Run(
-        [&scene](const host::FrameInput& input) {
-            const bool isResized
-                = input.screenWidth != scene.Width() || input.screenHeight != scene.Height();
-            host::DispatchInput(input, scene);
-            if (isResized)
-                gallery::FitGallery(scene);
-            scene.Update(input.frameTime);
-            scene.EndFrame();
-            return true;
-        },
+    window->Run([&scene](const host::FrameInput& input) { return Step(scene, input); },
         [&scene, &renderer](SDL_Renderer*) {
             renderer.Clear(kLetterbox);
             renderer.Draw(scene);
