@@ -4,13 +4,13 @@
 
 #include <httplib.h>
 #include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <openssl/ssl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 
 #include <exception>
 
+#include "server/HttpsServer.h"
 #include "server/Routes.h"
 #include "server/ServerLog.h"
 #include "server/Services.h"
@@ -37,18 +37,6 @@ bool MakePrivateDir(const std::filesystem::path& dir, std::string& outError)
     if (!existed)
         ::chmod(dir.c_str(), 0700);
     return true;
-}
-
-// The library writes an answer's head and body separately; corking the socket from routing until
-// the answer is logged (written) sends them as one segment instead of two.
-void SetCorked(const httplib::Request& req, bool corked)
-{
-    if (!req.ssl)
-        return;
-    int fd = SSL_get_fd(req.ssl);
-    int on = corked ? 1 : 0;
-    if (fd >= 0)
-        ::setsockopt(fd, IPPROTO_TCP, TCP_CORK, &on, sizeof on);
 }
 
 } // namespace
@@ -92,16 +80,14 @@ std::unique_ptr<Server> Server::Create(const ServerConfig& config, std::string& 
     }
     services->levels = std::make_unique<LevelFiles>(config.contentDir, config.levelRecheck);
 
-    auto http
-        = std::make_unique<httplib::SSLServer>(config.certFile.c_str(), config.keyFile.c_str());
+    auto http = std::make_unique<HttpsServer>(config.certFile.c_str(), config.keyFile.c_str());
     if (!http->is_valid()) {
         outError = "cannot load the certificate " + config.certFile.string() + " and key "
             + config.keyFile.string();
         return nullptr;
     }
     SSL_CTX_set_min_proto_version(http->ssl_context(), TLS1_2_VERSION);
-    // AES-128-GCM first: as strong as the app needs and cheaper for both ends per record, which
-    // counts because the library sends an answer's head and body as two records.
+    // AES-128-GCM first: as strong as the app needs and the cheapest for both ends per record.
     SSL_CTX_set_ciphersuites(http->ssl_context(),
         "TLS_AES_128_GCM_SHA256:TLS_CHACHA20_POLY1305_SHA256:TLS_AES_256_GCM_SHA384");
     SSL_CTX_set_options(http->ssl_context(), SSL_OP_CIPHER_SERVER_PREFERENCE);
@@ -145,14 +131,12 @@ std::unique_ptr<Server> Server::Create(const ServerConfig& config, std::string& 
     });
     // Only failures are logged, by path alone: bodies carry tokens and passwords.
     http->set_logger([](const httplib::Request& req, const httplib::Response& res) {
-        SetCorked(req, false);
         if (res.status >= 500)
             ServerLog(req.method + " " + req.path + " -> " + std::to_string(res.status));
     });
 
     Services* parts = services.get();
     http->set_pre_routing_handler([parts](const httplib::Request& req, httplib::Response& res) {
-        SetCorked(req, true);
         return AnswerLevelFile(*parts, req, res) ? httplib::Server::HandlerResponse::Handled
                                                  : httplib::Server::HandlerResponse::Unhandled;
     });

@@ -1,7 +1,7 @@
 #pragma once
 // One running mirvella-server: opens the data folder (database, secret, info text), builds the
-// services and serves them over HTTPS with keep-alive, a thread pool and TCP_NODELAY. Tests run
-// it in-process on a free port; main() runs it until a signal stops it.
+// services and serves them over HTTPS with keep-alive, a thread pool, TCP_NODELAY and one write
+// per answer. Tests run it in-process on a free port; main() runs it until a signal stops it.
 
 #include <atomic>
 #include <memory>
@@ -10,12 +10,9 @@
 
 #include "server/ServerConfig.h"
 
-namespace httplib {
-class SSLServer;
-}
-
 namespace mirvella::server {
 
+class HttpsServer;
 struct Services;
 class WebPages;
 
@@ -44,7 +41,7 @@ private:
 
     std::unique_ptr<Services> services_;
     std::unique_ptr<WebPages> pages_;
-    std::unique_ptr<httplib::SSLServer> http_;
+    std::unique_ptr<HttpsServer> http_;
     std::thread thread_;
     std::atomic<bool> finished_{false}; // the thread Start made has left Run
     int port_ = 0;
