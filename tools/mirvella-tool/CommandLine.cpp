@@ -99,11 +99,13 @@ bool IntOption(const ParsedArgs& args, std::string_view name, int min, int max,
     return true;
 }
 
-std::optional<std::string> ReadAll(std::istream& in)
+std::optional<std::string> ReadStdin(Io& io)
 {
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
+    std::string text((std::istreambuf_iterator<char>(io.in)), std::istreambuf_iterator<char>());
+    if (io.in.bad()) {
+        io.err << "mirvella-tool: cannot read stdin\n";
         return std::nullopt;
+    }
     return text;
 }
 

@@ -39,8 +39,8 @@ std::optional<int> ParseGroupArgs(std::span<const std::string_view> words,
 bool IntOption(const ParsedArgs& args, std::string_view name, int min, int max,
     std::optional<int>& out, std::ostream& err);
 
-// All bytes of a stream; std::nullopt when reading fails.
-std::optional<std::string> ReadAll(std::istream& in);
+// All bytes of io.in; std::nullopt, with "cannot read stdin" on io.err, when reading fails.
+std::optional<std::string> ReadStdin(Io& io);
 
 // The text without trailing spaces, tabs and line breaks, which shells and editors add.
 std::string_view TrimEnd(std::string_view text);

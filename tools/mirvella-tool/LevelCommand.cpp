@@ -2,8 +2,7 @@
 // account exchange sends and receives it, on a data directory.
 #include "tools/mirvella-tool/Commands.h"
 
-#include <filesystem>
-#include <istream>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -66,11 +65,9 @@ int LevelCommand(std::span<const std::string_view> words, Io& io)
         return kExitOk;
     }
 
-    std::optional<std::string> archive = ReadAll(io.in);
-    if (!archive) {
-        io.err << "mirvella-tool: cannot read stdin\n";
+    std::optional<std::string> archive = ReadStdin(io);
+    if (!archive)
         return kExitFailed;
-    }
     const std::string& text = *archive;
     const std::vector<uint8_t> bytes(text.begin(), text.end());
     if (!main.DictionaryLevelUnpack(*levelKey, bytes)) {

@@ -2,13 +2,13 @@
 // for people who inspect or repair a learner's progress.
 #include "tools/mirvella-tool/Commands.h"
 
-#include <charconv>
 #include <filesystem>
 #include <limits>
 #include <optional>
 #include <ostream>
 #include <string>
 
+#include "app/persistence/Keys.h"
 #include "platform/store/Preferences.h"
 #include "tools/mirvella-tool/CommandLine.h"
 
@@ -84,16 +84,6 @@ std::optional<store::Preferences::Entry> FindEntry(
     return std::nullopt;
 }
 
-// A whole decimal number that fits the store's 32-bit ints, and nothing else.
-std::optional<int> ParseInt(std::string_view text)
-{
-    int value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || text.empty())
-        return std::nullopt;
-    return value;
-}
-
 int Flushed(store::Preferences& prefs, std::ostream& err)
 {
     if (prefs.Flush())
@@ -140,14 +130,14 @@ int Set(store::Preferences& prefs, std::string_view key, std::string_view value,
         asInt = entry->kind == "int";
     }
     if (asInt) {
-        auto number = ParseInt(value);
-        if (!number) {
+        int number = 0;
+        if (!persistence::ParseInt(value, number)) {
             io.err << "mirvella-tool: \"" << value << "\" is not a whole number from "
                    << std::numeric_limits<int>::min() << " to " << std::numeric_limits<int>::max()
                    << "\n";
             return kExitFailed;
         }
-        prefs.WriteInt(key, *number);
+        prefs.WriteInt(key, number);
     } else {
         prefs.WriteString(key, value);
     }

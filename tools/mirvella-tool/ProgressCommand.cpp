@@ -2,7 +2,6 @@
 // a data directory and prints every level's record and the favourites as JSON.
 #include "tools/mirvella-tool/Commands.h"
 
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <ostream>

@@ -41,7 +41,8 @@ constexpr std::string_view kCurrentFields[]
 constexpr std::string_view kPreviousFields[]
     = {"questionIter", "answerIter", "learn", "listen", "state"};
 
-Json ToJson(const phraseState2& r)
+// The fields of either form in stored order; only the current form has btime.
+template <typename Record> Json ToJson(const Record& r)
 {
     Json j;
     j["questionIter"] = r.questionIter;
@@ -49,18 +50,8 @@ Json ToJson(const phraseState2& r)
     j["learn"] = r.learn;
     j["listen"] = r.listen;
     j["state"] = r.state;
-    j["btime"] = r.btime;
-    return j;
-}
-
-Json ToJson(const phraseState& r)
-{
-    Json j;
-    j["questionIter"] = r.questionIter;
-    j["answerIter"] = r.answerIter;
-    j["learn"] = r.learn;
-    j["listen"] = r.listen;
-    j["state"] = r.state;
+    if constexpr (std::is_same_v<Record, phraseState2>)
+        j["btime"] = r.btime;
     return j;
 }
 
@@ -78,11 +69,9 @@ template <typename Record> void WriteArray(const std::vector<Record>& records, s
 
 int Decode(const ParsedArgs& args, Io& io)
 {
-    auto input = ReadAll(io.in);
-    if (!input) {
-        io.err << "mirvella-tool: cannot read stdin\n";
+    auto input = ReadStdin(io);
+    if (!input)
         return kExitFailed;
-    }
     const std::string_view text = TrimEnd(*input);
     if (text.empty()) {
         io.err
@@ -254,13 +243,22 @@ std::optional<std::vector<Record>> ReadRecords(
     return records;
 }
 
+// Writes the stored text of the records of one form; kExitFailed when a record is wrong.
+template <typename Record>
+int WriteStoredText(const Json& array, std::span<const std::string_view> fields, Io& io)
+{
+    auto records = ReadRecords<Record>(array, fields, io.err);
+    if (!records)
+        return kExitFailed;
+    io.out << codec::ObjectToString(*records) << '\n';
+    return kExitOk;
+}
+
 int Encode(Io& io)
 {
-    auto input = ReadAll(io.in);
-    if (!input) {
-        io.err << "mirvella-tool: cannot read stdin\n";
+    auto input = ReadStdin(io);
+    if (!input)
         return kExitFailed;
-    }
     const Json json = Json::parse(*input, nullptr, false);
     if (json.is_discarded()) {
         io.err << "mirvella-tool: stdin is not valid JSON\n";
@@ -280,18 +278,8 @@ int Encode(Io& io)
             return kExitFailed;
         }
     }
-    if (current) {
-        auto records = ReadRecords<phraseState2>(json, kCurrentFields, io.err);
-        if (!records)
-            return kExitFailed;
-        io.out << codec::ObjectToString(*records) << '\n';
-    } else {
-        auto records = ReadRecords<phraseState>(json, kPreviousFields, io.err);
-        if (!records)
-            return kExitFailed;
-        io.out << codec::ObjectToString(*records) << '\n';
-    }
-    return kExitOk;
+    return current ? WriteStoredText<phraseState2>(json, kCurrentFields, io)
+                   : WriteStoredText<phraseState>(json, kPreviousFields, io);
 }
 
 } // namespace

@@ -2,9 +2,12 @@
 // server, from stdin to stdout, to look inside a pack or build one by hand.
 #include "tools/mirvella-tool/Commands.h"
 
+#include <cstdint>
+#include <optional>
 #include <ostream>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/codec/Zip.h"
 #include "tools/mirvella-tool/CommandLine.h"
@@ -20,10 +23,11 @@ constexpr std::string_view kUnzipUsage
     = "usage: mirvella-tool unzip < ARCHIVE > DATA\n"
       "  writes the content of the archive's first entry, whatever its name\n";
 
-// Common to both: no arguments but --help; stdin read whole. Returns a negative value to go
-// on, or the exit code to end with.
-int Prepare(
-    std::span<const std::string_view> words, std::string_view usage, Io& io, std::string& input)
+// Common to both: no arguments but --help, all of stdin through `convert`, its bytes to stdout;
+// `failure` is the message when `convert` gives nothing.
+template <typename Convert>
+int Filter(std::span<const std::string_view> words, std::string_view usage,
+    const std::string& failure, Convert convert, Io& io)
 {
     constexpr std::string_view kFlags[] = {"--help"};
     ParsedArgs args;
@@ -33,56 +37,36 @@ int Prepare(
         io.err << "mirvella-tool: unexpected argument \"" << args.words[0] << "\"\n" << usage;
         return kExitUsage;
     }
-    auto text = ReadAll(io.in);
-    if (!text) {
-        io.err << "mirvella-tool: cannot read stdin\n";
+    auto input = ReadStdin(io);
+    if (!input)
+        return kExitFailed;
+    std::optional<std::vector<uint8_t>> bytes = convert(
+        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(input->data()), input->size()));
+    if (!bytes) {
+        io.err << "mirvella-tool: " << failure << "\n";
         return kExitFailed;
     }
-    input = std::move(*text);
-    return -1;
-}
-
-std::span<const uint8_t> AsBytes(const std::string& text)
-{
-    return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
-}
-
-void Write(const std::vector<uint8_t>& bytes, std::ostream& out)
-{
-    out.write(
-        reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    io.out.write(
+        reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
+    return kExitOk;
 }
 
 } // namespace
 
 int ZipCommand(std::span<const std::string_view> words, Io& io)
 {
-    std::string input;
-    if (int code = Prepare(words, kZipUsage, io, input); code >= 0)
-        return code;
-    auto archive = codec::Zip(AsBytes(input));
-    if (!archive) {
-        io.err << "mirvella-tool: cannot build the archive\n";
-        return kExitFailed;
-    }
-    Write(*archive, io.out);
-    return kExitOk;
+    return Filter(
+        words, kZipUsage, "cannot build the archive",
+        [](std::span<const uint8_t> data) { return codec::Zip(data); }, io);
 }
 
 int UnzipCommand(std::span<const std::string_view> words, Io& io)
 {
-    std::string input;
-    if (int code = Prepare(words, kUnzipUsage, io, input); code >= 0)
-        return code;
-    auto content = codec::Unzip(AsBytes(input));
-    if (!content) {
-        io.err << "mirvella-tool: stdin is not a readable archive, has no entry, or its entry is "
-                  "larger than "
-               << codec::UnzipLimits{}.maxBytes << " bytes\n";
-        return kExitFailed;
-    }
-    Write(*content, io.out);
-    return kExitOk;
+    return Filter(
+        words, kUnzipUsage,
+        "stdin is not a readable archive, has no entry, or its entry is larger than "
+            + std::to_string(codec::UnzipLimits{}.maxBytes) + " bytes",
+        [](std::span<const uint8_t> data) { return codec::Unzip(data); }, io);
 }
 
 } // namespace mirvella::tool
