@@ -5,13 +5,12 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "tests/tools/ToolTestSupport.h"
 #include "tools/mirvella-tool/Commands.h"
 
 namespace mirvella::tool {
@@ -58,20 +57,11 @@ std::string Join(const Cells& rows, const std::string& lineEnd = "\n")
     return text;
 }
 
-std::string Slurp(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 class ContentBuildTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::random_device seed;
-        root = fs::temp_directory_path() / ("mirvella-content-test-" + std::to_string(seed()));
+        root = TempFolder("mirvella-content-test-");
         fs::create_directories(root / "sources");
     }
     void TearDown() override { fs::remove_all(root); }
@@ -83,14 +73,12 @@ protected:
             << text;
     }
 
-    int Run(std::vector<std::string> words)
+    int Run(const std::vector<std::string>& words)
     {
-        std::vector<std::string_view> views(words.begin(), words.end());
-        std::istringstream in;
-        out.str("");
-        err.str("");
-        Io io{in, out, err};
-        return ContentCommand(views, io);
+        Output result = RunGroup(ContentCommand, words);
+        out = result.out;
+        err = result.err;
+        return result.code;
     }
 
     int Build()
@@ -108,15 +96,15 @@ protected:
     }
 
     fs::path root;
-    std::ostringstream out;
-    std::ostringstream err;
+    std::string out; // of the last Run
+    std::string err;
 };
 
 TEST_F(ContentBuildTest, WritesOneFilePerLevelKeyWithTheLinesOfItsColumn)
 {
     WriteSource(0, Join(WordsTable(2), "\r\n")); // an editor's line ends must not reach the files
     WriteSource(1, Join(PhrasesTable(1)));
-    ASSERT_EQ(Build(), kExitOk) << err.str();
+    ASSERT_EQ(Build(), kExitOk) << err;
 
     // Level key = section × 100000 + level × 100 + language.
     std::vector<std::string> expected = {"0", "1", "100", "101", "100000", "100001"};
@@ -141,7 +129,7 @@ TEST_F(ContentBuildTest, DeliberateWordVariantsAreKept)
     Cells rows = WordsTable(1);
     rows[1][1] = "colour|color";
     WriteSource(0, Join(rows));
-    ASSERT_EQ(Build(), kExitOk) << err.str();
+    ASSERT_EQ(Build(), kExitOk) << err;
     std::string text = Slurp(root / "out" / "0");
     EXPECT_EQ(text.substr(0, text.find('\n')), "colour|color");
 }
@@ -152,13 +140,13 @@ TEST_F(ContentBuildTest, RefusesMissingOptionsAndUnknownWords)
     EXPECT_EQ(Run({"make", "--sources", "a", "--out", "b"}), kExitUsage);
     EXPECT_EQ(Run({"build", "--sources", "a", "--out", "b", "--colour"}), kExitUsage);
     EXPECT_EQ(Run({"--help"}), kExitOk);
-    EXPECT_NE(out.str().find("content build"), std::string::npos);
+    EXPECT_NE(out.find("content build"), std::string::npos);
 }
 
 TEST_F(ContentBuildTest, RefusesAFolderWithoutTables)
 {
     EXPECT_EQ(Build(), kExitFailed);
-    EXPECT_NE(err.str().find("section0.tsv"), std::string::npos);
+    EXPECT_NE(err.find("section0.tsv"), std::string::npos);
     EXPECT_EQ(FilesWritten(), 0u);
 }
 
@@ -233,8 +221,8 @@ TEST_P(ContentFaultTest, IsReportedWithItsLineAndNothingIsWritten)
     WriteSource(1, Join(phrases));
 
     EXPECT_EQ(Build(), kExitFailed);
-    EXPECT_NE(err.str().find(std::string(c.where) + ": "), std::string::npos) << err.str();
-    EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
+    EXPECT_NE(err.find(std::string(c.where) + ": "), std::string::npos) << err;
+    EXPECT_NE(err.find(c.message), std::string::npos) << err;
     EXPECT_EQ(FilesWritten(), 0u);
 }
 
@@ -247,7 +235,7 @@ TEST_F(ContentBuildTest, RefusesBytesThatAreNotUtf8)
     rows[3][1] = "caf\xE9"; // Latin-1, as a legacy editor would save it
     WriteSource(0, Join(rows));
     EXPECT_EQ(Build(), kExitFailed);
-    EXPECT_NE(err.str().find("section0.tsv:4: is not valid UTF-8"), std::string::npos) << err.str();
+    EXPECT_NE(err.find("section0.tsv:4: is not valid UTF-8"), std::string::npos) << err;
     EXPECT_EQ(FilesWritten(), 0u);
 }
 

@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +11,7 @@
 
 #include "app/controller/Constants.h"
 #include "app/learning/CatalogueRules.h"
+#include "tests/tools/ToolTestSupport.h"
 #include "tools/mirvella-tool/Commands.h"
 
 namespace mirvella::tool {
@@ -37,18 +36,11 @@ class ContentSourcesTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        std::random_device seed;
-        outDir = new fs::path(
-            fs::temp_directory_path() / ("mirvella-content-real-" + std::to_string(seed())));
-        std::vector<std::string> words
-            = {"build", "--sources", kSources.string(), "--out", outDir->string()};
-        std::vector<std::string_view> views(words.begin(), words.end());
-        std::istringstream in;
-        std::ostringstream out;
-        std::ostringstream err;
-        Io io{in, out, err};
-        exitCode = ContentCommand(views, io);
-        messages = new std::string(err.str());
+        outDir = new fs::path(TempFolder("mirvella-content-real-"));
+        Output result = RunGroup(
+            ContentCommand, {"build", "--sources", kSources.string(), "--out", outDir->string()});
+        exitCode = result.code;
+        messages = new std::string(result.err);
     }
     static void TearDownTestSuite()
     {

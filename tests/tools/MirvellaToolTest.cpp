@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <variant>
 #include <vector>
@@ -16,6 +15,7 @@
 
 #include "platform/codec/Nrbf.h"
 #include "tests/platform/codec/NrbfTestData.h"
+#include "tests/tools/ToolTestSupport.h"
 
 namespace mirvella {
 namespace {
@@ -38,20 +38,11 @@ std::string Quoted(const std::string& word)
     return out + "'";
 }
 
-std::string Slurp(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 class MirvellaToolTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::random_device seed;
-        root = fs::temp_directory_path() / ("mirvella-tool-test-" + std::to_string(seed()));
+        root = tool::TempFolder("mirvella-tool-test-");
         fs::create_directories(root / "data");
         dataDir = (root / "data").string();
     }
@@ -75,8 +66,8 @@ protected:
         int status = std::system(command.c_str());
         RunResult result;
         result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.out = Slurp(root / "stdout");
-        result.err = Slurp(root / "stderr");
+        result.out = tool::Slurp(root / "stdout");
+        result.err = tool::Slurp(root / "stderr");
         return result;
     }
 
@@ -136,7 +127,7 @@ TEST_F(MirvellaToolTest, PrefsReportsADamagedStoreAndLeavesIt)
     auto set = Run({"prefs", "--data-dir", "@DATA", "set", "user", "1", "--int"});
     EXPECT_EQ(set.exitCode, 1);
     EXPECT_NE(set.err.find("prefs.sqlite"), std::string::npos) << set.err;
-    EXPECT_EQ(Slurp(fs::path(dataDir) / "prefs.sqlite"), garbage);
+    EXPECT_EQ(tool::Slurp(fs::path(dataDir) / "prefs.sqlite"), garbage);
 }
 
 TEST_F(MirvellaToolTest, RecordsDecodeTheDotNetFixtureToJson)

@@ -3,8 +3,6 @@
 // between two data directories.
 #include <filesystem>
 #include <fstream>
-#include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +12,7 @@
 #include "app/persistence/Keys.h"
 #include "platform/codec/Nrbf.h"
 #include "platform/store/Preferences.h"
+#include "tests/tools/ToolTestSupport.h"
 #include "tools/mirvella-tool/Commands.h"
 
 namespace mirvella::tool {
@@ -21,18 +20,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Output {
-    int code = -1;
-    std::string out;
-    std::string err;
-};
-
 class ProgressCommandTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::random_device seed;
-        root = fs::temp_directory_path() / ("mirvella-progress-test-" + std::to_string(seed()));
+        root = TempFolder("mirvella-progress-test-");
         for (const char* lang : {"0", "1", "2"}) {
             fs::create_directories(root / "resources/Languages" / lang);
             std::ofstream(root / "resources/Languages" / lang / "interface") << "text\n";
@@ -54,21 +46,6 @@ protected:
         return std::move(*prefs);
     }
 
-    Output Run(int (*command)(std::span<const std::string_view>, Io&),
-        std::vector<std::string> words, const std::string& input = "")
-    {
-        std::vector<std::string_view> views(words.begin(), words.end());
-        std::istringstream in(input);
-        std::ostringstream out;
-        std::ostringstream err;
-        Io io{in, out, err};
-        Output result;
-        result.code = command(views, io);
-        result.out = out.str();
-        result.err = err.str();
-        return result;
-    }
-
     std::string Dir(const std::string& name) { return (root / name).string(); }
     std::string Resources() { return (root / "resources").string(); }
 
@@ -87,7 +64,7 @@ TEST_F(ProgressCommandTest, PrintsEveryLevelAndTheFavouritesAfterTheAppsOwnLoad)
         prefs.WriteString(persistence::FavKey(0, 2, 0), "7=000AG");
         prefs.Flush();
     }
-    Output result = Run(ProgressCommand, {"--data-dir", Dir("a"), "--resources", Resources()});
+    Output result = RunGroup(ProgressCommand, {"--data-dir", Dir("a"), "--resources", Resources()});
     ASSERT_EQ(result.code, kExitOk) << result.err;
     auto json = nlohmann::json::parse(result.out);
     EXPECT_EQ(json["lang"], 2);
@@ -139,7 +116,7 @@ TEST_P(ProgressCommandUsageTest, FailsWithAMessageAndNoOutput)
         words.push_back(word.rfind("@", 0) == 0 ? Dir(word.substr(1)) : word);
     words.push_back("--resources");
     words.push_back(Resources());
-    Output result = Run(ProgressCommand, words);
+    Output result = RunGroup(ProgressCommand, words);
     EXPECT_EQ(result.code, GetParam().code);
     EXPECT_TRUE(result.out.empty());
     EXPECT_NE(result.err.find("mirvella-tool"), std::string::npos);
@@ -162,15 +139,15 @@ TEST_F(ProgressCommandTest, ALevelPackTravelsToAnotherDataDirectoryOnce)
         Store("b").Flush();
     }
     const std::string key = "100302"; // section 1, level 3, language 2
-    Output pack = Run(LevelCommand,
+    Output pack = RunGroup(LevelCommand,
         {"pack", "--data-dir", Dir("a"), "--level-key", key, "--resources", Resources()});
     ASSERT_EQ(pack.code, kExitOk) << pack.err;
-    Output unpack = Run(LevelCommand,
+    Output unpack = RunGroup(LevelCommand,
         {"unpack", "--data-dir", Dir("b"), "--level-key", key, "--resources", Resources()},
         pack.out);
     ASSERT_EQ(unpack.code, kExitOk) << unpack.err;
     EXPECT_EQ(unpack.out, "stored\n");
-    Output again = Run(LevelCommand,
+    Output again = RunGroup(LevelCommand,
         {"unpack", "--data-dir", Dir("b"), "--level-key", key, "--resources", Resources()},
         pack.out);
     EXPECT_EQ(again.code, kExitFailed);
@@ -186,7 +163,7 @@ TEST_F(ProgressCommandTest, ALevelPackTravelsToAnotherDataDirectoryOnce)
 TEST_F(ProgressCommandTest, ALevelWithoutRecordsHasNoPack)
 {
     Store("a").Flush();
-    Output pack = Run(LevelCommand,
+    Output pack = RunGroup(LevelCommand,
         {"pack", "--data-dir", Dir("a"), "--level-key", "502", "--resources", Resources()});
     EXPECT_EQ(pack.code, kExitFailed);
     EXPECT_TRUE(pack.out.empty());
