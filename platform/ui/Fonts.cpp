@@ -286,8 +286,8 @@ TextLayout Fonts::Layout(std::string_view utf8, FontStyle style, int pixelSize, 
     layout.style = style;
     layout.pixelSize = ClampSize(pixelSize);
     layout.lineHeight = LineHeight(style, pixelSize);
-    // Copied: the next measurement may start the cache afresh.
-    const std::vector<std::string> lines = Wrap(utf8, style, pixelSize, wrap ? box.width : 0.0f);
+    // Held by reference: only a later Wrap can start its cache afresh, and none runs below.
+    const std::vector<std::string>& lines = Wrap(utf8, style, pixelSize, wrap ? box.width : 0.0f);
     const float total = static_cast<float>(lines.size()) * layout.lineHeight;
     float top = box.Top();
     if (v == VAlign::Middle)

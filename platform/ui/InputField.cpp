@@ -34,16 +34,19 @@ void InputField::SetValue(std::string_view utf8)
     Changed();
 }
 
-std::string InputField::DisplayText() const
+std::string InputField::Masked(int count) const
 {
-    if (kind != InputKind::Password)
-        return value;
     const std::string mask = EncodeUtf8(maskChar);
     std::string shown;
-    shown.reserve(mask.size() * points.size());
-    for (size_t i = 0; i < points.size(); ++i)
+    shown.reserve(mask.size() * static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
         shown += mask;
     return shown;
+}
+
+std::string InputField::DisplayText() const
+{
+    return kind == InputKind::Password ? Masked(Length()) : value;
 }
 
 void InputField::SetCaret(int index, bool extendSelection)
@@ -186,12 +189,6 @@ Node* InputField::PlaceholderNode() const
     return placeholderPath.empty() ? nullptr : GetNode().Find(placeholderPath);
 }
 
-Text* InputField::TextComponent() const
-{
-    Node* n = TextNode();
-    return n ? n->GetText() : nullptr;
-}
-
 float InputField::CaretX(int index) const
 {
     const Node* n = TextNode();
@@ -211,14 +208,9 @@ float InputField::CaretX(int index) const
             start = box.Right() - full;
     }
     const int clamped = std::clamp(index, 0, Length());
-    std::string prefix;
-    if (kind == InputKind::Password) {
-        const std::string mask = EncodeUtf8(maskChar);
-        for (int i = 0; i < clamped; ++i)
-            prefix += mask;
-    } else {
-        prefix = EncodeUtf8(std::u32string_view(points).substr(0, static_cast<size_t>(clamped)));
-    }
+    const std::string prefix = kind == InputKind::Password
+        ? Masked(clamped)
+        : EncodeUtf8(std::u32string_view(points).substr(0, static_cast<size_t>(clamped)));
     return start + fonts.LineWidth(prefix, t->Style(), t->fontSize);
 }
 

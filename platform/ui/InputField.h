@@ -15,7 +15,6 @@
 namespace mirvella::ui {
 
 class Node;
-class Text;
 
 enum class InputKind { Standard, Password };
 
@@ -91,8 +90,8 @@ private:
     void Changed();
     int SelectionStart() const { return caret < anchor ? caret : anchor; }
     int SelectionEnd() const { return caret < anchor ? anchor : caret; }
-    float CaretX(int index) const; // x of a code-point index inside the text node, unscrolled
-    Text* TextComponent() const;
+    float CaretX(int index) const;       // x of a code-point index inside the text node, unscrolled
+    std::string Masked(int count) const; // `count` mask characters
 
     std::string value;     // UTF-8 of `points`
     std::u32string points; // the text as code points, what editing works on

@@ -17,18 +17,35 @@ Vec2 Lerp(Vec2 a, Vec2 b, Vec2 t)
     return {a.x + (b.x - a.x) * t.x, a.y + (b.y - a.y) * t.y};
 }
 
+// edge = offset + anchor × parent extent: the point of the parent's rectangle `pr` that the
+// pivot sits on before the anchored position is added (between the two anchors, by the pivot).
+Vec2 AnchorReference(const Rect& pr, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot)
+{
+    const Vec2 lo{pr.x + anchorMin.x * pr.width, pr.y + anchorMin.y * pr.height};
+    const Vec2 hi{pr.x + anchorMax.x * pr.width, pr.y + anchorMax.y * pr.height};
+    return Lerp(lo, hi, pivot);
+}
+
+} // namespace
+
+template <class T> T& Node::AddComponent(std::unique_ptr<T>& slot)
+{
+    if (!slot) {
+        slot = std::make_unique<T>();
+        slot->node = this;
+    }
+    return *slot;
+}
+
 template <class T>
-std::unique_ptr<T> CopyComponent(
-    const std::unique_ptr<T>& from, Node& owner, void (*attach)(T&, Node&))
+std::unique_ptr<T> Node::CopyComponent(const std::unique_ptr<T>& from, Node& owner)
 {
     if (!from)
         return nullptr;
     auto copy = std::make_unique<T>(*from);
-    attach(*copy, owner);
+    copy->node = &owner;
     return copy;
 }
-
-} // namespace
 
 Node::Node(std::string name)
     : name(std::move(name))
@@ -162,18 +179,15 @@ void Node::CopyInto(Node& copy) const
     copy.shownSelf = shownSelf;
     copy.clipsChildren = clipsChildren;
     copy.blocksTouches = blocksTouches;
-    copy.image = CopyComponent<Image>(image, copy, [](Image& c, Node& n) { c.node = &n; });
-    copy.text = CopyComponent<Text>(text, copy, [](Text& c, Node& n) { c.node = &n; });
-    copy.button = CopyComponent<Button>(button, copy, [](Button& c, Node& n) {
-        c.node = &n;
-        c.pressed = false;
-    });
-    copy.inputField = CopyComponent<InputField>(inputField, copy, [](InputField& c, Node& n) {
-        c.node = &n;
-        c.focused = false;
-    });
-    copy.scrollView
-        = CopyComponent<ScrollView>(scrollView, copy, [](ScrollView& c, Node& n) { c.node = &n; });
+    copy.image = CopyComponent(image, copy);
+    copy.text = CopyComponent(text, copy);
+    copy.button = CopyComponent(button, copy);
+    if (copy.button)
+        copy.button->pressed = false; // the copy has no touch on it
+    copy.inputField = CopyComponent(inputField, copy);
+    if (copy.inputField)
+        copy.inputField->focused = false; // nor keyboard focus
+    copy.scrollView = CopyComponent(scrollView, copy);
     for (const auto& b : behaviours) {
         std::unique_ptr<Behaviour> cloned = b->Clone();
         if (cloned)
@@ -366,12 +380,7 @@ void Node::SetSize(Vec2 size)
 
 Vec3 Node::LocalPosition() const
 {
-    // edge = offset + anchor × parent extent: the pivot sits at the anchors' reference point
-    // (between the two anchors, by the pivot) plus the anchored position.
-    const Rect pr = ParentRect();
-    const Vec2 lo{pr.x + anchorMin.x * pr.width, pr.y + anchorMin.y * pr.height};
-    const Vec2 hi{pr.x + anchorMax.x * pr.width, pr.y + anchorMax.y * pr.height};
-    const Vec2 ref = Lerp(lo, hi, pivot);
+    const Vec2 ref = AnchorReference(ParentRect(), anchorMin, anchorMax, pivot);
     return {ref.x + anchoredPosition.x, ref.y + anchoredPosition.y, localZ};
 }
 
@@ -397,9 +406,7 @@ void Node::Resolve() const
         (anchorMax.x - anchorMin.x) * pr.width, (anchorMax.y - anchorMin.y) * pr.height};
     const Vec2 size{span.x + sizeDelta.x, span.y + sizeDelta.y};
     localRect = {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
-    const Vec2 lo{pr.x + anchorMin.x * pr.width, pr.y + anchorMin.y * pr.height};
-    const Vec2 hi{pr.x + anchorMax.x * pr.width, pr.y + anchorMax.y * pr.height};
-    const Vec2 pos = Lerp(lo, hi, pivot) + anchoredPosition;
+    const Vec2 pos = AnchorReference(pr, anchorMin, anchorMax, pivot) + anchoredPosition;
     Affine2 local = Affine2::Translate(pos.x, pos.y);
     if (rotation != 0.0f)
         local = local * Affine2::RotateDegrees(rotation);
@@ -483,47 +490,27 @@ bool Node::TakesTouches() const
 
 Image& Node::AddImage()
 {
-    if (!image) {
-        image = std::make_unique<Image>();
-        image->node = this;
-    }
-    return *image;
+    return AddComponent(image);
 }
 
 Text& Node::AddText()
 {
-    if (!text) {
-        text = std::make_unique<Text>();
-        text->node = this;
-    }
-    return *text;
+    return AddComponent(text);
 }
 
 Button& Node::AddButton()
 {
-    if (!button) {
-        button = std::make_unique<Button>();
-        button->node = this;
-    }
-    return *button;
+    return AddComponent(button);
 }
 
 InputField& Node::AddInputField()
 {
-    if (!inputField) {
-        inputField = std::make_unique<InputField>();
-        inputField->node = this;
-    }
-    return *inputField;
+    return AddComponent(inputField);
 }
 
 ScrollView& Node::AddScrollView()
 {
-    if (!scrollView) {
-        scrollView = std::make_unique<ScrollView>();
-        scrollView->node = this;
-    }
-    return *scrollView;
+    return AddComponent(scrollView);
 }
 
 void Node::RemoveImage()

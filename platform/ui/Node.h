@@ -173,6 +173,11 @@ public:
 private:
     explicit Node(std::string name);
     void AttachBehaviour(std::unique_ptr<Behaviour> b);
+    // The component in `slot`, made and attached to this node when there is none.
+    template <class T> T& AddComponent(std::unique_ptr<T>& slot);
+    // A copy of the component attached to `owner`; nullptr when there is nothing to copy.
+    template <class T>
+    static std::unique_ptr<T> CopyComponent(const std::unique_ptr<T>& from, Node& owner);
     void MarkDirty();     // this subtree's world transforms are stale
     void Resolve() const; // recomputes the rectangle and world transform
     void NotifyHidden();  // OnHidden() to the behaviours of this subtree

@@ -19,6 +19,17 @@ bool WritePng(SDL_Surface* surface, const std::filesystem::path& file, std::stri
     return true;
 }
 
+// A surface in the software renderer's own layout (ARGB8888, so its blits take the fast paths);
+// nullptr with SDL's message in `outError` when it cannot be made.
+SDL_Surface* NewArgbSurface(int width, int height, std::string& outError)
+{
+    SDL_Surface* surface
+        = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (surface == nullptr)
+        outError = std::string("could not make a surface: ") + SDL_GetError();
+    return surface;
+}
+
 } // namespace
 
 std::unique_ptr<OffscreenCanvas> OffscreenCanvas::Create(
@@ -42,13 +53,9 @@ bool OffscreenCanvas::Make(int width, int height, std::string& outError)
         outError = "a canvas needs a size from 1x1 to 16384x16384";
         return false;
     }
-    // ARGB8888 is the software renderer's own layout, so its blits take the fast paths.
-    SDL_Surface* newSurface
-        = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (newSurface == nullptr) {
-        outError = std::string("could not make a surface: ") + SDL_GetError();
+    SDL_Surface* newSurface = NewArgbSurface(width, height, outError);
+    if (newSurface == nullptr)
         return false;
-    }
     SDL_Renderer* newTarget = SDL_CreateSoftwareRenderer(newSurface);
     if (newTarget == nullptr) {
         outError = std::string("could not make a software renderer: ") + SDL_GetError();
@@ -127,12 +134,9 @@ bool SaveRendererPng(
         outError = std::string("could not read the renderer's size: ") + SDL_GetError();
         return false;
     }
-    SDL_Surface* surface
-        = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (surface == nullptr) {
-        outError = std::string("could not make a surface: ") + SDL_GetError();
+    SDL_Surface* surface = NewArgbSurface(width, height, outError);
+    if (surface == nullptr)
         return false;
-    }
     if (SDL_RenderReadPixels(
             renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, surface->pixels, surface->pitch)
         != 0) {

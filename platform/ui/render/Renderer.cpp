@@ -36,6 +36,15 @@ bool IsWithinOneCopy(const Rect& uv)
         && uv.y + uv.height <= 1.0001f;
 }
 
+// The input field whose text `node` shows (drawn with the caret, selection and scrolling), or
+// nullptr for any other node.
+const InputField* EditingField(const Node& node)
+{
+    const Node* parent = node.Parent();
+    const InputField* field = parent != nullptr ? parent->GetInputField() : nullptr;
+    return field != nullptr && field->TextNode() == &node ? field : nullptr;
+}
+
 } // namespace
 
 SDL_Color ToSdl(Color color)
@@ -153,9 +162,7 @@ uint64_t DrawSignature(const std::vector<DrawItem>& items, int screenWidth, int 
             d.Add(text->vAlign);
             d.Add(text->wrap);
         }
-        const Node* parent = node.Parent();
-        const InputField* field = parent != nullptr ? parent->GetInputField() : nullptr;
-        if (field != nullptr && field->TextNode() == &node) {
+        if (const InputField* field = EditingField(node)) {
             d.Add(field->IsFocused());
             d.Add(field->Caret());
             d.Add(field->SelectionAnchor());
@@ -251,9 +258,7 @@ void Renderer::DrawNode(const DrawItem& item)
         DrawImage(node, *image);
     if (text == nullptr || text->text.empty() || text->color.a <= 0.0f)
         return;
-    const Node* parent = node.Parent();
-    const InputField* field = parent != nullptr ? parent->GetInputField() : nullptr;
-    if (field != nullptr && field->TextNode() == &node)
+    if (const InputField* field = EditingField(node))
         DrawInputText(node, *text, *field, item);
     else
         DrawText(node, *text, 0.0f);

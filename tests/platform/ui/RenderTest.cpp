@@ -18,6 +18,8 @@
 #include "platform/ui/Scene.h"
 #include "platform/ui/Text.h"
 
+#include "UiFixtures.h"
+
 namespace mirvella::ui::render {
 namespace {
 
@@ -53,12 +55,7 @@ protected:
 
     Node& Add(Node& parent, const char* name, Rect r)
     {
-        Node& n = parent.AddChild(name);
-        n.SetAnchors({0, 0}, {0, 0});
-        n.SetPivot({0, 0});
-        n.SetAnchoredPosition({r.x, r.y});
-        n.SetSizeDelta({r.width, r.height});
-        return n;
+        return ui::testing::PlaceAt(parent, name, r);
     }
 
     Image& Solid(Node& n, Color c)
