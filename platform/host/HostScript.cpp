@@ -226,6 +226,14 @@ bool ScriptRunner::Step(float seconds)
 
 bool ScriptRunner::Execute(const ScriptCommand& command, std::string& outError)
 {
+    // Down for one frame, up for the next, unless the program stopped in between.
+    const auto tap = [this](float x, float y) {
+        host.TouchDown(x, y);
+        if (Step()) {
+            host.TouchUp();
+            Step();
+        }
+    };
     switch (command.verb) {
     case ScriptVerb::Frame:
         for (int i = 0; i < command.count && Step(); ++i) { }
@@ -241,11 +249,7 @@ bool ScriptRunner::Execute(const ScriptCommand& command, std::string& outError)
         return true;
     }
     case ScriptVerb::Tap:
-        host.TouchDown(command.x, command.y);
-        if (Step()) {
-            host.TouchUp();
-            Step();
-        }
+        tap(command.x, command.y);
         return true;
     case ScriptVerb::TapNode: {
         const ui::Node* node = scene.Find(command.text);
@@ -258,13 +262,7 @@ bool ScriptRunner::Execute(const ScriptCommand& command, std::string& outError)
             return false;
         }
         const auto corners = node->WorldCorners();
-        const float x = (corners[0].x + corners[2].x) * 0.5f;
-        const float y = (corners[0].y + corners[2].y) * 0.5f;
-        host.TouchDown(x, y);
-        if (Step()) {
-            host.TouchUp();
-            Step();
-        }
+        tap((corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f);
         return true;
     }
     case ScriptVerb::Press:

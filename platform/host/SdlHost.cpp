@@ -15,6 +15,28 @@ namespace {
 constexpr float kMaxFrameTime = 1.0f / 3.0f;
 constexpr int kMaxWindowSide = 16384;
 
+// The keys an input field with focus gets; those that need Control (or Command) are sent without
+// Shift.
+struct EditingKey {
+    SDL_Keycode code;
+    ui::Key key;
+    bool needsControl;
+};
+constexpr EditingKey kEditingKeys[] = {
+    {SDLK_BACKSPACE, ui::Key::Backspace, false},
+    {SDLK_DELETE, ui::Key::Delete, false},
+    {SDLK_LEFT, ui::Key::Left, false},
+    {SDLK_RIGHT, ui::Key::Right, false},
+    {SDLK_HOME, ui::Key::Home, false},
+    {SDLK_END, ui::Key::End, false},
+    {SDLK_RETURN, ui::Key::Enter, false},
+    {SDLK_KP_ENTER, ui::Key::Enter, false},
+    {SDLK_a, ui::Key::SelectAll, true},
+    {SDLK_c, ui::Key::Copy, true},
+    {SDLK_x, ui::Key::Cut, true},
+    {SDLK_v, ui::Key::Paste, true},
+};
+
 std::optional<int> ParseSide(std::string_view text)
 {
     int value = 0;
@@ -122,21 +144,18 @@ WindowSize SdlHost::ScreenSize() const
     return {std::max(width, 1), std::max(height, 1)};
 }
 
-float SdlHost::PixelScale() const
+ui::Vec2 SdlHost::ToScreen(int windowX, int windowY) const
 {
+    // SDL counts window units from the top; the app counts drawable pixels from the bottom edge.
+    const WindowSize screen = ScreenSize();
     int windowWidth = 0;
     int windowHeight = 0;
     SDL_GetWindowSize(window, &windowWidth, &windowHeight);
-    if (windowWidth <= 0)
-        return 1.0f;
-    return static_cast<float>(ScreenSize().width) / static_cast<float>(windowWidth);
-}
-
-float SdlHost::ToScreenY(int windowY) const
-{
-    // SDL counts from the top; the app counts pixels from the bottom edge.
-    const float scale = PixelScale();
-    return static_cast<float>(ScreenSize().height) - static_cast<float>(windowY) * scale;
+    const float scale = windowWidth <= 0
+        ? 1.0f
+        : static_cast<float>(screen.width) / static_cast<float>(windowWidth);
+    return {static_cast<float>(windowX) * scale,
+        static_cast<float>(screen.height) - static_cast<float>(windowY) * scale};
 }
 
 void SdlHost::HandleKey(const SDL_Event& event)
@@ -161,68 +180,42 @@ void SdlHost::HandleKey(const SDL_Event& event)
     if (!hasTextFocus)
         return;
     // Editing keys repeat while held, as in any text box.
-    switch (code) {
-    case SDLK_BACKSPACE:
-        events.Key({ui::Key::Backspace, shift});
-        break;
-    case SDLK_DELETE:
-        events.Key({ui::Key::Delete, shift});
-        break;
-    case SDLK_LEFT:
-        events.Key({ui::Key::Left, shift});
-        break;
-    case SDLK_RIGHT:
-        events.Key({ui::Key::Right, shift});
-        break;
-    case SDLK_HOME:
-        events.Key({ui::Key::Home, shift});
-        break;
-    case SDLK_END:
-        events.Key({ui::Key::End, shift});
-        break;
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-        events.Key({ui::Key::Enter, shift});
-        break;
-    case SDLK_a:
-        if (control)
-            events.Key({ui::Key::SelectAll, false});
-        break;
-    case SDLK_c:
-        if (control)
-            events.Key({ui::Key::Copy, false});
-        break;
-    case SDLK_x:
-        if (control)
-            events.Key({ui::Key::Cut, false});
-        break;
-    case SDLK_v:
-        if (control)
-            events.Key({ui::Key::Paste, false});
-        break;
-    default:
-        break;
+    for (const EditingKey& editing : kEditingKeys) {
+        if (editing.code != code)
+            continue;
+        if (editing.needsControl) {
+            if (control)
+                events.Key({editing.key, false});
+        } else {
+            events.Key({editing.key, shift});
+        }
+        return;
     }
 }
 
 void SdlHost::Handle(const SDL_Event& event)
 {
-    const float scale = PixelScale();
     switch (event.type) {
     case SDL_QUIT:
         quitRequested = true;
         break;
     case SDL_MOUSEBUTTONDOWN:
-        if (event.button.button == SDL_BUTTON_LEFT)
-            events.TouchDown(static_cast<float>(event.button.x) * scale, ToScreenY(event.button.y));
+        if (event.button.button == SDL_BUTTON_LEFT) {
+            const ui::Vec2 p = ToScreen(event.button.x, event.button.y);
+            events.TouchDown(p.x, p.y);
+        }
         break;
     case SDL_MOUSEBUTTONUP:
-        if (event.button.button == SDL_BUTTON_LEFT)
-            events.TouchUp(static_cast<float>(event.button.x) * scale, ToScreenY(event.button.y));
+        if (event.button.button == SDL_BUTTON_LEFT) {
+            const ui::Vec2 p = ToScreen(event.button.x, event.button.y);
+            events.TouchUp(p.x, p.y);
+        }
         break;
-    case SDL_MOUSEMOTION:
-        events.TouchMove(static_cast<float>(event.motion.x) * scale, ToScreenY(event.motion.y));
+    case SDL_MOUSEMOTION: {
+        const ui::Vec2 p = ToScreen(event.motion.x, event.motion.y);
+        events.TouchMove(p.x, p.y);
         break;
+    }
     case SDL_MOUSEWHEEL: {
         float steps = event.wheel.preciseY;
         if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED)

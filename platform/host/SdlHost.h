@@ -113,8 +113,8 @@ private:
     SdlHost() = default;
     void Handle(const SDL_Event& event);
     void HandleKey(const SDL_Event& event);
-    float ToScreenY(int windowY) const;
-    float PixelScale() const;
+    // A point of the window (SDL's units, from the top-left) in screen pixels from the bottom-left.
+    ui::Vec2 ToScreen(int windowX, int windowY) const;
 
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
