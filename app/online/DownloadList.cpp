@@ -1,7 +1,6 @@
 #include "app/online/DownloadList.h"
 
 #include <algorithm>
-#include <string>
 
 #include "app/learning/CatalogueRules.h"
 #include "app/persistence/Keys.h"
@@ -24,21 +23,14 @@ std::vector<int> MoreLevelsList(
 std::vector<int> UpdateLevelsList(std::string_view ids, std::span<const std::array<int, 2>> counts)
 {
     std::vector<int> keys;
-    size_t start = 0;
-    while (start <= ids.size()) {
-        size_t comma = ids.find(',', start);
-        if (comma == std::string_view::npos)
-            comma = ids.size();
-        int id = 0;
-        if (persistence::ParseInt(ids.substr(start, comma - start), id) && id >= 0) {
-            int lang = learning::LevelKeyLanguage(id);
-            int section = learning::LevelKeySection(id);
-            int level = learning::LevelKeyLevel(id);
-            if (static_cast<size_t>(lang) < counts.size() && (section == 0 || section == 1)
-                && level < counts[static_cast<size_t>(lang)][static_cast<size_t>(section)])
-                keys.push_back(id);
-        }
-        start = comma + 1;
+    // The list form of the profile list: non-negative ints joined by ",", other items skipped.
+    for (int id : persistence::ParseUserIds(ids)) {
+        int lang = learning::LevelKeyLanguage(id);
+        int section = learning::LevelKeySection(id);
+        int level = learning::LevelKeyLevel(id);
+        if (static_cast<size_t>(lang) < counts.size() && (section == 0 || section == 1)
+            && level < counts[static_cast<size_t>(lang)][static_cast<size_t>(section)])
+            keys.push_back(id);
     }
     return keys;
 }

@@ -4,12 +4,8 @@
 // service folder and Http, driven frame by frame on a clock that follows the wall clock (tests
 // jump it to pass deadlines).
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <sqlite3.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -33,7 +29,7 @@
 #include "server/Certificates.h"
 #include "server/Server.h"
 #include "server/ServerConfig.h"
-#include "tests/app/controller/MainFixture.h"
+#include "tests/support/TestDevice.h"
 #include "tests/support/LoopbackSockets.h"
 
 namespace mirvella::testing {
@@ -154,46 +150,31 @@ public:
 };
 
 // One phone: its own folders and services and a started Main pointed at `siteUrl`.
-class Device {
+class Device : public TestDevice {
 public:
     Device(const server::CertFiles& certs, std::string siteUrl, int languages = 5)
+        : TestDevice(11)
     {
         dir = MakeTempDir();
         WriteLanguages(dir / "resources", languages);
-        std::string error;
-        prefs = store::Preferences::Open(dir / "prefs.sqlite", error);
-        EXPECT_TRUE(prefs) << error;
-        credentials = store::Credentials::Open(dir, error);
-        EXPECT_TRUE(credentials) << error;
-        resources = std::make_unique<device::Resources>(dir / "resources");
-        phrases
-            = std::make_unique<device::PhraseService>(dir / "data", server::ServerConfig{}.appId);
+        appId = server::ServerConfig{}.appId;
         net::HttpSettings settings;
         settings.caFile = certs.caFile;
         settings.connectTimeoutSeconds = 2;
         settings.stallSeconds = 2;
         http = std::make_unique<net::Http>(settings);
-        Platform platform{*prefs, *credentials, *resources, *phrases, random};
-        platform.http = http.get();
-        main = std::make_unique<Main>(platform);
-        main->wallClockUtc = kTestWallClock;
+        std::string error;
+        if (!Reopen(error, http.get())) {
+            ADD_FAILURE() << error;
+            return;
+        }
         main->siteUrl = std::move(siteUrl);
     }
+    // Main and the Http it polls go before the services, which the base closes.
     ~Device()
     {
         main.reset();
         http.reset();
-        phrases.reset();
-        prefs.reset();
-        credentials.reset();
-        std::error_code ignored;
-        fs::remove_all(dir, ignored);
-    }
-
-    Main& Started()
-    {
-        main->Start();
-        return *main;
     }
 
     // Runs frames (Http polled, clock advanced by the wall time the frame took, then `step`)
@@ -268,14 +249,7 @@ public:
             [this] { return main->state == 90 || main->state == 69; });
     }
 
-    fs::path dir;
-    Random random{11};
-    std::optional<store::Preferences> prefs;
-    std::optional<store::Credentials> credentials;
-    std::unique_ptr<device::Resources> resources;
-    std::unique_ptr<device::PhraseService> phrases;
     std::unique_ptr<net::Http> http;
-    std::unique_ptr<Main> main;
 };
 
 } // namespace mirvella::testing

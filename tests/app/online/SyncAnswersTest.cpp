@@ -1,11 +1,10 @@
 // Answers the reference server never gives but another account service might: a scripted HTTPS
 // peer on 127.0.0.1 answers the account requests with fixed texts, and the exchange must end
 // with the code of each malformed answer (compared exactly, first line only for the state).
-#include <httplib.h>
-
 #include <atomic>
 
 #include "tests/app/online/OnlineFixture.h"
+#include "tests/support/HttpsPeer.h"
 
 namespace mirvella::testing {
 namespace {
@@ -42,27 +41,24 @@ protected:
         std::string error;
         ASSERT_TRUE(server::GenerateCertificates(dir / "certs", "127.0.0.1", certs, error))
             << error;
-        peer = std::make_unique<httplib::SSLServer>(certs.certFile.c_str(), certs.keyFile.c_str());
+        peer = std::make_unique<HttpsPeer>(certs);
         const AnswersCase& c = GetParam();
-        peer->Post("/mirvella/user/state", [&c](const httplib::Request&, httplib::Response& res) {
-            res.set_content(c.state, "text/plain");
-        });
-        peer->Post(
+        peer->server.Post(
+            "/mirvella/user/state", [&c](const httplib::Request&, httplib::Response& res) {
+                res.set_content(c.state, "text/plain");
+            });
+        peer->server.Post(
             R"(/mirvella/user/add/.*)", [&c](const httplib::Request&, httplib::Response& res) {
                 res.set_content(c.add, "text/plain");
             });
-        peer->Post(
+        peer->server.Post(
             "/mirvella/user/save", [this, &c](const httplib::Request& req, httplib::Response& res) {
                 saves += req.has_file("data") ? 1 : 0;
                 res.set_content(c.save, "text/plain");
             });
-        int port = peer->bind_to_any_port("127.0.0.1");
+        int port = peer->Serve();
         ASSERT_GT(port, 0);
-        serving = std::thread([this] { peer->listen_after_bind(); });
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!peer->is_running() && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        ASSERT_TRUE(peer->is_running());
+        ASSERT_TRUE(peer->server.is_running());
 
         device = std::make_unique<Device>(
             certs, "https://127.0.0.1:" + std::to_string(port) + "/mirvella/");
@@ -77,17 +73,14 @@ protected:
     void TearDown() override
     {
         device.reset();
-        peer->stop();
-        if (serving.joinable())
-            serving.join();
+        peer.reset();
         std::error_code ignored;
         fs::remove_all(dir, ignored);
     }
 
     fs::path dir;
     server::CertFiles certs;
-    std::unique_ptr<httplib::SSLServer> peer;
-    std::thread serving;
+    std::unique_ptr<HttpsPeer> peer;
     std::atomic<int> saves{0};
     std::unique_ptr<Device> device;
 };
