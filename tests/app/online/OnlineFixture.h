@@ -29,8 +29,8 @@
 #include "server/Certificates.h"
 #include "server/Server.h"
 #include "server/ServerConfig.h"
-#include "tests/support/TestDevice.h"
 #include "tests/support/LoopbackSockets.h"
+#include "tests/support/TestDevice.h"
 
 namespace mirvella::testing {
 
