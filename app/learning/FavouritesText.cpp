@@ -1,8 +1,8 @@
 #include "app/learning/FavouritesText.h"
 
 #include <algorithm>
-#include <charconv>
 
+#include "app/persistence/Keys.h"
 #include "app/persistence/PackedForms.h"
 
 namespace mirvella::learning {
@@ -10,17 +10,6 @@ namespace mirvella::learning {
 namespace {
 
 constexpr int kLevelDigits = 3;
-
-// Whether `text` is exactly a decimal int, nothing before or after it.
-std::optional<int> ParseWholeInt(std::string_view text)
-{
-    int value = 0;
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (ec != std::errc() || ptr != end || text.empty())
-        return std::nullopt;
-    return value;
-}
 
 } // namespace
 
@@ -65,9 +54,10 @@ std::optional<std::vector<std::vector<int>>> ReadFavourites(
         const size_t comma = items.find(',');
         const std::string_view item = items.substr(0, comma);
         if (item.size() > static_cast<size_t>(kLevelDigits)) {
-            const std::optional<int> level = ParseWholeInt(item.substr(0, kLevelDigits));
-            if (level && *level >= 0 && *level < levelCount) {
-                std::vector<int>& phrases = levels[static_cast<size_t>(*level)];
+            int level = 0;
+            if (persistence::ParseInt(item.substr(0, kLevelDigits), level) && level >= 0
+                && level < levelCount) {
+                std::vector<int>& phrases = levels[static_cast<size_t>(level)];
                 for (char c : item.substr(kLevelDigits)) {
                     // Letters are read as bytes: a byte of a non-ASCII character is never a
                     // phrase letter and falls out of range like any other stray character.

@@ -1,6 +1,6 @@
 #include "app/persistence/PackedForms.h"
 
-#include <charconv>
+#include "app/persistence/Keys.h"
 
 namespace mirvella::persistence {
 
@@ -141,10 +141,8 @@ std::optional<int> FavouritesStamp(std::string_view text)
     size_t equals = text.find('=');
     if (equals == std::string_view::npos || text.find('=', equals + 1) != std::string_view::npos)
         return std::nullopt;
-    std::string_view digits = text.substr(0, equals);
     int stamp = 0;
-    auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), stamp);
-    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size())
+    if (!ParseInt(text.substr(0, equals), stamp))
         return std::nullopt;
     return stamp;
 }
