@@ -130,6 +130,7 @@ struct Credentials::Impl {
     // The stored box of a key, or nothing when missing.
     std::optional<std::vector<unsigned char>> Box(std::string_view name) const
     {
+        Statement scope(select);
         sqlite3_bind_text(select, 1, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
         std::optional<std::vector<unsigned char>> box;
         if (sqlite3_step(select) == SQLITE_ROW) {
@@ -137,8 +138,6 @@ struct Credentials::Impl {
             int size = sqlite3_column_bytes(select, 0);
             box.emplace(bytes, bytes + size);
         }
-        sqlite3_reset(select);
-        sqlite3_clear_bindings(select);
         return box;
     }
 };
@@ -181,27 +180,18 @@ std::optional<Credentials> Credentials::Open(
     std::string error;
     if (!ExecSql(impl->db, "PRAGMA synchronous=FULL", error)
         || !ExecSql(impl->db, "PRAGMA secure_delete=ON", error)
-        || !ExecSql(impl->db, kSchema, error)) {
-        outError = "The store \"" + valuesFile.string() + "\" cannot be used: " + error;
+        || !ExecSql(impl->db, kSchema, error)
+        || !PrepareStatements(impl->db,
+            {
+                {&impl->select, "SELECT box FROM secrets WHERE key = ?1"},
+                {&impl->upsert,
+                    "INSERT INTO secrets(key, box) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET "
+                    "box = excluded.box"},
+                {&impl->remove, "DELETE FROM secrets WHERE key = ?1"},
+            },
+            error)) {
+        outError = StoreError(valuesFile, error);
         return std::nullopt;
-    }
-    struct {
-        sqlite3_stmt** slot;
-        const char* sql;
-    } statements[] = {
-        {&impl->select, "SELECT box FROM secrets WHERE key = ?1"},
-        {&impl->upsert,
-            "INSERT INTO secrets(key, box) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET box = "
-            "excluded.box"},
-        {&impl->remove, "DELETE FROM secrets WHERE key = ?1"},
-    };
-    for (auto& s : statements) {
-        if (sqlite3_prepare_v3(impl->db, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.slot, nullptr)
-            != SQLITE_OK) {
-            outError = "The store \"" + valuesFile.string()
-                + "\" cannot be used: " + sqlite3_errmsg(impl->db);
-            return std::nullopt;
-        }
     }
     return Credentials(std::move(impl));
 }
@@ -252,14 +242,13 @@ bool Credentials::Write(std::string_view key, std::string_view secret)
     crypto_secretbox_easy(box.data() + crypto_secretbox_NONCEBYTES, plain.bytes.data(),
         plain.bytes.size(), box.data(), impl->key.bytes);
 
+    Statement scope(impl->upsert);
     sqlite3_bind_text(impl->upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     sqlite3_bind_blob(impl->upsert, 2, box.data(), static_cast<int>(box.size()), SQLITE_STATIC);
     bool ok = sqlite3_step(impl->upsert) == SQLITE_DONE;
     if (!ok) // the key name is not a secret; the value never appears here
         std::fprintf(stderr, "credentials: cannot store \"%.*s\": %s\n",
             static_cast<int>(key.size()), key.data(), sqlite3_errmsg(impl->db));
-    sqlite3_reset(impl->upsert);
-    sqlite3_clear_bindings(impl->upsert);
     return ok;
 }
 
@@ -267,12 +256,11 @@ void Credentials::Delete(std::string_view key)
 {
     if (!impl)
         return;
+    Statement scope(impl->remove);
     sqlite3_bind_text(impl->remove, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     if (sqlite3_step(impl->remove) != SQLITE_DONE)
         std::fprintf(stderr, "credentials: cannot delete \"%.*s\": %s\n",
             static_cast<int>(key.size()), key.data(), sqlite3_errmsg(impl->db));
-    sqlite3_reset(impl->remove);
-    sqlite3_clear_bindings(impl->remove);
 }
 
 } // namespace mirvella::store

@@ -18,27 +18,6 @@ namespace {
 
 constexpr const char* kSchema = "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value)";
 
-// A prepared statement that resets itself when the scope ends, so a failed step never leaves
-// it holding a read lock.
-class Statement {
-public:
-    explicit Statement(sqlite3_stmt* statement)
-        : statement(statement)
-    {
-    }
-    ~Statement()
-    {
-        sqlite3_reset(statement);
-        sqlite3_clear_bindings(statement);
-    }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-    sqlite3_stmt* operator*() const { return statement; }
-
-private:
-    sqlite3_stmt* statement;
-};
-
 void BindKey(sqlite3_stmt* statement, std::string_view key)
 {
     sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
@@ -195,8 +174,7 @@ std::optional<Preferences> Preferences::Open(
     if (!impl->db)
         return std::nullopt;
     auto fail = [&](std::string_view reason) -> std::optional<Preferences> {
-        outError = "The store \"" + file.string() + "\" cannot be used: ";
-        outError.append(reason);
+        outError = StoreError(file, reason);
         return std::nullopt;
     };
 
@@ -213,25 +191,21 @@ std::optional<Preferences> Preferences::Open(
     if (schema == 0 && !ExecSql(impl->db, kSchema, error))
         return fail(error);
 
-    struct {
-        sqlite3_stmt** slot;
-        const char* sql;
-    } statements[] = {
-        {&impl->select, "SELECT value FROM prefs WHERE key = ?1"},
-        {&impl->upsert,
-            "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
-            "ON CONFLICT(key) DO UPDATE SET value = excluded.value"},
-        {&impl->remove, "DELETE FROM prefs WHERE key = ?1"},
-        {&impl->list, "SELECT key, typeof(value), value FROM prefs ORDER BY key"},
-        {&impl->begin, "BEGIN"},
-        {&impl->beginWrite, "BEGIN IMMEDIATE"},
-        {&impl->commit, "COMMIT"},
-        {&impl->rollback, "ROLLBACK"},
-    };
-    for (auto& s : statements)
-        if (sqlite3_prepare_v3(impl->db, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.slot, nullptr)
-            != SQLITE_OK)
-            return fail(sqlite3_errmsg(impl->db));
+    if (!PrepareStatements(impl->db,
+            {
+                {&impl->select, "SELECT value FROM prefs WHERE key = ?1"},
+                {&impl->upsert,
+                    "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
+                    "ON CONFLICT(key) DO UPDATE SET value = excluded.value"},
+                {&impl->remove, "DELETE FROM prefs WHERE key = ?1"},
+                {&impl->list, "SELECT key, typeof(value), value FROM prefs ORDER BY key"},
+                {&impl->begin, "BEGIN"},
+                {&impl->beginWrite, "BEGIN IMMEDIATE"},
+                {&impl->commit, "COMMIT"},
+                {&impl->rollback, "ROLLBACK"},
+            },
+            error))
+        return fail(error);
     return Preferences(std::move(impl));
 }
 

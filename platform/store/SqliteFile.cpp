@@ -12,15 +12,6 @@ namespace mirvella::store {
 
 namespace {
 
-std::string Describe(const std::filesystem::path& file, std::string_view reason)
-{
-    std::string text = "The store \"";
-    text += file.string();
-    text += "\" cannot be used: ";
-    text += reason;
-    return text;
-}
-
 // 0: the file is missing and was created empty with mode 0600; 1: it exists and starts like a
 // database (or is empty); -1: it cannot be used, outReason says why. Nothing is written to an
 // existing file.
@@ -62,6 +53,34 @@ int PrepareFile(const std::filesystem::path& file, std::string& outReason)
 
 } // namespace
 
+std::string StoreError(const std::filesystem::path& file, std::string_view reason)
+{
+    std::string text = "The store \"";
+    text += file.string();
+    text += "\" cannot be used: ";
+    text += reason;
+    return text;
+}
+
+bool PrepareStatements(
+    sqlite3* db, std::initializer_list<StatementSlot> statements, std::string& outError)
+{
+    for (const StatementSlot& s : statements) {
+        if (sqlite3_prepare_v3(db, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.slot, nullptr)
+            != SQLITE_OK) {
+            outError = sqlite3_errmsg(db);
+            return false;
+        }
+    }
+    return true;
+}
+
+Statement::~Statement()
+{
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+}
+
 bool ExecSql(sqlite3* db, const char* sql, std::string& outError)
 {
     char* message = nullptr;
@@ -77,13 +96,13 @@ sqlite3* OpenCheckedDatabase(const std::filesystem::path& file, std::string& out
     const bool inMemory = file == ":memory:";
     std::string reason;
     if (!inMemory && PrepareFile(file, reason) < 0) {
-        outError = Describe(file, reason);
+        outError = StoreError(file, reason);
         return nullptr;
     }
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
     if (rc != SQLITE_OK) {
-        outError = Describe(file, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+        outError = StoreError(file, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
         sqlite3_close(db);
         return nullptr;
     }
@@ -107,7 +126,7 @@ sqlite3* OpenCheckedDatabase(const std::filesystem::path& file, std::string& out
         verdict = sqlite3_errmsg(db);
     sqlite3_finalize(check);
     if (verdict != "ok") {
-        outError = Describe(file,
+        outError = StoreError(file,
             verdict.empty() ? "it failed its integrity check" : "it is damaged (" + verdict + ")");
         sqlite3_close(db);
         return nullptr;

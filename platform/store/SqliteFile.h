@@ -3,10 +3,12 @@
 // and a file that is not a sound database is reported and left exactly as it was.
 
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace mirvella::store {
 
@@ -18,5 +20,35 @@ sqlite3* OpenCheckedDatabase(const std::filesystem::path& file, std::string& out
 
 // Runs SQL without results. Returns false and sets outError to SQLite's message on failure.
 bool ExecSql(sqlite3* db, const char* sql, std::string& outError);
+
+// The message of a store file that cannot be used: "The store "FILE" cannot be used: REASON".
+std::string StoreError(const std::filesystem::path& file, std::string_view reason);
+
+// A statement to prepare and the place that keeps it.
+struct StatementSlot {
+    sqlite3_stmt** slot;
+    const char* sql;
+};
+// Prepares each statement for the life of the connection. Returns false with outError set to
+// SQLite's message at the first one that fails; the caller finalizes what was prepared.
+bool PrepareStatements(
+    sqlite3* db, std::initializer_list<StatementSlot> statements, std::string& outError);
+
+// A prepared statement that resets itself and drops its bindings when the scope ends, so a
+// failed step never leaves it holding a read lock.
+class Statement {
+public:
+    explicit Statement(sqlite3_stmt* statement)
+        : statement(statement)
+    {
+    }
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    sqlite3_stmt* operator*() const { return statement; }
+
+private:
+    sqlite3_stmt* statement;
+};
 
 } // namespace mirvella::store
