@@ -1,8 +1,10 @@
 #pragma once
 // The numbers of the MS-NRBF binary format that the record-list reader and writer share: record
-// kinds, member kinds and primitive kinds, and the size of each fixed-width primitive.
+// kinds, member kinds and primitive kinds, the size of each fixed-width primitive, and the member
+// names of the classes a record list is made of.
 
 #include <cstdint>
+#include <string_view>
 
 namespace mirvella::codec::nrbf {
 
@@ -96,6 +98,13 @@ constexpr int PrimitiveSize(PrimitiveType type)
         return 0;
     }
 }
+
+// Member names in the order a formatter writes them: a List<T>, and the two record forms.
+inline constexpr std::string_view kListMembers[] = {"_items", "_size", "_version"};
+inline constexpr std::string_view kCurrentMembers[]
+    = {"questionIter", "answerIter", "learn", "listen", "state", "btime"};
+inline constexpr std::string_view kPreviousMembers[]
+    = {"questionIter", "answerIter", "learn", "listen", "state"};
 
 constexpr int32_t kHeaderId = -1; // the header id a formatter writes when it sends no headers
 constexpr int32_t kMajorVersion = 1;

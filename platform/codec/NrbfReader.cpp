@@ -403,8 +403,6 @@ private:
             const uint64_t sign = uint64_t{1} << (8 * width - 1);
             bits = (bits ^ sign) - sign;
         }
-        out.kind = ValueKind::Primitive;
-        out.type = type;
         out.number = static_cast<int64_t>(bits);
         return true;
     }
@@ -761,14 +759,8 @@ enum class Shape : uint8_t { Unknown, Other, List, Current, Previous };
 
 struct ShapeInfo {
     Shape shape = Shape::Unknown;
-    uint8_t slot[6] = {}; // member index of each field, in the order of the names below
+    uint8_t slot[6] = {}; // member index of each field, in the order of NrbfFormat.h's names
 };
-
-constexpr std::string_view kListFields[] = {"_items", "_size", "_version"};
-constexpr std::string_view kCurrentFields[]
-    = {"questionIter", "answerIter", "learn", "listen", "state", "btime"};
-constexpr std::string_view kPreviousFields[]
-    = {"questionIter", "answerIter", "learn", "listen", "state"};
 
 // Finds each field among the members, whatever their order; false unless the members are
 // exactly those fields.
@@ -857,11 +849,11 @@ private:
             return info;
         const ClassInfo& c = p.classes[object.classIndex];
         const Member* m = p.members.data() + c.firstMember;
-        if (MatchFields(m, c.memberCount, kListFields, info.slot))
+        if (MatchFields(m, c.memberCount, nrbf::kListMembers, info.slot))
             info.shape = Shape::List;
-        else if (MatchFields(m, c.memberCount, kCurrentFields, info.slot))
+        else if (MatchFields(m, c.memberCount, nrbf::kCurrentMembers, info.slot))
             info.shape = Shape::Current;
-        else if (MatchFields(m, c.memberCount, kPreviousFields, info.slot))
+        else if (MatchFields(m, c.memberCount, nrbf::kPreviousMembers, info.slot))
             info.shape = Shape::Previous;
         else
             info.shape = Shape::Other;

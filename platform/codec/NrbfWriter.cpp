@@ -41,16 +41,13 @@ constexpr int32_t kLibraryId = 2;
 constexpr int32_t kItemsId = 3;
 constexpr int32_t kFirstRecordId = 4;
 
-constexpr std::string_view kListMembers[] = {"_items", "_size", "_version"};
-
 // What differs between the two record forms.
 struct CurrentForm {
     using Record = phraseState2;
     static constexpr std::string_view kClass = "phraseState2";
     static constexpr std::string_view kHistoryList = kByteList;
     static constexpr PrimitiveType kEntry = PrimitiveType::Byte;
-    static constexpr std::string_view kMembers[]
-        = {"questionIter", "answerIter", "learn", "listen", "state", "btime"};
+    static constexpr const auto& kMembers = nrbf::kCurrentMembers;
 };
 
 struct PreviousForm {
@@ -58,8 +55,7 @@ struct PreviousForm {
     static constexpr std::string_view kClass = "phraseState";
     static constexpr std::string_view kHistoryList = kInt32List;
     static constexpr PrimitiveType kEntry = PrimitiveType::Int32;
-    static constexpr std::string_view kMembers[]
-        = {"questionIter", "answerIter", "learn", "listen", "state"};
+    static constexpr const auto& kMembers = nrbf::kPreviousMembers;
 };
 
 class Out {
@@ -143,7 +139,7 @@ template <typename Form> std::vector<uint8_t> Write(std::span<const typename For
     out.Int32(kRootId);
     out.String({kListPrefix, Form::kClass, ", ", kAssembly, kListSuffix});
     out.Int32(3);
-    for (std::string_view name : kListMembers)
+    for (std::string_view name : nrbf::kListMembers)
         out.String(name);
     out.Type(BinaryType::Class);
     out.Type(BinaryType::Primitive);
@@ -217,6 +213,10 @@ template <typename Form> std::vector<uint8_t> Write(std::span<const typename For
 
     // The history lists, each with the id of its backing array, given out in order of first
     // reference; every empty list refers to the one shared empty array.
+    auto historyOf = [&](int32_t j) -> const auto&
+    {
+        return (j % 2 == 0) ? records[j / 2].learn : records[j / 2].listen;
+    };
     int32_t nextId = firstList + 2 * n;
     int32_t emptyId = 0;
     auto arrayIdOf = [&](bool isEmpty) {
@@ -227,14 +227,14 @@ template <typename Form> std::vector<uint8_t> Write(std::span<const typename For
         return emptyId;
     };
     for (int32_t j = 0; j < 2 * n; ++j) {
-        const auto& history = (j % 2 == 0) ? records[j / 2].learn : records[j / 2].listen;
+        const auto& history = historyOf(j);
         const auto size = static_cast<int32_t>(history.size());
         if (j == 0) {
             out.Code(RecordType::SystemClassWithMembersAndTypes);
             out.Int32(firstList);
             out.String(Form::kHistoryList);
             out.Int32(3);
-            for (std::string_view name : kListMembers)
+            for (std::string_view name : nrbf::kListMembers)
                 out.String(name);
             out.Type(BinaryType::PrimitiveArray);
             out.Type(BinaryType::Primitive);
@@ -256,7 +256,7 @@ template <typename Form> std::vector<uint8_t> Write(std::span<const typename For
     nextId = firstList + 2 * n;
     bool emptyWritten = false;
     for (int32_t j = 0; j < 2 * n; ++j) {
-        const auto& history = (j % 2 == 0) ? records[j / 2].learn : records[j / 2].listen;
+        const auto& history = historyOf(j);
         if (history.empty()) {
             if (emptyWritten)
                 continue;

@@ -2,6 +2,7 @@
 
 #include <zip.h>
 
+#include <cstdint>
 #include <cstdio>
 
 namespace mirvella::codec {
@@ -10,23 +11,31 @@ namespace {
 
 constexpr const char* kEntryName = "packed.dat";
 
+// Appends what `read` yields in chunks (libzip's read contract: bytes read, 0 at the end,
+// negative on error) to out. Returns false on a read error or when out would pass maxBytes.
+template <typename Read> bool ReadChunks(Read read, std::vector<uint8_t>& out, size_t maxBytes)
+{
+    uint8_t chunk[16384];
+    for (;;) {
+        zip_int64_t got = read(chunk, sizeof chunk);
+        if (got < 0)
+            return false;
+        if (got == 0)
+            return true;
+        if (out.size() + static_cast<size_t>(got) > maxBytes)
+            return false;
+        out.insert(out.end(), chunk, chunk + got);
+    }
+}
+
 // Reads the whole of an opened source into bytes. Returns false on a read error.
 bool ReadSource(zip_source_t* source, std::vector<uint8_t>& out)
 {
     if (zip_source_open(source) < 0)
         return false;
-    bool ok = true;
-    uint8_t chunk[16384];
-    for (;;) {
-        zip_int64_t got = zip_source_read(source, chunk, sizeof chunk);
-        if (got < 0) {
-            ok = false;
-            break;
-        }
-        if (got == 0)
-            break;
-        out.insert(out.end(), chunk, chunk + got);
-    }
+    bool ok = ReadChunks(
+        [source](uint8_t* chunk, size_t size) { return zip_source_read(source, chunk, size); }, out,
+        SIZE_MAX);
     zip_source_close(source);
     return ok;
 }
@@ -119,22 +128,9 @@ std::optional<std::vector<uint8_t>> Unzip(std::span<const uint8_t> data, const U
             std::vector<uint8_t> out;
             if (stat.valid & ZIP_STAT_SIZE)
                 out.reserve(static_cast<size_t>(stat.size));
-            uint8_t chunk[16384];
-            bool ok = true;
-            for (;;) {
-                zip_int64_t got = zip_fread(file, chunk, sizeof chunk);
-                if (got < 0) {
-                    ok = false;
-                    break;
-                }
-                if (got == 0)
-                    break;
-                if (out.size() + static_cast<size_t>(got) > limits.maxBytes) {
-                    ok = false;
-                    break;
-                }
-                out.insert(out.end(), chunk, chunk + got);
-            }
+            bool ok = ReadChunks(
+                [file](uint8_t* chunk, size_t size) { return zip_fread(file, chunk, size); }, out,
+                limits.maxBytes);
             zip_fclose(file);
             if (ok && (!(stat.valid & ZIP_STAT_SIZE) || out.size() == stat.size))
                 result = std::move(out);
