@@ -1,5 +1,7 @@
 #include "platform/codec/Zip.h"
 
+#include "tests/support/TempDir.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,28 +17,12 @@ namespace mirvella::codec {
 namespace {
 
 namespace fs = std::filesystem;
+using mirvella::testing::TempDir;
 
 std::vector<uint8_t> Bytes(std::string_view text)
 {
     return {text.begin(), text.end()};
 }
-
-// A fresh directory under /tmp, removed with everything in it at the end of the test.
-class TempDir {
-public:
-    TempDir()
-    {
-        std::string pattern = (fs::temp_directory_path() / "mirvella-zip-XXXXXX").string();
-        if (char* made = ::mkdtemp(pattern.data()))
-            path = made;
-    }
-    ~TempDir()
-    {
-        std::error_code error;
-        fs::remove_all(path, error);
-    }
-    fs::path path;
-};
 
 void WriteFile(const fs::path& file, std::span<const uint8_t> data)
 {
@@ -64,6 +50,14 @@ int RunCommand(const std::string& command, std::vector<uint8_t>& outBytes)
         outBytes.insert(outBytes.end(), chunk, chunk + got);
     int status = ::pclose(pipe);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Writes a Python script to dir/name and runs it with one argument; as RunCommand.
+int RunPython(const fs::path& dir, const std::string& name, std::string_view script,
+    const std::string& argument, std::vector<uint8_t>& outBytes)
+{
+    WriteFile(dir / name, Bytes(script));
+    return RunCommand("python3 '" + (dir / name).string() + "' '" + argument + "'", outBytes);
 }
 
 std::vector<uint8_t> RandomBytes(size_t size, unsigned seed)
@@ -153,12 +147,8 @@ TEST_P(ZipRoundTripTest, PythonZipfileSeesOneDeflatedEntryNamedPackedDat)
           "assert entries[0].compress_type == zipfile.ZIP_DEFLATED, entries[0].compress_type\n"
           "assert z.testzip() is None\n"
           "sys.stdout.buffer.write(z.read('packed.dat'))\n";
-    WriteFile(dir.path / "check.py", Bytes(script));
     std::vector<uint8_t> out;
-    ASSERT_EQ(RunCommand("python3 '" + (dir.path / "check.py").string() + "' '"
-                      + (dir.path / "level.zip").string() + "'",
-                  out),
-        0);
+    ASSERT_EQ(RunPython(dir.path, "check.py", script, (dir.path / "level.zip").string(), out), 0);
     EXPECT_EQ(out, GetParam().data);
 }
 
@@ -298,12 +288,8 @@ TEST(UnzipTest, RefusesMoreEntriesThanTheLimit)
                                "    with zipfile.ZipFile(f'{sys.argv[1]}/{count}.zip', 'w') as z:\n"
                                "        for i in range(count):\n"
                                "            z.writestr(f'entry{i}.dat', f'content {i}')\n";
-    WriteFile(dir.path / "make.py", Bytes(script));
     std::vector<uint8_t> out;
-    ASSERT_EQ(
-        RunCommand(
-            "python3 '" + (dir.path / "make.py").string() + "' '" + dir.path.string() + "'", out),
-        0);
+    ASSERT_EQ(RunPython(dir.path, "make.py", script, dir.path.string(), out), 0);
     auto atLimit = Unzip(ReadFile(dir.path / "64.zip"));
     ASSERT_TRUE(atLimit.has_value());
     EXPECT_EQ(*atLimit, Bytes("content 0"));

@@ -1,11 +1,12 @@
 #include "platform/device/PhraseService.h"
 
+#include "tests/support/TempDir.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <thread>
 
 namespace mirvella::device {
@@ -13,15 +14,6 @@ namespace {
 
 class PhraseServiceTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::mt19937_64 names{std::random_device{}()};
-        dir = std::filesystem::temp_directory_path()
-            / ("mirvella-phrases-" + std::to_string(names()));
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-
     void Write(const std::string& name, const std::string& text)
     {
         std::ofstream(dir / name, std::ios::binary) << text;
@@ -39,7 +31,8 @@ protected:
         return 1;
     }
 
-    std::filesystem::path dir;
+    mirvella::testing::TempDir temp;
+    const std::filesystem::path dir = temp.path;
 };
 
 TEST_F(PhraseServiceTest, LevelFilesAreNamedByLevelIdAndTwoDigitLanguage)

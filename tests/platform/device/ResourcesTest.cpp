@@ -1,8 +1,9 @@
 #include "platform/device/Resources.h"
 
+#include "tests/support/TempDir.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 
 namespace mirvella::device {
@@ -23,9 +24,6 @@ class ResourcesFixture {
 public:
     ResourcesFixture()
     {
-        std::string pattern = (fs::temp_directory_path() / "mirvella-res-XXXXXX").string();
-        if (char* made = ::mkdtemp(pattern.data()))
-            base = made;
         root = base / "resources";
         Put(root / "Languages/0/interface", "Start\n\nSettings\n");
         Put(root / "Languages/0/interface.txt", "the file without extension wins\n");
@@ -35,13 +33,9 @@ public:
         Put(base / "outside", "not a resource");
         Put(base / "outside.wav", "not a resource");
     }
-    ~ResourcesFixture()
-    {
-        std::error_code error;
-        fs::remove_all(base, error);
-    }
 
-    fs::path base;
+    mirvella::testing::TempDir dir;
+    fs::path base = dir.path;
     fs::path root;
 };
 

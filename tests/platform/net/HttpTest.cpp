@@ -4,6 +4,7 @@
 #include "platform/net/Http.h"
 
 #include "tests/support/LoopbackSockets.h"
+#include "tests/support/TempDir.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -18,7 +19,6 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
-#include <random>
 #include <thread>
 
 #include "server/Certificates.h"
@@ -29,14 +29,6 @@ namespace {
 namespace fs = std::filesystem;
 using mirvella::testing::SilentPeer;
 using Clock = std::chrono::steady_clock;
-
-fs::path MakeTempDir()
-{
-    static std::mt19937_64 names{std::random_device{}()};
-    auto dir = fs::temp_directory_path() / ("mirvella-http-" + std::to_string(names()));
-    fs::create_directories(dir);
-    return dir;
-}
 
 std::string ReadAll(const fs::path& file)
 {
@@ -76,7 +68,6 @@ class HttpTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = MakeTempDir();
         std::string error;
         ASSERT_TRUE(server::GenerateCertificates(dir / "certs", "127.0.0.1", certs, error))
             << error;
@@ -127,8 +118,6 @@ protected:
         https->stop();
         if (serving.joinable())
             serving.join();
-        std::error_code ignored;
-        fs::remove_all(dir, ignored);
     }
 
     HttpSettings Trusting() const
@@ -157,7 +146,8 @@ protected:
         return outcome.has_value();
     }
 
-    fs::path dir;
+    mirvella::testing::TempDir temp;
+    const fs::path dir = temp.path;
     server::CertFiles certs;
     std::unique_ptr<httplib::SSLServer> https;
     std::thread serving;

@@ -15,15 +15,7 @@ using testing::WriteAll;
 
 constexpr const char* kSecret = "correct horse battery staple";
 
-Credentials OpenOrDie(const std::filesystem::path& dir)
-{
-    std::string error;
-    auto credentials = Credentials::Open(dir, error);
-    EXPECT_TRUE(credentials.has_value()) << error;
-    if (!credentials)
-        std::abort();
-    return std::move(*credentials);
-}
+constexpr auto& OpenOrDie = testing::OpenOrDie<Credentials>;
 
 // Runs one statement on the values file behind the store's back.
 void Tamper(const std::filesystem::path& dir, const char* sql)

@@ -17,15 +17,7 @@ using testing::ReadAll;
 using testing::TempDir;
 using testing::WriteAll;
 
-Preferences OpenOrDie(const std::filesystem::path& file)
-{
-    std::string error;
-    auto prefs = Preferences::Open(file, error);
-    EXPECT_TRUE(prefs.has_value()) << error;
-    if (!prefs)
-        std::abort();
-    return std::move(*prefs);
-}
+constexpr auto& OpenOrDie = testing::OpenOrDie<Preferences>;
 
 // A value of the size of a stored level with full histories.
 std::string LevelText()

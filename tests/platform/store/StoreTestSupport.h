@@ -1,6 +1,8 @@
 #pragma once
-// Helpers shared by the store tests: a private temporary directory and raw file access, so the
-// tests can look at the bytes that actually reach the disk.
+// Helpers shared by the store tests: a private temporary directory, opening a store, and raw
+// file access, so the tests can look at the bytes that actually reach the disk.
+
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -8,31 +10,23 @@
 #include <iterator>
 #include <string>
 #include <system_error>
-#include <vector>
+
+#include "tests/support/TempDir.h"
 
 namespace mirvella::store::testing {
 
-// A fresh directory under /tmp, removed with everything in it at the end of the test.
-class TempDir {
-public:
-    TempDir()
-    {
-        std::string pattern
-            = (std::filesystem::temp_directory_path() / "mirvella-store-XXXXXX").string();
-        if (char* made = ::mkdtemp(pattern.data()))
-            path = made;
-    }
-    ~TempDir()
-    {
-        std::error_code error;
-        std::filesystem::permissions(path, std::filesystem::perms::owner_all, error);
-        std::filesystem::remove_all(path, error);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
+using mirvella::testing::TempDir;
 
-    std::filesystem::path path;
-};
+// Opens a store (Preferences or Credentials) at `where`, or fails the test and stops the run.
+template <typename Store> Store OpenOrDie(const std::filesystem::path& where)
+{
+    std::string error;
+    auto store = Store::Open(where, error);
+    EXPECT_TRUE(store.has_value()) << error;
+    if (!store)
+        std::abort();
+    return std::move(*store);
+}
 
 inline std::string ReadAll(const std::filesystem::path& file)
 {
