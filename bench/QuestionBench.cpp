@@ -4,17 +4,11 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <unistd.h>
-#include <vector>
 
 #include "app/controller/Main.h"
-#include "app/controller/Random.h"
-#include "platform/device/PhraseService.h"
-#include "platform/device/Resources.h"
-#include "platform/store/Credentials.h"
-#include "platform/store/Preferences.h"
+#include "tests/support/TestDevice.h"
 
 namespace {
 
@@ -26,19 +20,17 @@ const char* const kWords[30] = {"Hello", "Goodbye", "Thank you", "Please", "Wate
     "River", "Summer", "Winter", "Kitchen", "Garden", "Library"};
 
 // A real Main over an in-memory store and an empty data folder, holding a 30-entry lesson.
-class Lesson {
+class Lesson : public testing::TestDevice {
 public:
     Lesson(int mode, int section)
+        : TestDevice(42)
     {
         dir = std::filesystem::temp_directory_path()
             / ("mirvella-bench-" + std::to_string(getpid()));
         std::filesystem::create_directories(dir);
+        prefsFile = ":memory:";
         std::string error;
-        prefs = store::Preferences::Open(":memory:", error);
-        credentials = store::Credentials::Open(dir, error);
-        resources.emplace(dir / "resources");
-        phrases.emplace(dir / "data");
-        main.emplace(Platform{*prefs, *credentials, *resources, *phrases, random});
+        Reopen(error);
         Main& m = *main;
         m.gameMode = mode;
         m.gameSection = section;
@@ -64,24 +56,7 @@ public:
         }
     }
 
-    ~Lesson()
-    {
-        main.reset();
-        phrases.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
-    }
-
     Main& Get() { return *main; }
-
-private:
-    std::filesystem::path dir;
-    Random random{42};
-    std::optional<store::Preferences> prefs;
-    std::optional<store::Credentials> credentials;
-    std::optional<device::Resources> resources;
-    std::optional<device::PhraseService> phrases;
-    std::optional<Main> main;
 };
 
 void RunLesson(benchmark::State& state, int mode, int section)
