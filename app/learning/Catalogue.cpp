@@ -59,7 +59,7 @@ std::string Main::DictionaryLevelName(int level) const
 bool Main::DictionaryLoadLevelState(int id, int lang, int& num)
 {
     dictState.clear();
-    std::string key = persistence::RecordKey(gameUser, lang, id + gameSection * 1000);
+    std::string key = persistence::RecordKey(gameUser, lang, learning::LevelId(gameSection, id));
     std::optional<std::vector<phraseState2>> records = RecordsRead(key);
     bool exists = records.has_value();
     if (records && !records->empty())

@@ -4,6 +4,7 @@
 
 #include <chrono>
 
+#include "app/learning/CatalogueRules.h"
 #include "app/learning/Ratings.h"
 #include "app/persistence/Keys.h"
 #include "platform/store/Preferences.h"
@@ -43,7 +44,7 @@ void Main::GameLoad()
         int num = 0;
         bool exists = DictionaryLoadLevelState(static_cast<int>(i), gameLangDest, num);
         std::string key = persistence::RecordKey(
-            gameUser, gameLangDest, gameSection * 1000 + static_cast<int>(i));
+            gameUser, gameLangDest, learning::LevelId(gameSection, static_cast<int>(i)));
 
         int levelStatus = 0;
         if (exists) {

@@ -49,7 +49,7 @@ void Main::DictionaryPhraseState(int id, bool state)
 void Main::DictionaryUpdatePhraseState(int phraseid, uint8_t newstate)
 {
     std::string key
-        = persistence::RecordKey(gameUser, gameLangDest, gameSection * 1000 + gameLevel);
+        = persistence::RecordKey(gameUser, gameLangDest, learning::LevelId(gameSection, gameLevel));
     std::vector<phraseState2> records = RecordsRead(key).value_or(std::vector<phraseState2>{});
     if (records.empty())
         records.assign(phrasesDest.size(), phraseState2{});
@@ -67,7 +67,8 @@ void Main::DictionaryUpdatePhraseState(int phraseid, uint8_t newstate)
 void Main::DictionarySaveLevel(int id)
 {
     store::Preferences& prefs = platform.prefs;
-    std::string key = persistence::RecordKey(gameUser, gameLangDest, gameSection * 1000 + id);
+    std::string key
+        = persistence::RecordKey(gameUser, gameLangDest, learning::LevelId(gameSection, id));
     prefs.WriteInt(persistence::IterKey(key), learning::HighestIter(dictState));
     RecordsWrite(key, dictState);
 
@@ -91,8 +92,8 @@ void Main::DictionarySaveLevel(int id)
     if (progress.total >= 20 && level + 1 < levelStates.size()
         && levelStates[level + 1].state == 0) {
         levelStates[level + 1].state = 1;
-        std::string next
-            = persistence::RecordKey(gameUser, gameLangDest, gameSection * 1000 + id + 1);
+        std::string next = persistence::RecordKey(
+            gameUser, gameLangDest, learning::LevelId(gameSection, id + 1));
         prefs.WriteString(next, "");
         prefs.WriteInt(persistence::IterKey(next), 0);
     }
@@ -130,8 +131,8 @@ void Main::DictionarySaveLevels()
         levelState& saved = levelStates[static_cast<size_t>(level)];
         if (before < 100 && saved.total == 100) {
             saved.state = saved.state / 100 * 100 + 2;
-            std::string key
-                = persistence::RecordKey(gameUser, gameLangDest, gameSection * 1000 + level);
+            std::string key = persistence::RecordKey(
+                gameUser, gameLangDest, learning::LevelId(gameSection, level));
             platform.prefs.WriteInt(persistence::StateKey(key), saved.state);
         }
     }

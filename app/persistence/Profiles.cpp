@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "app/controller/Log.h"
+#include "app/learning/CatalogueRules.h"
 #include "app/learning/Ratings.h"
 #include "app/persistence/Keys.h"
 #include "platform/codec/Nrbf.h"
@@ -115,7 +116,8 @@ void Main::UserDeleteOk()
         for (int section = 0; section < kSections; ++section) {
             prefs.Delete(persistence::FavKey(gameUser, lang, section));
             for (int level = 0; level < kLevelIdsPerSection; ++level) {
-                std::string key = persistence::RecordKey(gameUser, lang, section * 1000 + level);
+                std::string key
+                    = persistence::RecordKey(gameUser, lang, learning::LevelId(section, level));
                 if (!prefs.Exists(key))
                     break;
                 prefs.Delete(persistence::IterKey(key));
@@ -145,7 +147,8 @@ void Main::ConvertStoredProgress()
         for (int lang = 0; lang < static_cast<int>(gameLangLevels.size()); ++lang) {
             for (int section = 0; section < kSections; ++section) {
                 for (int level = 0; level < kLevelIdsPerSection; ++level) {
-                    std::string key = persistence::RecordKey(user, lang, section * 1000 + level);
+                    std::string key
+                        = persistence::RecordKey(user, lang, learning::LevelId(section, level));
                     if (!prefs.Exists(key))
                         break;
                     std::string text = prefs.ReadString(key, "");
