@@ -7,6 +7,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "app/learning/CatalogueRules.h"
+
 namespace mirvella::server {
 
 std::optional<int> ParseLevelKey(std::string_view text, FavouritesKeys favourites)
@@ -21,21 +23,21 @@ std::optional<int> ParseLevelKey(std::string_view text, FavouritesKeys favourite
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), key);
     if (ec != std::errc() || end != text.data() + text.size())
         return std::nullopt;
-    int language = key % 100;
-    int section = key / 100000;
-    int level = key / 100 % 1000;
-    if (language >= kMaxLanguages || section > 1)
+    int language = learning::LevelKeyLanguage(key);
+    int section = learning::LevelKeySection(key);
+    int level = learning::LevelKeyLevel(key);
+    if (language >= kMaxLanguages || section >= kSections)
         return std::nullopt;
     if (level == kFavouritesLevel)
         return favourites == FavouritesKeys::Accepted ? std::optional<int>(key) : std::nullopt;
-    if (level >= kSectionLevels[section])
+    if (level >= sectionLevels[section])
         return std::nullopt;
     return key;
 }
 
 bool IsFavouritesKey(int key)
 {
-    return key / 100 % 1000 == kFavouritesLevel;
+    return learning::LevelKeyLevel(key) == kFavouritesLevel;
 }
 
 std::shared_ptr<const std::string> LevelFiles::Get(int levelKey)

@@ -13,11 +13,9 @@
 #include <string_view>
 #include <unordered_map>
 
-namespace mirvella::server {
+#include "app/controller/Constants.h"
 
-constexpr int kMaxLanguages = 10;             // languages the app can hold
-constexpr int kSectionLevels[2] = {350, 210}; // levels of sections 0 and 1
-constexpr int kFavouritesLevel = 991;         // the favourites pseudo-level of a section
+namespace mirvella::server {
 
 enum class FavouritesKeys { Refused, Accepted };
 

@@ -294,12 +294,12 @@ void RegisterRoutes(httplib::Server& http, Services& services)
 
     http.Get(
         base + R"(log\.php)", [&services](const httplib::Request& req, httplib::Response& res) {
-            if (req.get_param_value_count("log") != 1
-                || !Reports::IsValidText(req.get_param_value("log"))) {
+            const std::string text = req.get_param_value("log");
+            if (req.get_param_value_count("log") != 1 || !Reports::IsValidText(text)) {
                 Answer(res, "reports are 1 to 64 letters, digits and _", 400);
                 return;
             }
-            if (!services.reports->Add(req.get_param_value("log"), UnixNow())) {
+            if (!services.reports->Add(text, UnixNow())) {
                 Answer(res, "server error", 500);
                 return;
             }

@@ -6,15 +6,43 @@ namespace mirvella::server {
 
 namespace {
 
-bool ParseInt(std::string_view text, int64_t low, int64_t high, int64_t& out)
+// `value` of `flag` as a whole number from low to high; std::nullopt with outError set when it is
+// not one.
+std::optional<int64_t> ReadNumber(
+    std::string_view flag, std::string_view value, int64_t low, int64_t high, std::string& outError)
 {
-    int64_t value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || value < low
-        || value > high)
-        return false;
-    out = value;
+    int64_t number = 0;
+    auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
+    if (value.empty() || ec != std::errc() || end != value.data() + value.size() || number < low
+        || number > high) {
+        outError = std::string(flag) + " takes a number from " + std::to_string(low) + " to "
+            + std::to_string(high);
+        return std::nullopt;
+    }
+    return number;
+}
+
+// Hands each flag and its value, in order, to `read`, which sets outError when it refuses one.
+// false when a flag has no value (outError set) or `read` refused.
+template <typename Read>
+bool ReadFlags(std::span<const std::string_view> args, std::string& outError, Read read)
+{
+    for (size_t i = 0; i < args.size(); i += 2) {
+        if (i + 1 >= args.size()) {
+            outError = "missing value after " + std::string(args[i]);
+            return false;
+        }
+        if (!read(args[i], args[i + 1]))
+            return false;
+    }
     return true;
+}
+
+// Always false, with outError naming the flag.
+bool RefuseUnknown(std::string_view flag, std::string& outError)
+{
+    outError = "unknown flag " + std::string(flag);
+    return false;
 }
 
 bool IsSafePathChar(char c)
@@ -56,22 +84,14 @@ std::optional<ServerConfig> ParseServerArgs(
     std::span<const std::string_view> args, std::string& outError)
 {
     ServerConfig config;
-    for (size_t i = 0; i < args.size(); ++i) {
-        std::string_view flag = args[i];
-        if (i + 1 >= args.size()) {
-            outError = "missing value after " + std::string(flag);
-            return std::nullopt;
-        }
-        std::string_view value = args[++i];
-        int64_t number = 0;
+    bool isRead = ReadFlags(args, outError, [&](std::string_view flag, std::string_view value) {
         if (flag == "--listen") {
             config.listen = value;
         } else if (flag == "--port") {
-            if (!ParseInt(value, 0, 65535, number)) {
-                outError = "--port takes a number from 0 to 65535";
-                return std::nullopt;
-            }
-            config.port = static_cast<int>(number);
+            auto port = ReadNumber(flag, value, 0, 65535, outError);
+            if (!port)
+                return false;
+            config.port = static_cast<int>(*port);
         } else if (flag == "--data-dir") {
             config.dataDir = value;
         } else if (flag == "--content") {
@@ -85,39 +105,39 @@ std::optional<ServerConfig> ParseServerArgs(
         } else if (flag == "--base-path") {
             if (!IsValidBasePath(value)) {
                 outError = "--base-path must start with / and end with /mirvella/";
-                return std::nullopt;
+                return false;
             }
             config.basePath = value;
         } else if (flag == "--app-id") {
             if (!IsValidAppId(value)) {
                 outError = "--app-id takes letters, digits, '.', '_' and '-'";
-                return std::nullopt;
+                return false;
             }
             config.appId = value;
         } else if (flag == "--threads") {
-            if (!ParseInt(value, 1, 1024, number)) {
-                outError = "--threads takes a number from 1 to 1024";
-                return std::nullopt;
-            }
-            config.threads = static_cast<int>(number);
+            auto threads = ReadNumber(flag, value, 1, 1024, outError);
+            if (!threads)
+                return false;
+            config.threads = static_cast<int>(*threads);
         } else if (flag == "--hash-cost") {
             auto cost = ParseHashCost(value);
             if (!cost) {
                 outError = "--hash-cost takes interactive, moderate, sensitive or min";
-                return std::nullopt;
+                return false;
             }
             config.verifier.cost = *cost;
         } else if (flag == "--max-reports") {
-            if (!ParseInt(value, 1, 100000000, number)) {
-                outError = "--max-reports takes a number from 1 to 100000000";
-                return std::nullopt;
-            }
-            config.maxReports = number;
+            auto maxReports = ReadNumber(flag, value, 1, 100000000, outError);
+            if (!maxReports)
+                return false;
+            config.maxReports = *maxReports;
         } else {
-            outError = "unknown flag " + std::string(flag);
-            return std::nullopt;
+            return RefuseUnknown(flag, outError);
         }
-    }
+        return true;
+    });
+    if (!isRead)
+        return std::nullopt;
     const char* missing = config.dataDir.empty() ? "--data-dir"
         : config.contentDir.empty()              ? "--content"
         : config.certFile.empty()                ? "--cert"
@@ -134,26 +154,22 @@ std::optional<CertRequest> ParseGenCertArgs(
     std::span<const std::string_view> args, std::string& outError)
 {
     CertRequest request;
-    for (size_t i = 0; i < args.size(); ++i) {
-        std::string_view flag = args[i];
-        if (i + 1 >= args.size()) {
-            outError = "missing value after " + std::string(flag);
-            return std::nullopt;
-        }
-        std::string_view value = args[++i];
+    bool isRead = ReadFlags(args, outError, [&](std::string_view flag, std::string_view value) {
         if (flag == "--out") {
             request.outDir = value;
         } else if (flag == "--host") {
             if (value.empty() || value.size() > 253) {
                 outError = "--host takes an IP address or a host name";
-                return std::nullopt;
+                return false;
             }
             request.host = value;
         } else {
-            outError = "unknown flag " + std::string(flag);
-            return std::nullopt;
+            return RefuseUnknown(flag, outError);
         }
-    }
+        return true;
+    });
+    if (!isRead)
+        return std::nullopt;
     if (request.outDir.empty()) {
         outError = "--out is required";
         return std::nullopt;

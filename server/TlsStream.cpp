@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 
@@ -25,9 +26,14 @@ bool WaitReadable(int fd, std::chrono::milliseconds timeout)
     }
 }
 
-// The numeric address and port of a socket name; an empty address when it has none.
-void Describe(const sockaddr_storage& address, std::string& ip, int& port)
+// The numeric address and port that `name` (getpeername or getsockname) gives for the socket; an
+// empty address when it has none.
+void Describe(int fd, int (*name)(int, sockaddr*, socklen_t*), std::string& ip, int& port)
 {
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    if (name(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        address.ss_family = AF_UNSPEC;
     char text[INET6_ADDRSTRLEN] = {};
     ip.clear();
     port = 0;
@@ -107,20 +113,12 @@ bool TlsStream::Flush()
 
 void TlsStream::get_remote_ip_and_port(std::string& ip, int& port) const
 {
-    sockaddr_storage address{};
-    socklen_t length = sizeof address;
-    if (::getpeername(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-        address.ss_family = AF_UNSPEC;
-    Describe(address, ip, port);
+    Describe(fd_, ::getpeername, ip, port);
 }
 
 void TlsStream::get_local_ip_and_port(std::string& ip, int& port) const
 {
-    sockaddr_storage address{};
-    socklen_t length = sizeof address;
-    if (::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-        address.ss_family = AF_UNSPEC;
-    Describe(address, ip, port);
+    Describe(fd_, ::getsockname, ip, port);
 }
 
 } // namespace mirvella::server

@@ -21,6 +21,15 @@ std::string ToHex(const uint8_t* bytes, size_t size)
     return hex;
 }
 
+// HMAC-SHA-256 of the token under one of the verifier's two keys.
+std::array<uint8_t, 32> Hmac(std::string_view token, const std::array<uint8_t, 32>& key)
+{
+    std::array<uint8_t, 32> mac{};
+    crypto_auth_hmacsha256(
+        mac.data(), reinterpret_cast<const unsigned char*>(token.data()), token.size(), key.data());
+    return mac;
+}
+
 } // namespace
 
 std::optional<ServerSecret> LoadOrCreateSecret(
@@ -141,27 +150,11 @@ std::unique_ptr<TokenVerifier> TokenVerifier::Create(
     return verifier;
 }
 
-std::array<uint8_t, 32> TokenVerifier::KeyedToken(std::string_view token) const
-{
-    std::array<uint8_t, 32> mac{};
-    crypto_auth_hmacsha256(mac.data(), reinterpret_cast<const unsigned char*>(token.data()),
-        token.size(), secret_.data());
-    return mac;
-}
-
-std::array<uint8_t, 32> TokenVerifier::RememberKey(std::string_view token) const
-{
-    std::array<uint8_t, 32> mac{};
-    crypto_auth_hmacsha256(mac.data(), reinterpret_cast<const unsigned char*>(token.data()),
-        token.size(), rememberKey_.data());
-    return mac;
-}
-
 std::optional<std::string> TokenVerifier::MakeVerifier(std::string_view token)
 {
     if (!hashSlots_.try_acquire_for(settings_.waitForHash))
         return std::nullopt;
-    auto keyed = KeyedToken(token);
+    auto keyed = Hmac(token, secret_);
     char out[crypto_pwhash_STRBYTES] = {};
     int rc = crypto_pwhash_str(
         out, reinterpret_cast<const char*>(keyed.data()), keyed.size(), opsLimit_, memLimit_);
@@ -190,7 +183,7 @@ bool TokenVerifier::CheckHash(
 TokenCheck TokenVerifier::Verify(
     std::string_view login, std::string_view token, const std::optional<std::string>& verifier)
 {
-    auto keyed = KeyedToken(token);
+    auto keyed = Hmac(token, secret_);
     bool busy = false;
     bool matches = CheckHash(verifier ? *verifier : dummyVerifier_, keyed, busy);
     sodium_memzero(keyed.data(), keyed.size());
@@ -204,7 +197,7 @@ TokenCheck TokenVerifier::Verify(
 
 bool TokenVerifier::IsRemembered(std::string_view login, std::string_view token)
 {
-    auto mac = RememberKey(token);
+    auto mac = Hmac(token, rememberKey_);
     auto now = std::chrono::steady_clock::now();
     std::lock_guard<std::mutex> lock(rememberedMutex_);
     auto found = remembered_.find(std::string(login));
@@ -219,7 +212,7 @@ bool TokenVerifier::IsRemembered(std::string_view login, std::string_view token)
 
 void TokenVerifier::Remember(std::string_view login, std::string_view token)
 {
-    auto mac = RememberKey(token);
+    auto mac = Hmac(token, rememberKey_);
     auto now = std::chrono::steady_clock::now();
     std::lock_guard<std::mutex> lock(rememberedMutex_);
     if (remembered_.size() >= settings_.maxRemembered) {

@@ -66,8 +66,6 @@ public:
 
 private:
     TokenVerifier(const ServerSecret& secret, const VerifierSettings& settings);
-    std::array<uint8_t, 32> KeyedToken(std::string_view token) const;
-    std::array<uint8_t, 32> RememberKey(std::string_view token) const;
     bool CheckHash(
         const std::string& verifier, const std::array<uint8_t, 32>& keyed, bool& outBusy);
 

@@ -1,5 +1,8 @@
 #include "server/UploadCheck.h"
 
+#include <algorithm>
+
+#include "app/controller/Constants.h"
 #include "app/persistence/PackedForms.h"
 #include "platform/codec/Zip.h"
 #include "server/LevelFiles.h"
@@ -10,7 +13,7 @@ namespace {
 
 // Phrase letters run from "A" (phrase 0) up to the largest level's last phrase.
 constexpr char kFirstPhraseLetter = 'A';
-constexpr int kMaxPhrasesPerLevel = 30;
+constexpr int kMaxPhrasesPerLevel = std::ranges::max(maxLevelItems);
 
 bool IsDigit(char c)
 {

@@ -4,6 +4,7 @@
 
 #include <ctime>
 
+#include "app/learning/CatalogueRules.h"
 #include "platform/codec/Md5.h"
 #include "server/Routes.h"
 
@@ -17,15 +18,19 @@ constexpr size_t kMaxPasswordBytes = 256;
 
 const char* kLanguageNames[] = {"English", "Russian", "Spanish", "German", "French"};
 
+std::string Hex(const unsigned char* bytes, size_t size)
+{
+    std::string hex(size * 2 + 1, '\0');
+    sodium_bin2hex(hex.data(), hex.size(), bytes, size);
+    hex.pop_back();
+    return hex;
+}
+
 std::string RandomHex(size_t bytes)
 {
     std::string raw(bytes, '\0');
     randombytes_buf(raw.data(), raw.size());
-    std::string hex(bytes * 2 + 1, '\0');
-    sodium_bin2hex(
-        hex.data(), hex.size(), reinterpret_cast<const unsigned char*>(raw.data()), raw.size());
-    hex.pop_back();
-    return hex;
+    return Hex(reinterpret_cast<const unsigned char*>(raw.data()), raw.size());
 }
 
 // Sessions are kept by a hash of the cookie, so a memory dump does not hand out live cookies.
@@ -34,10 +39,7 @@ std::string SessionKey(std::string_view cookie)
     unsigned char hash[crypto_generichash_BYTES];
     crypto_generichash(hash, sizeof hash, reinterpret_cast<const unsigned char*>(cookie.data()),
         cookie.size(), nullptr, 0);
-    std::string hex(sizeof hash * 2 + 1, '\0');
-    sodium_bin2hex(hex.data(), hex.size(), hash, sizeof hash);
-    hex.pop_back();
-    return hex;
+    return Hex(hash, sizeof hash);
 }
 
 std::string CookieValue(const httplib::Request& req)
@@ -72,9 +74,9 @@ std::string FormatDate(int64_t unixSeconds)
 
 std::string LevelName(int levelKey)
 {
-    int language = levelKey % 100;
-    int section = levelKey / 100000;
-    int level = levelKey / 100 % 1000;
+    int language = learning::LevelKeyLanguage(levelKey);
+    int section = learning::LevelKeySection(levelKey);
+    int level = learning::LevelKeyLevel(levelKey);
     std::string languageName
         = language < 5 ? kLanguageNames[language] : "Language " + std::to_string(language);
     std::string sectionName = section == 0 ? "Words" : "Phrases";
