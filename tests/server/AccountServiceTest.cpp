@@ -7,8 +7,6 @@
 namespace mirvella::server::testing {
 namespace {
 
-const std::string kApp = "com.TambleStudios.Mirvella";
-
 class AccountServiceTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(server.Start()); }
@@ -20,22 +18,20 @@ protected:
 
     std::string State(const std::string& login = "ada", const std::string& password = "pw1")
     {
-        return server.PostForm("user/state", Account(login, password));
+        return server.AccountState(login, password);
     }
 
     std::string Add(const std::string& login = "ada", const std::string& password = "pw1")
     {
-        return server.PostForm("user/add/" + kApp, Account(login, password));
+        return server.AddAccount(login, password);
     }
 
-    // A save exactly as the app sends it: the fields, then the file part "data" / "level.dat".
     std::string Save(int level, int iter, const std::vector<uint8_t>& archive,
         const std::string& password = "pw1", const std::string& login = "ada")
     {
         return server.PostParts("user/save",
-            {{"login", login, "", ""}, {"token", TokenOf(password), "", ""},
-                {"level", std::to_string(level), "", ""}, {"iter", std::to_string(iter), "", ""},
-                {"data", AsString(archive), "level.dat", "application/octet-stream"}});
+            SaveParts(
+                login, password, std::to_string(level), std::to_string(iter), AsString(archive)));
     }
 
     std::string Load(int level, const std::string& password = "pw1")

@@ -14,14 +14,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(server.Start());
-        ASSERT_EQ(server.PostForm("user/add/com.TambleStudios.Mirvella",
-                      {{"login", login}, {"token", TokenOf(password)}}),
-            "0");
+        ASSERT_EQ(server.AddAccount(login, password), "0");
         ASSERT_EQ(server.PostParts("user/save",
-                      {{"login", login, "", ""}, {"token", TokenOf(password), "", ""},
-                          {"level", "100502", "", ""}, {"iter", "44", "", ""},
-                          {"data", AsString(LevelArchive(3, 44)), "level.dat",
-                              "application/octet-stream"}}),
+                      SaveParts(login, password, "100502", "44", AsString(LevelArchive(3, 44)))),
             "0");
     }
 
@@ -54,10 +49,7 @@ protected:
         return html.substr(at, html.find('"', at) - at);
     }
 
-    std::string State()
-    {
-        return server.PostForm("user/state", {{"login", login}, {"token", TokenOf(password)}});
-    }
+    std::string State() { return server.AccountState(login, password); }
 
     TestServer server;
     std::string login = "ada<b>";

@@ -107,13 +107,11 @@ protected:
     void NothingRemembered() { server.config.verifier.rememberFor = std::chrono::seconds(0); }
     void Create(const std::string& login, const std::string& password)
     {
-        ASSERT_EQ(server.PostForm("user/add/com.TambleStudios.Mirvella",
-                      {{"login", login}, {"token", TokenOf(password)}}),
-            "0");
+        ASSERT_EQ(server.AddAccount(login, password), "0");
     }
     std::string State(const std::string& login, const std::string& password)
     {
-        return server.PostForm("user/state", {{"login", login}, {"token", TokenOf(password)}});
+        return server.AccountState(login, password);
     }
     TestServer server;
 };
@@ -177,9 +175,7 @@ TEST_F(BruteForceTest, AccountCreationIsCappedPerAddress)
     ASSERT_TRUE(server.Start());
     for (int i = 0; i < 3; ++i)
         Create("user" + std::to_string(i), "pw");
-    EXPECT_EQ(server.PostForm("user/add/com.TambleStudios.Mirvella",
-                  {{"login", "user9"}, {"token", TokenOf("pw")}}),
-        "1");
+    EXPECT_EQ(server.AddAccount("user9", "pw"), "1");
 }
 
 } // namespace

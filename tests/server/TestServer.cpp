@@ -110,9 +110,28 @@ std::string TestServer::Get(const std::string& path) const
     return Outcome(Client()->Get(config.basePath + path));
 }
 
+std::string TestServer::AddAccount(const std::string& login, const std::string& password) const
+{
+    return PostForm(
+        "user/add/com.TambleStudios.Mirvella", {{"login", login}, {"token", TokenOf(password)}});
+}
+
+std::string TestServer::AccountState(const std::string& login, const std::string& password) const
+{
+    return PostForm("user/state", {{"login", login}, {"token", TokenOf(password)}});
+}
+
 std::string TokenOf(const std::string& password)
 {
     return codec::Md5Hex(password);
+}
+
+httplib::MultipartFormDataItems SaveParts(const std::string& login, const std::string& password,
+    const std::string& level, const std::string& iter, const std::string& data)
+{
+    return {{"login", login, "", ""}, {"token", TokenOf(password), "", ""},
+        {"level", level, "", ""}, {"iter", iter, "", ""},
+        {"data", data, "level.dat", "application/octet-stream"}};
 }
 
 std::vector<uint8_t> LevelArchive(int records, int32_t stamp)

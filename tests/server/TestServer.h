@@ -55,6 +55,11 @@ public:
     // GET of base + path, answered the same way.
     std::string Get(const std::string& path) const;
 
+    // The app's requests for an account, answered as PostForm answers: creating it from the
+    // default app, and reading its state.
+    std::string AddAccount(const std::string& login, const std::string& password) const;
+    std::string AccountState(const std::string& login, const std::string& password) const;
+
 private:
     TempDir dir_;
     CertFiles certs_;
@@ -63,6 +68,11 @@ private:
 
 // The token the app sends for a password.
 std::string TokenOf(const std::string& password);
+
+// The parts of a save exactly as the app sends them: the fields, then the file part "data"
+// named "level.dat".
+httplib::MultipartFormDataItems SaveParts(const std::string& login, const std::string& password,
+    const std::string& level, const std::string& iter, const std::string& data);
 
 // An archived current-form pack of `records` records with short histories, as the app uploads.
 std::vector<uint8_t> LevelArchive(int records, int32_t stamp);

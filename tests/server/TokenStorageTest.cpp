@@ -159,17 +159,11 @@ TEST(TokenStorageTest, TheDatabaseHoldsNoTokenOrPassword)
     ASSERT_TRUE(server.Start());
     const std::string password = "correct horse battery";
     const std::string token = TokenOf(password);
-    ASSERT_EQ(server.PostForm("user/add/com.TambleStudios.Mirvella",
-                  {{"login", "ada.lovelace"}, {"token", token}}),
+    ASSERT_EQ(server.AddAccount("ada.lovelace", password), "0");
+    ASSERT_EQ(server.PostParts("user/save",
+                  SaveParts("ada.lovelace", password, "100", "7", AsString(LevelArchive(2, 7)))),
         "0");
-    ASSERT_EQ(
-        server.PostParts("user/save",
-            {{"login", "ada.lovelace", "", ""}, {"token", token, "", ""}, {"level", "100", "", ""},
-                {"iter", "7", "", ""},
-                {"data", AsString(LevelArchive(2, 7)), "level.dat", "application/octet-stream"}}),
-        "0");
-    ASSERT_EQ(
-        server.PostForm("user/state", {{"login", "ada.lovelace"}, {"token", token}}), "ok|100=7");
+    ASSERT_EQ(server.AccountState("ada.lovelace", password), "ok|100=7");
     std::string bytes;
     for (const char* suffix : {"", "-wal", "-shm", "-journal"})
         bytes += ReadAll(server.DatabaseFile().string() + suffix);

@@ -97,9 +97,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(server.Start());
-        ASSERT_EQ(server.PostForm("user/add/com.TambleStudios.Mirvella",
-                      {{"login", "ada"}, {"token", TokenOf("pw")}}),
-            "0");
+        ASSERT_EQ(server.AddAccount("ada", "pw"), "0");
     }
     TestServer server;
 };
@@ -107,12 +105,11 @@ protected:
 TEST_P(UploadsTest, AnswersAndStoresOnlyValidPacks)
 {
     const auto& c = GetParam();
-    httplib::MultipartFormDataItems parts = {{"login", "ada", "", ""},
-        {"token", TokenOf("pw"), "", ""}, {"level", c.level, "", ""}, {"iter", c.iter, "", ""}};
-    if (c.hasFile)
-        parts.push_back({"data", AsString(c.archive), "level.dat", "application/octet-stream"});
+    auto parts = SaveParts("ada", "pw", c.level, c.iter, AsString(c.archive));
+    if (!c.hasFile)
+        parts.pop_back(); // the file part comes last
     EXPECT_EQ(server.PostParts("user/save", parts), c.expected);
-    std::string state = server.PostForm("user/state", {{"login", "ada"}, {"token", TokenOf("pw")}});
+    std::string state = server.AccountState("ada", "pw");
     if (c.expected == "0")
         EXPECT_EQ(state, "ok|" + c.level + "=" + c.iter);
     else
@@ -126,15 +123,11 @@ TEST(UploadLimitsTest, BodyOverThePayloadCapIsRefusedBeforeItIsRead)
 {
     TestServer server;
     ASSERT_TRUE(server.Start());
-    ASSERT_EQ(server.PostForm("user/add/com.TambleStudios.Mirvella",
-                  {{"login", "ada"}, {"token", TokenOf("pw")}}),
-        "0");
-    std::string body = server.PostParts("user/save",
-        {{"login", "ada", "", ""}, {"token", TokenOf("pw"), "", ""}, {"level", "100", "", ""},
-            {"iter", "9", "", ""},
-            {"data", std::string(512 * 1024, 'x'), "level.dat", "application/octet-stream"}});
+    ASSERT_EQ(server.AddAccount("ada", "pw"), "0");
+    std::string body = server.PostParts(
+        "user/save", SaveParts("ada", "pw", "100", "9", std::string(512 * 1024, 'x')));
     EXPECT_EQ(body, "HTTP 413");
-    EXPECT_EQ(server.PostForm("user/state", {{"login", "ada"}, {"token", TokenOf("pw")}}), "ok|");
+    EXPECT_EQ(server.AccountState("ada", "pw"), "ok|");
 }
 
 TEST(UploadLimitsTest, HeaderOverTheCapIsRefused)
