@@ -1,7 +1,6 @@
 #include "server/InfoService.h"
 
 #include <fstream>
-#include <iterator>
 
 namespace mirvella::server {
 

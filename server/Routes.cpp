@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <limits>
 
-#include "server/ServerLog.h"
 #include "server/UploadCheck.h"
 
 namespace mirvella::server {
