@@ -2,6 +2,7 @@
 // crash; a list that is accepted names only levels and favourites the device counts, each at
 // most once, never both to fetch and to send.
 #include "app/online/SyncLists.h"
+#include "platform/text/Fields.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -16,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string line = FirstLine(answer);
     if (line.find('\n') != std::string::npos || line.find('\r') != std::string::npos)
         std::abort();
-    std::vector<std::string_view> fields = SplitFields(line, '|');
+    std::vector<std::string_view> fields = mirvella::text::SplitAt(line, '|');
     if (fields.empty())
         std::abort();
     std::string_view list = fields.size() >= 2 ? fields[1] : std::string_view();

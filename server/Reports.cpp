@@ -1,5 +1,7 @@
 #include "server/Reports.h"
 
+#include "platform/text/Fields.h"
+
 namespace mirvella::server {
 
 bool Reports::Init()
@@ -12,17 +14,9 @@ bool Reports::Init()
                    " text TEXT NOT NULL)");
 }
 
-bool Reports::IsValidText(std::string_view text)
+bool Reports::IsValidText(std::string_view report)
 {
-    if (text.empty() || text.size() > kMaxLength)
-        return false;
-    for (char c : text) {
-        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
-            || c == '_';
-        if (!ok)
-            return false;
-    }
-    return true;
+    return report.size() <= kMaxLength && text::IsAsciiWord(report);
 }
 
 bool Reports::Add(std::string_view text, int64_t now)

@@ -1,27 +1,9 @@
 #include "app/online/InfoText.h"
 
 #include "app/persistence/Keys.h"
+#include "platform/text/Fields.h"
 
 namespace mirvella::online {
-
-namespace {
-
-std::vector<std::string_view> SplitAt(std::string_view text, char sep)
-{
-    std::vector<std::string_view> parts;
-    size_t start = 0;
-    while (true) {
-        size_t end = text.find(sep, start);
-        if (end == std::string_view::npos) {
-            parts.push_back(text.substr(start));
-            return parts;
-        }
-        parts.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-}
-
-} // namespace
 
 InfoText ParseInfoText(std::string_view text, int languages)
 {
@@ -34,10 +16,10 @@ InfoText ParseInfoText(std::string_view text, int languages)
         if (c != '\r')
             clean += c;
 
-    for (std::string_view line : SplitAt(clean, '\n')) {
+    for (std::string_view line : text::SplitAt(clean, '\n')) {
         if (line.empty())
             continue;
-        std::vector<std::string_view> fields = SplitAt(line, '|');
+        std::vector<std::string_view> fields = text::SplitAt(line, '|');
         int number = 0;
         if (fields[0] == "base") {
             if (fields.size() != 3 || !persistence::ParseInt(fields[1], number))

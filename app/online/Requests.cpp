@@ -9,25 +9,9 @@
 #include "app/controller/Log.h"
 #include "platform/codec/Md5.h"
 #include "platform/net/Http.h"
+#include "platform/text/Fields.h"
 
 namespace mirvella {
-
-namespace {
-
-bool IsReportText(std::string_view text)
-{
-    if (text.empty())
-        return false;
-    for (char c : text) {
-        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
-            || c == '_';
-        if (!ok)
-            return false;
-    }
-    return true;
-}
-
-} // namespace
 
 // Writes 0 into siteState, then the result code when the request ends; siteData only on success.
 // Without an HTTP client the code is -4 at once.
@@ -111,7 +95,7 @@ void Main::SyncReq(const std::string& url, const std::vector<std::string>& vals,
 void Main::Report(std::string_view val)
 {
     // The text goes into the URL as it stands, so only the safe characters may pass.
-    if (!IsReportText(val)) {
+    if (!text::IsAsciiWord(val)) {
         Log("report dropped: not made of letters, digits and _");
         return;
     }

@@ -11,6 +11,7 @@
 #include "platform/device/PhraseService.h"
 #include "platform/store/Credentials.h"
 #include "platform/store/Preferences.h"
+#include "platform/text/Fields.h"
 
 namespace mirvella {
 
@@ -103,7 +104,7 @@ int Main::Sync()
             break;
         }
         std::string line = online::FirstLine(s.answerText);
-        std::vector<std::string_view> fields = online::SplitFields(line, '|');
+        std::vector<std::string_view> fields = text::SplitAt(line, '|');
         if (fields[0] == "none")
             s.state = -11;
         else if (fields[0] == "denied")

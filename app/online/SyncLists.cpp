@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "platform/text/Fields.h"
+
 namespace mirvella::online {
 
 namespace {
@@ -18,21 +20,6 @@ bool ParseStamp(std::string_view text, int& out)
 }
 
 } // namespace
-
-std::vector<std::string_view> SplitFields(std::string_view line, char sep)
-{
-    std::vector<std::string_view> parts;
-    size_t start = 0;
-    while (true) {
-        size_t end = line.find(sep, start);
-        if (end == std::string_view::npos) {
-            parts.push_back(line.substr(start));
-            return parts;
-        }
-        parts.push_back(line.substr(start, end - start));
-        start = end + 1;
-    }
-}
 
 std::string FirstLine(std::string_view answer)
 {
@@ -56,10 +43,10 @@ std::optional<SyncLists> CompareSyncLevels(
             server[lang].levels[s].assign(device[lang].levels[s].size(), 0);
 
     if (!ldata.empty()) {
-        for (std::string_view item : SplitFields(ldata, '&')) {
+        for (std::string_view item : text::SplitAt(ldata, '&')) {
             if (item.empty())
                 continue;
-            std::vector<std::string_view> parts = SplitFields(item, '=');
+            std::vector<std::string_view> parts = text::SplitAt(item, '=');
             int id = 0;
             int stamp = 0;
             if (parts.size() != 2 || !ParseStamp(parts[0], id) || !ParseStamp(parts[1], stamp))

@@ -34,7 +34,4 @@ std::optional<SyncLists> CompareSyncLevels(
 // The first line of an answer, carriage returns removed.
 std::string FirstLine(std::string_view answer);
 
-// `line` split at every `sep`.
-std::vector<std::string_view> SplitFields(std::string_view line, char sep);
-
 } // namespace mirvella::online

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/text/Fields.h"
 #include "platform/text/Unicode.h"
 
 namespace {
@@ -54,19 +55,7 @@ std::vector<std::string> SplitLines(const std::string& text)
     return lines;
 }
 
-std::vector<std::string> SplitAt(const std::string& text, char separator)
-{
-    std::vector<std::string> parts(1);
-    for (char c : text) {
-        if (c == separator)
-            parts.emplace_back();
-        else
-            parts.back() += c;
-    }
-    return parts;
-}
-
-long Count(const std::string& text, char c)
+long Count(std::string_view text, char c)
 {
     return std::count(text.begin(), text.end(), c);
 }
@@ -111,8 +100,8 @@ FormRule RuleOf(int index)
 // what is wrong with it.
 std::string CheckPlaceholders(FormRule rule, const std::string& english, const std::string& other)
 {
-    auto englishForms = SplitAt(english, '|');
-    auto forms = SplitAt(other, '|');
+    auto englishForms = mirvella::text::SplitAt(english, '|');
+    auto forms = mirvella::text::SplitAt(other, '|');
     for (auto& form : forms)
         if (form.empty())
             return "has an empty form";

@@ -19,6 +19,7 @@
 #include "app/controller/Constants.h"
 #include "app/learning/CatalogueRules.h"
 #include "app/learning/WritingPieces.h"
+#include "platform/text/Fields.h"
 #include "platform/text/Unicode.h"
 #include "tools/mirvella-tool/CommandLine.h"
 
@@ -93,18 +94,6 @@ int FirstInvalidUtf8Line(std::string_view s)
             std::count(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(bad), '\n'));
 }
 
-std::vector<std::string> SplitAt(std::string_view text, char separator)
-{
-    std::vector<std::string> parts(1);
-    for (char c : text) {
-        if (c == separator)
-            parts.emplace_back();
-        else
-            parts.back() += c;
-    }
-    return parts;
-}
-
 // "LEVEL.PHRASE", both decimal, nothing else. std::nullopt for anything that is not exactly that.
 std::optional<std::pair<int, int>> ParseId(std::string_view id)
 {
@@ -165,18 +154,18 @@ std::optional<Table> ReadTable(const fs::path& path, int section, Problems& prob
         problems.Add(At(table.fileName, bad), "is not valid UTF-8");
         return std::nullopt;
     }
-    std::vector<std::string> lines = SplitAt(text, '\n');
+    std::vector<std::string_view> lines = text::SplitAt(text, '\n');
     while (!lines.empty() && (lines.back().empty() || lines.back() == "\r"))
         lines.pop_back();
     for (auto& line : lines)
         if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+            line.remove_suffix(1);
     if (lines.empty()) {
         problems.Add(table.fileName, "is empty");
         return std::nullopt;
     }
 
-    std::vector<std::string> header = SplitAt(lines[0], '\t');
+    std::vector<std::string_view> header = text::SplitAt(lines[0], '\t');
     if (header[0] != "id" || header.size() < 2) {
         problems.Add(
             At(table.fileName, 1), "the header must be \"id\" followed by one code per language");
@@ -189,11 +178,11 @@ std::optional<Table> ReadTable(const fs::path& path, int section, Problems& prob
     }
     std::set<std::string> codes;
     for (size_t i = 1; i < header.size(); ++i) {
-        if (header[i].empty() || !codes.insert(header[i]).second) {
+        if (header[i].empty() || !codes.emplace(header[i]).second) {
             problems.Add(At(table.fileName, 1), "language codes must be present and distinct");
             return std::nullopt;
         }
-        table.languages.push_back(header[i]);
+        table.languages.emplace_back(header[i]);
     }
 
     const int perLevel = maxLevelItems[section];
@@ -201,7 +190,8 @@ std::optional<Table> ReadTable(const fs::path& path, int section, Problems& prob
     int nextLevel = 0, nextPhrase = 0;
     for (size_t i = 1; i < lines.size(); ++i) {
         const int lineNumber = static_cast<int>(i) + 1;
-        std::vector<std::string> cells = SplitAt(lines[i], '\t');
+        const std::vector<std::string_view> pieces = text::SplitAt(lines[i], '\t');
+        std::vector<std::string> cells(pieces.begin(), pieces.end());
         if (cells.size() != header.size()) {
             problems.Add(At(table.fileName, lineNumber),
                 std::to_string(cells.size()) + " cells, the header has "
@@ -254,7 +244,8 @@ void CheckCell(const Table& table, const Row& row, size_t column, Problems& prob
     }
     if (HasControlCharacter(cell))
         problems.Add(where, "holds a control character");
-    std::vector<std::string> variants = SplitAt(cell, '|');
+    const std::vector<std::string_view> pieces = text::SplitAt(cell, '|');
+    const std::vector<std::string> variants(pieces.begin(), pieces.end());
     for (const auto& variant : variants) {
         if (variant.empty())
             problems.Add(where, "empty variant in \"" + cell + "\"");

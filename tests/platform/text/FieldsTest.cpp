@@ -1,0 +1,47 @@
+#include "platform/text/Fields.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace mirvella::text {
+namespace {
+
+struct SplitCase {
+    const char* name;
+    std::string text;
+    std::vector<std::string_view> pieces;
+};
+
+const SplitCase kSplitCases[] = {
+    {"EmptyTextIsOneEmptyPiece", "", {""}},
+    {"NoSeparatorIsTheWholeText", "hola", {"hola"}},
+    {"LeadingSeparatorGivesAnEmptyFirstPiece", "|a", {"", "a"}},
+    {"TrailingSeparatorGivesAnEmptyLastPiece", "a|", {"a", ""}},
+    {"AdjacentSeparatorsKeepTheEmptyPieceBetween", "a||b", {"a", "", "b"}},
+    {"OnlySeparators", "||", {"", "", ""}},
+};
+
+class SplitAtTest : public ::testing::TestWithParam<SplitCase> { };
+
+TEST_P(SplitAtTest, CutsAtEverySeparator)
+{
+    EXPECT_EQ(SplitAt(GetParam().text, '|'), GetParam().pieces);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SplitAtTest, ::testing::ValuesIn(kSplitCases),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(IsAsciiWordTest, AcceptsOnlyLettersDigitsAndUnderscore)
+{
+    for (std::string_view bad :
+        {std::string_view(""), std::string_view("a b"), std::string_view("caf\xC3\xA9"),
+            std::string_view("a-b"), std::string_view("a\0b", 3), std::string_view("a/b")})
+        EXPECT_FALSE(IsAsciiWord(bad)) << bad;
+    for (std::string_view good : {"download_stuck_3", "Z", "0", "_"})
+        EXPECT_TRUE(IsAsciiWord(good)) << good;
+}
+
+} // namespace
+} // namespace mirvella::text
