@@ -120,14 +120,17 @@ struct Http::Impl {
         }
     }
 
-    // A request that could not be started ends with `result` at the next Poll.
-    uint64_t FailAtStart(uint64_t id, int result, HttpDone done)
+    // A request that could not be started: its handles are freed and it ends with `result` at
+    // the next Poll. Returns its id.
+    uint64_t FailAtStart(Transfer& t, int result)
     {
         HttpResponse response;
-        response.id = id;
+        response.id = t.id;
         response.result = result;
+        HttpDone done = std::move(t.done);
+        Release(t);
         failedAtStart.emplace_back(std::move(done), std::move(response));
-        return id;
+        return t.id;
     }
 
     std::unique_ptr<Transfer> NewTransfer(const std::string& url, HttpDone done)
@@ -166,17 +169,9 @@ struct Http::Impl {
 
     uint64_t Launch(std::unique_ptr<Transfer> t)
     {
+        if (!t->easy || curl_multi_add_handle(multi, t->easy) != CURLM_OK)
+            return FailAtStart(*t, kHttpOther);
         uint64_t id = t->id;
-        if (!t->easy) {
-            HttpDone done = std::move(t->done);
-            Release(*t);
-            return FailAtStart(id, kHttpOther, std::move(done));
-        }
-        if (curl_multi_add_handle(multi, t->easy) != CURLM_OK) {
-            HttpDone done = std::move(t->done);
-            Release(*t);
-            return FailAtStart(id, kHttpOther, std::move(done));
-        }
         running.emplace(id, std::move(t));
         // Sends the request now rather than at the next frame; never waits.
         int still = 0;
@@ -264,10 +259,7 @@ uint64_t Http::GetToFile(const std::string& url, const std::filesystem::path& fi
                 ::close(fd);
                 ::unlink(pattern.c_str());
             }
-            uint64_t id = t->id;
-            HttpDone doneCopy = std::move(t->done);
-            Impl::Release(*t);
-            return impl->FailAtStart(id, kHttpData, std::move(doneCopy));
+            return impl->FailAtStart(*t, kHttpData);
         }
         t->file = f;
         t->tempPath = pattern;
@@ -326,12 +318,8 @@ uint64_t Http::PostForm(const std::string& url,
                     == CURLE_OK;
             // No "Expect: 100-continue": it would hold every upload up to a second.
             t->headers = curl_slist_append(nullptr, "Expect:");
-            if (!ok || !t->headers) {
-                uint64_t id = t->id;
-                HttpDone doneCopy = std::move(t->done);
-                Impl::Release(*t);
-                return impl->FailAtStart(id, kHttpOther, std::move(doneCopy));
-            }
+            if (!ok || !t->headers)
+                return impl->FailAtStart(*t, kHttpOther);
             curl_easy_setopt(e, CURLOPT_MIMEPOST, t->mime);
             curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
         }
