@@ -57,6 +57,8 @@ TlsStream::TlsStream(SSL* ssl, int fd, std::chrono::milliseconds readTimeout)
     , fd_(fd)
     , readTimeout_(readTimeout)
 {
+    Describe(fd_, ::getpeername, remoteIp_, remotePort_);
+    Describe(fd_, ::getsockname, localIp_, localPort_);
 }
 
 bool TlsStream::is_readable() const
@@ -74,8 +76,8 @@ ssize_t TlsStream::read(char* ptr, size_t size)
     // A reply the peer waits for (such as "100 Continue") must leave before we wait for it.
     if (!Flush())
         return -1;
-    if (!is_readable())
-        return -1;
+    // No poll first: the socket's receive time-out bounds the wait as well, and the connection
+    // loop has just seen the request's bytes arrive, so a poll would only repeat that call.
     int got = SSL_read(ssl_, ptr, static_cast<int>(std::min<size_t>(size, INT_MAX)));
     if (got > 0)
         return got;
@@ -113,12 +115,14 @@ bool TlsStream::Flush()
 
 void TlsStream::get_remote_ip_and_port(std::string& ip, int& port) const
 {
-    Describe(fd_, ::getpeername, ip, port);
+    ip = remoteIp_;
+    port = remotePort_;
 }
 
 void TlsStream::get_local_ip_and_port(std::string& ip, int& port) const
 {
-    Describe(fd_, ::getsockname, ip, port);
+    ip = localIp_;
+    port = localPort_;
 }
 
 } // namespace mirvella::server

@@ -22,11 +22,13 @@ public:
     bool is_readable() const override;
     // True until a write has failed: writes are gathered, so there is nothing to wait for.
     bool is_writable() const override;
-    // Sends what is gathered, then reads. -1 on a time-out or a TLS or socket error, 0 at the
-    // peer's end of the stream.
+    // Sends what is gathered, then reads. -1 on a time-out (the socket's receive time-out, which
+    // the owner sets to the read time-out) or a TLS or socket error, 0 at the peer's end of the
+    // stream.
     ssize_t read(char* ptr, size_t size) override;
     // Gathers the bytes; -1 once a write has failed.
     ssize_t write(const char* ptr, size_t size) override;
+    // The library asks for both addresses on every request; they are read once per connection.
     void get_remote_ip_and_port(std::string& ip, int& port) const override;
     void get_local_ip_and_port(std::string& ip, int& port) const override;
     int socket() const override { return fd_; }
@@ -41,6 +43,10 @@ private:
     std::chrono::milliseconds readTimeout_;
     std::string pending_; // answer bytes not yet sent
     bool hasFailed_ = false;
+    std::string remoteIp_; // empty when the socket has no peer address
+    int remotePort_ = 0;
+    std::string localIp_;
+    int localPort_ = 0;
 };
 
 } // namespace mirvella::server
