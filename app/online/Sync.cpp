@@ -17,8 +17,6 @@ namespace mirvella {
 
 namespace {
 
-enum class Wait { Answer, Pending, Failed };
-
 bool IsFavouritesKey(int lid)
 {
     return learning::LevelKeyLevel(lid) == kFavouritesLevel;
@@ -64,12 +62,13 @@ int Main::Sync()
         return s.state;
 
     const float now = static_cast<float>(realTimeSinceStart);
-    auto waiting = [&]() {
+    // True once the answer is in; a failed or overdue request moves the exchange to -1.
+    auto answered = [&]() {
         if (s.reqState == 1)
-            return Wait::Answer;
+            return true;
         if (s.reqState < 0 || now > s.mtime)
-            return Wait::Failed;
-        return Wait::Pending;
+            s.state = -1;
+        return false;
     };
     const size_t fetchCount = s.levels[0].size();
     const size_t sendCount = s.levels[1].size();
@@ -96,13 +95,8 @@ int Main::Sync()
         s.state = 2;
         break;
     case 2: {
-        Wait w = waiting();
-        if (w == Wait::Pending)
+        if (!answered())
             break;
-        if (w == Wait::Failed) {
-            s.state = -1;
-            break;
-        }
         std::string line = online::FirstLine(s.answerText);
         std::vector<std::string_view> fields = text::SplitAt(line, '|');
         if (fields[0] == "none")
@@ -123,12 +117,9 @@ int Main::Sync()
         s.state = 4;
         break;
     case 4: {
-        Wait w = waiting();
-        if (w == Wait::Pending)
+        if (!answered())
             break;
-        if (w == Wait::Failed)
-            s.state = -1;
-        else if (s.answerText == "0")
+        if (s.answerText == "0")
             s.state = SyncLevels("") ? 5 : -5;
         else if (s.answerText == "1")
             s.state = -2;
@@ -152,13 +143,8 @@ int Main::Sync()
         break;
     }
     case 7: {
-        Wait w = waiting();
-        if (w == Wait::Pending)
+        if (!answered())
             break;
-        if (w == Wait::Failed) {
-            s.state = -1;
-            break;
-        }
         int lid = s.levels[0][static_cast<size_t>(s.reqNum)];
         bool stored = IsFavouritesKey(lid) ? FavUnpack(lid, s.answerData)
                                            : DictionaryLevelUnpack(lid, s.answerData);
@@ -195,12 +181,9 @@ int Main::Sync()
         break;
     }
     case 9: {
-        Wait w = waiting();
-        if (w == Wait::Pending)
+        if (!answered())
             break;
-        if (w == Wait::Failed) {
-            s.state = -1;
-        } else if (s.answerText == "0") {
+        if (s.answerText == "0") {
             s.reqNum += 1;
             DownloadBarSet(static_cast<float>(fetchCount + static_cast<size_t>(s.reqNum))
                 / static_cast<float>(fetchCount + sendCount));
