@@ -113,7 +113,7 @@ TEST(CertificatesTest, AnotherCaIsNotTrusted)
     TempDir other;
     CertFiles otherFiles;
     std::string error;
-    ASSERT_TRUE(GenerateCertificates(other.Path(), "127.0.0.1", otherFiles, error)) << error;
+    ASSERT_TRUE(GenerateCertificates(other.path, "127.0.0.1", otherFiles, error)) << error;
     httplib::SSLClient client("127.0.0.1", server.Port());
     client.set_ca_cert_path(otherFiles.caFile.c_str());
     client.enable_server_certificate_verification(true);
@@ -126,18 +126,18 @@ TEST(CertificatesTest, AHostThatCouldInjectNamesIsRefused)
     TempDir dir;
     CertFiles files;
     std::string error;
-    EXPECT_FALSE(GenerateCertificates(dir.Path(), "a.test,IP:10.0.0.1", files, error));
-    EXPECT_FALSE(GenerateCertificates(dir.Path(), "", files, error));
-    EXPECT_TRUE(GenerateCertificates(dir.Path(), "mirvella.test", files, error)) << error;
+    EXPECT_FALSE(GenerateCertificates(dir.path, "a.test,IP:10.0.0.1", files, error));
+    EXPECT_FALSE(GenerateCertificates(dir.path, "", files, error));
+    EXPECT_TRUE(GenerateCertificates(dir.path, "mirvella.test", files, error)) << error;
 }
 
 TEST(ServerProgramTest, GenCertThenServeFromTheCommandLine)
 {
     TempDir dir;
     std::string program = MIRVELLA_BINARY_DIR "/server/mirvella-server";
-    std::string certs = (dir.Path() / "certs").string();
+    std::string certs = (dir.path / "certs").string();
     ASSERT_EQ(std::system((program + " gen-cert --out " + certs + " > /dev/null").c_str()), 0);
-    EXPECT_TRUE(std::filesystem::exists(dir.Path() / "certs" / "ca.pem"));
+    EXPECT_TRUE(std::filesystem::exists(dir.path / "certs" / "ca.pem"));
     EXPECT_NE(std::system((program + " --port 1 > /dev/null 2>&1").c_str()), 0)
         << "missing required flags";
 }

@@ -1,11 +1,9 @@
 #include "tests/server/TestServer.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <iterator>
-#include <random>
 
 #include "app/persistence/PackedForms.h"
 #include "platform/codec/Md5.h"
@@ -13,29 +11,14 @@
 
 namespace mirvella::server::testing {
 
-TempDir::TempDir()
-{
-    std::string pattern
-        = (std::filesystem::temp_directory_path() / "mirvella-server-XXXXXX").string();
-    char* made = ::mkdtemp(pattern.data());
-    path_ = made ? std::filesystem::path(made) : std::filesystem::path();
-}
-
-TempDir::~TempDir()
-{
-    std::error_code ignored;
-    if (!path_.empty())
-        std::filesystem::remove_all(path_, ignored);
-}
-
 TestServer::TestServer()
 {
     std::string error;
-    if (!GenerateCertificates(dir_.Path() / "certs", "127.0.0.1", certs_, error))
+    if (!GenerateCertificates(dir_.path / "certs", "127.0.0.1", certs_, error))
         ADD_FAILURE() << "cannot make test certificates: " << error;
     config.port = 0;
-    config.dataDir = dir_.Path() / "data";
-    config.contentDir = dir_.Path() / "content";
+    config.dataDir = dir_.path / "data";
+    config.contentDir = dir_.path / "content";
     config.certFile = certs_.certFile;
     config.keyFile = certs_.keyFile;
     config.threads = 8;

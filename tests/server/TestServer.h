@@ -13,19 +13,11 @@
 #include "server/Certificates.h"
 #include "server/Server.h"
 #include "server/ServerConfig.h"
+#include "tests/support/TempDir.h"
 
 namespace mirvella::server::testing {
 
-// A folder under the system's temporary folder, removed with the object.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    const std::filesystem::path& Path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+using ::mirvella::testing::TempDir;
 
 class TestServer {
 public:
@@ -40,7 +32,7 @@ public:
     void Stop();
     int Port() const { return server_ ? server_->Port() : 0; }
     const CertFiles& Certs() const { return certs_; }
-    const std::filesystem::path& Root() const { return dir_.Path(); }
+    const std::filesystem::path& Root() const { return dir_.path; }
     std::filesystem::path DatabaseFile() const { return config.dataDir / "server.sqlite"; }
 
     // A client that verifies the server against the test's CA.

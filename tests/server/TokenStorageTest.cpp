@@ -117,7 +117,7 @@ TEST(TokenVerifierTest, SlowHashesBeyondTheLimitAreBusy)
 class SecretFileTest : public ::testing::Test {
 protected:
     TempDir dir;
-    std::filesystem::path file = dir.Path() / "server.secret";
+    std::filesystem::path file = dir.path / "server.secret";
 };
 
 TEST_F(SecretFileTest, IsCreatedPrivateAndReadBackTheSame)

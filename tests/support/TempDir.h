@@ -1,6 +1,7 @@
 #pragma once
-// A private temporary directory for tests that need real files: made fresh under the system's
-// temporary directory and removed with everything in it when the object goes.
+// A private temporary directory for tests and benchmarks that need real files: made fresh under
+// the system's temporary directory, readable by its owner only. TempDir removes it with
+// everything in it when the object goes; MakeTempDir leaves that to its caller.
 
 #include <cstdlib>
 #include <filesystem>
@@ -9,14 +10,20 @@
 
 namespace mirvella::testing {
 
+// A new empty directory; an empty path when none can be made.
+inline std::filesystem::path MakeTempDir()
+{
+    std::string pattern
+        = (std::filesystem::temp_directory_path() / "mirvella-test-XXXXXX").string();
+    char* made = ::mkdtemp(pattern.data());
+    return made ? std::filesystem::path(made) : std::filesystem::path();
+}
+
 class TempDir {
 public:
     TempDir()
+        : path(MakeTempDir())
     {
-        std::string pattern
-            = (std::filesystem::temp_directory_path() / "mirvella-test-XXXXXX").string();
-        if (char* made = ::mkdtemp(pattern.data()))
-            path = made;
     }
     ~TempDir()
     {

@@ -8,7 +8,6 @@
 #include <fstream>
 #include <memory>
 #include <optional>
-#include <random>
 #include <string>
 #include <string_view>
 
@@ -18,19 +17,11 @@
 #include "platform/device/Resources.h"
 #include "platform/store/Credentials.h"
 #include "platform/store/Preferences.h"
+#include "tests/support/TempDir.h"
 
 namespace mirvella::testing {
 
 inline constexpr int64_t kTestWallClock = 1420070400 + 300000000; // app time 300000000
-
-inline std::filesystem::path MakeTempDir()
-{
-    static std::mt19937_64 names{std::random_device{}()};
-    auto dir
-        = std::filesystem::temp_directory_path() / ("mirvella-test-" + std::to_string(names()));
-    std::filesystem::create_directories(dir);
-    return dir;
-}
 
 inline void WriteFile(const std::filesystem::path& file, std::string_view text)
 {
