@@ -2,27 +2,27 @@
 
 #include <sys/stat.h>
 
-#include <charconv>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
 
 #include "app/learning/CatalogueRules.h"
+#include "platform/text/Fields.h"
 
 namespace mirvella::server {
 
-std::optional<int> ParseLevelKey(std::string_view text, FavouritesKeys favourites)
+std::optional<int> ParseLevelKey(std::string_view digits, FavouritesKeys favourites)
 {
-    if (text.empty() || text.size() > 7 || (text.size() > 1 && text[0] == '0'))
+    if (digits.empty() || digits.size() > 7 || (digits.size() > 1 && digits[0] == '0'))
         return std::nullopt;
-    for (char c : text) {
+    for (char c : digits) {
         if (c < '0' || c > '9')
             return std::nullopt;
     }
-    int key = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), key);
-    if (ec != std::errc() || end != text.data() + text.size())
+    std::optional<int> parsed = text::ParseDecimal<int>(digits);
+    if (!parsed)
         return std::nullopt;
+    int key = *parsed;
     int language = learning::LevelKeyLanguage(key);
     int section = learning::LevelKeySection(key);
     int level = learning::LevelKeyLevel(key);

@@ -1,9 +1,9 @@
 #include "server/Routes.h"
 
-#include <charconv>
 #include <cstdint>
 #include <limits>
 
+#include "platform/text/Fields.h"
 #include "server/UploadCheck.h"
 
 namespace mirvella::server {
@@ -61,12 +61,10 @@ bool SignedIn(SignIn outcome, httplib::Response& res, std::string_view deniedBod
     return false;
 }
 
-std::optional<int64_t> ParseStamp(std::string_view text)
+std::optional<int64_t> ParseStamp(std::string_view digits)
 {
-    int64_t value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || value < 0
-        || value > std::numeric_limits<int32_t>::max())
+    std::optional<int64_t> value = text::ParseDecimal<int64_t>(digits);
+    if (!value || *value < 0 || *value > std::numeric_limits<int32_t>::max())
         return std::nullopt;
     return value;
 }

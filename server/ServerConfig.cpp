@@ -1,6 +1,6 @@
 #include "server/ServerConfig.h"
 
-#include <charconv>
+#include "platform/text/Fields.h"
 
 namespace mirvella::server {
 
@@ -11,10 +11,8 @@ namespace {
 std::optional<int64_t> ReadNumber(
     std::string_view flag, std::string_view value, int64_t low, int64_t high, std::string& outError)
 {
-    int64_t number = 0;
-    auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
-    if (value.empty() || ec != std::errc() || end != value.data() + value.size() || number < low
-        || number > high) {
+    std::optional<int64_t> number = text::ParseDecimal<int64_t>(value);
+    if (!number || *number < low || *number > high) {
         outError = std::string(flag) + " takes a number from " + std::to_string(low) + " to "
             + std::to_string(high);
         return std::nullopt;

@@ -1,7 +1,5 @@
 #include "app/online/SyncLists.h"
 
-#include <charconv>
-
 #include "platform/text/Fields.h"
 
 namespace mirvella::online {
@@ -11,12 +9,14 @@ namespace {
 constexpr int kFavouritesLevel = 991;
 
 // A whole run of decimal digits that fits an int; no sign.
-bool ParseStamp(std::string_view text, int& out)
+bool ParseStamp(std::string_view digits, int& out)
 {
-    if (text.empty() || text[0] < '0' || text[0] > '9')
+    if (digits.empty() || digits[0] < '0' || digits[0] > '9')
         return false;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return error == std::errc() && end == text.data() + text.size();
+    std::optional<int> value = text::ParseDecimal<int>(digits);
+    if (value)
+        out = *value;
+    return value.has_value();
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "app/persistence/Keys.h"
 
-#include <charconv>
+#include "platform/text/Fields.h"
 
 namespace mirvella::persistence {
 
@@ -40,12 +40,12 @@ std::string LevelCountKey(int lang, int section)
     return "base_" + std::to_string(lang) + "_section_" + std::to_string(section);
 }
 
-bool ParseInt(std::string_view text, int& out)
+bool ParseInt(std::string_view digits, int& out)
 {
-    if (text.empty())
-        return false;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return error == std::errc() && end == text.data() + text.size();
+    std::optional<int> value = text::ParseDecimal<int>(digits);
+    if (value)
+        out = *value;
+    return value.has_value();
 }
 
 std::vector<int> ParseUserIds(std::string_view text)

@@ -7,6 +7,7 @@
 #include <optional>
 #include <sstream>
 
+#include "platform/text/Fields.h"
 #include "platform/ui/Node.h"
 #include "platform/ui/Scene.h"
 #include "platform/ui/render/Capture.h"
@@ -43,15 +44,6 @@ std::vector<std::string_view> Words(std::string_view s)
             words.push_back(s.substr(start, i - start));
     }
     return words;
-}
-
-std::optional<int> ParseInt(std::string_view s)
-{
-    int value = 0;
-    auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value);
-    if (error != std::errc{} || end != s.data() + s.size() || s.empty())
-        return std::nullopt;
-    return value;
 }
 
 std::optional<float> ParseFloat(std::string_view s)
@@ -100,7 +92,7 @@ std::optional<std::string> ParseLine(std::string_view line, ScriptCommand& out)
         out.verb = ScriptVerb::Frame;
         if (auto e = needs(1))
             return e;
-        auto n = ParseInt(words[1]);
+        auto n = text::ParseDecimal<int>(words[1]);
         if (!n || *n < 1 || *n > kMaxFrames)
             return "frame wants a whole number of frames from 1 to 1000000";
         out.count = *n;
@@ -134,8 +126,8 @@ std::optional<std::string> ParseLine(std::string_view line, ScriptCommand& out)
         out.verb = ScriptVerb::Resize;
         if (auto e = needs(2))
             return e;
-        auto w = ParseInt(words[1]);
-        auto h = ParseInt(words[2]);
+        auto w = text::ParseDecimal<int>(words[1]);
+        auto h = text::ParseDecimal<int>(words[2]);
         if (!w || !h || *w < 1 || *h < 1 || *w > kMaxScreenSide || *h > kMaxScreenSide)
             return "resize wants a width and a height from 1 to 16384 pixels";
         out.width = *w;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,36 @@ TEST_P(SplitAtTest, CutsAtEverySeparator)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SplitAtTest, ::testing::ValuesIn(kSplitCases),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct DecimalCase {
+    const char* name;
+    std::string_view text;
+    std::optional<int> value;
+};
+
+const DecimalCase kDecimalCases[] = {
+    {"EmptyIsNone", "", std::nullopt},
+    {"ALoneMinusIsNone", "-", std::nullopt},
+    {"PlusIsNone", "+1", std::nullopt},
+    {"LeadingBlankIsNone", " 1", std::nullopt},
+    {"TrailingBlankIsNone", "1 ", std::nullopt},
+    {"TrailingLetterIsNone", "12a", std::nullopt},
+    {"TooLargeForIntIsNone", "2147483648", std::nullopt},
+    {"Zero", "0", 0},
+    {"Negative", "-5", -5},
+    {"LargestInt", "2147483647", 2147483647},
+    {"LeadingZerosAreDigits", "007", 7},
+};
+
+class ParseDecimalTest : public ::testing::TestWithParam<DecimalCase> {};
+
+TEST_P(ParseDecimalTest, ReadsOnlyAWholeNumber)
+{
+    EXPECT_EQ(ParseDecimal<int>(GetParam().text), GetParam().value);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ParseDecimalTest, ::testing::ValuesIn(kDecimalCases),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(IsAsciiWordTest, AcceptsOnlyLettersDigitsAndUnderscore)
