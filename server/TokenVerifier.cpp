@@ -9,17 +9,11 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/codec/Hex.h"
+
 namespace mirvella::server {
 
 namespace {
-
-std::string ToHex(const uint8_t* bytes, size_t size)
-{
-    std::string hex(size * 2 + 1, '\0');
-    sodium_bin2hex(hex.data(), hex.size(), bytes, size);
-    hex.pop_back();
-    return hex;
-}
 
 // HMAC-SHA-256 of the token under one of the verifier's two keys.
 std::array<uint8_t, 32> Hmac(std::string_view token, const std::array<uint8_t, 32>& key)
@@ -43,7 +37,7 @@ std::optional<ServerSecret> LoadOrCreateSecret(
     int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0) {
         randombytes_buf(secret.data(), secret.size());
-        std::string hex = ToHex(secret.data(), secret.size()) + "\n";
+        std::string hex = codec::HexDigits(secret) + "\n";
         bool ok = ::write(fd, hex.data(), hex.size()) == static_cast<ssize_t>(hex.size())
             && ::fsync(fd) == 0;
         ::close(fd);
@@ -141,7 +135,7 @@ std::unique_ptr<TokenVerifier> TokenVerifier::Create(
     // The dummy verifier has the same cost as real ones, so an unknown login takes as long.
     uint8_t randomToken[16];
     randombytes_buf(randomToken, sizeof randomToken);
-    auto dummy = verifier->MakeVerifier(ToHex(randomToken, sizeof randomToken));
+    auto dummy = verifier->MakeVerifier(codec::HexDigits(randomToken));
     if (!dummy) {
         outError = "cannot compute a password hash (out of memory?)";
         return nullptr;

@@ -3,8 +3,10 @@
 #include <sodium.h>
 
 #include <ctime>
+#include <vector>
 
 #include "app/learning/CatalogueRules.h"
+#include "platform/codec/Hex.h"
 #include "platform/codec/Md5.h"
 #include "server/Routes.h"
 
@@ -18,19 +20,11 @@ constexpr size_t kMaxPasswordBytes = 256;
 
 const char* kLanguageNames[] = {"English", "Russian", "Spanish", "German", "French"};
 
-std::string Hex(const unsigned char* bytes, size_t size)
-{
-    std::string hex(size * 2 + 1, '\0');
-    sodium_bin2hex(hex.data(), hex.size(), bytes, size);
-    hex.pop_back();
-    return hex;
-}
-
 std::string RandomHex(size_t bytes)
 {
-    std::string raw(bytes, '\0');
+    std::vector<uint8_t> raw(bytes);
     randombytes_buf(raw.data(), raw.size());
-    return Hex(reinterpret_cast<const unsigned char*>(raw.data()), raw.size());
+    return codec::HexDigits(raw);
 }
 
 // Sessions are kept by a hash of the cookie, so a memory dump does not hand out live cookies.
@@ -39,7 +33,7 @@ std::string SessionKey(std::string_view cookie)
     unsigned char hash[crypto_generichash_BYTES];
     crypto_generichash(hash, sizeof hash, reinterpret_cast<const unsigned char*>(cookie.data()),
         cookie.size(), nullptr, 0);
-    return Hex(hash, sizeof hash);
+    return codec::HexDigits(hash);
 }
 
 std::string CookieValue(const httplib::Request& req)

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "platform/codec/Hex.h"
+
 namespace mirvella::codec {
 
 // Returns the empty string only when the crypto library refuses MD5 (a FIPS-only build); the
@@ -17,13 +19,7 @@ std::string Md5Hex(std::string_view bytes)
         std::fprintf(stderr, "md5: the crypto library refused the digest\n");
         return {};
     }
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string out(32, '0');
-    for (unsigned int i = 0; i < 16; ++i) {
-        out[2 * i] = kHex[digest[i] >> 4];
-        out[2 * i + 1] = kHex[digest[i] & 15];
-    }
-    return out;
+    return HexDigits(std::span<const uint8_t>(digest, length));
 }
 
 } // namespace mirvella::codec
