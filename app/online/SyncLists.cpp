@@ -1,12 +1,12 @@
 #include "app/online/SyncLists.h"
 
+#include "app/controller/Constants.h"
+#include "app/learning/CatalogueRules.h"
 #include "platform/text/Fields.h"
 
 namespace mirvella::online {
 
 namespace {
-
-constexpr int kFavouritesLevel = 991;
 
 // A whole run of decimal digits that fits an int; no sign.
 bool ParseStamp(std::string_view digits, int& out)
@@ -51,9 +51,9 @@ std::optional<SyncLists> CompareSyncLevels(
             int stamp = 0;
             if (parts.size() != 2 || !ParseStamp(parts[0], id) || !ParseStamp(parts[1], stamp))
                 return std::nullopt;
-            int lang = id % 100;
-            int section = id / 100000;
-            int level = id / 100 - section * 1000;
+            int lang = learning::LevelKeyLanguage(id);
+            int section = learning::LevelKeySection(id);
+            int level = learning::LevelKeyLevel(id);
             if (static_cast<size_t>(lang) >= device.size() || (section != 0 && section != 1))
                 continue;
             auto& levels = server[static_cast<size_t>(lang)].levels[static_cast<size_t>(section)];
@@ -65,29 +65,22 @@ std::optional<SyncLists> CompareSyncLevels(
     }
 
     SyncLists lists;
+    auto compare = [&lists](int mine, int theirs, int key) {
+        if (mine < theirs)
+            lists.fetch.push_back(key);
+        else if (mine > theirs)
+            lists.send.push_back(key);
+    };
     for (size_t lang = 0; lang < device.size(); ++lang)
         for (size_t s = 0; s < 2; ++s)
-            for (size_t level = 0; level < device[lang].levels[s].size(); ++level) {
-                int mine = device[lang].levels[s][level];
-                int theirs = server[lang].levels[s][level];
-                int key = static_cast<int>(s) * 100000 + static_cast<int>(level) * 100
-                    + static_cast<int>(lang);
-                if (mine < theirs)
-                    lists.fetch.push_back(key);
-                else if (mine > theirs)
-                    lists.send.push_back(key);
-            }
+            for (size_t level = 0; level < device[lang].levels[s].size(); ++level)
+                compare(device[lang].levels[s][level], server[lang].levels[s][level],
+                    learning::LevelKey(
+                        static_cast<int>(s), static_cast<int>(level), static_cast<int>(lang)));
     for (size_t lang = 0; lang < device.size(); ++lang)
-        for (size_t s = 0; s < 2; ++s) {
-            int mine = device[lang].favourites[s];
-            int theirs = server[lang].favourites[s];
-            int key
-                = static_cast<int>(s) * 100000 + kFavouritesLevel * 100 + static_cast<int>(lang);
-            if (mine < theirs)
-                lists.fetch.push_back(key);
-            else if (mine > theirs)
-                lists.send.push_back(key);
-        }
+        for (size_t s = 0; s < 2; ++s)
+            compare(device[lang].favourites[s], server[lang].favourites[s],
+                learning::LevelKey(static_cast<int>(s), kFavouritesLevel, static_cast<int>(lang)));
     return lists;
 }
 
