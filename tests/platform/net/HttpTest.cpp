@@ -3,17 +3,13 @@
 // the time-outs that end requests to a silent peer.
 #include "platform/net/Http.h"
 
+#include "tests/support/HttpsPeer.h"
 #include "tests/support/LoopbackSockets.h"
 #include "tests/support/TempDir.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -57,13 +53,6 @@ struct Arrived {
     std::map<std::string, httplib::MultipartFormData> files;
 };
 
-// A port nothing listens on.
-int ClosedPort()
-{
-    SilentPeer peer;
-    return peer.Port(); // closed again when peer goes
-}
-
 class HttpTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -71,20 +60,21 @@ protected:
         std::string error;
         ASSERT_TRUE(server::GenerateCertificates(dir / "certs", "127.0.0.1", certs, error))
             << error;
-        https = std::make_unique<httplib::SSLServer>(certs.certFile.c_str(), certs.keyFile.c_str());
-        ASSERT_TRUE(https->is_valid());
-        https->Get("/text", [](const httplib::Request&, httplib::Response& res) {
+        site = std::make_unique<mirvella::testing::HttpsPeer>(certs);
+        httplib::SSLServer& https = site->server;
+        ASSERT_TRUE(https.is_valid());
+        https.Get("/text", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("hello there", "text/plain");
         });
-        https->Get("/missing", [](const httplib::Request&, httplib::Response& res) {
+        https.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
             res.status = 404;
             res.set_content("no such thing", "text/plain");
         });
-        https->Get("/big", [](const httplib::Request&, httplib::Response& res) {
+        https.Get("/big", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(std::string(5000, 'x'), "text/plain");
         });
         // Promises 900 bytes, sends 100 and drops the connection.
-        https->Get("/cut", [](const httplib::Request&, httplib::Response& res) {
+        https.Get("/cut", [](const httplib::Request&, httplib::Response& res) {
             res.set_content_provider(
                 900, "text/plain", [](size_t offset, size_t, httplib::DataSink& sink) {
                     if (offset != 0)
@@ -94,7 +84,7 @@ protected:
                     return true;
                 });
         });
-        https->Post("/echo", [this](const httplib::Request& req, httplib::Response& res) {
+        https.Post("/echo", [this](const httplib::Request& req, httplib::Response& res) {
             std::lock_guard<std::mutex> hold(lock);
             arrived.contentType = req.get_header_value("Content-Type");
             arrived.params.assign(req.params.begin(), req.params.end());
@@ -103,22 +93,13 @@ protected:
                 arrived.files.emplace(name, part);
             res.set_content("stored", "text/plain");
         });
-        port = https->bind_to_any_port("127.0.0.1");
+        port = site->Serve();
         ASSERT_GT(port, 0);
-        serving = std::thread([this] { https->listen_after_bind(); });
-        // A stop() that comes before the listen loop runs is missed and the join would hang.
-        auto end = Clock::now() + std::chrono::seconds(10);
-        while (!https->is_running() && Clock::now() < end)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        ASSERT_TRUE(https->is_running());
+        ASSERT_TRUE(https.is_running());
     }
 
-    void TearDown() override
-    {
-        https->stop();
-        if (serving.joinable())
-            serving.join();
-    }
+    // The server goes first: its handlers use the fields below.
+    void TearDown() override { site.reset(); }
 
     HttpSettings Trusting() const
     {
@@ -149,8 +130,7 @@ protected:
     mirvella::testing::TempDir temp;
     const fs::path dir = temp.path;
     server::CertFiles certs;
-    std::unique_ptr<httplib::SSLServer> https;
-    std::thread serving;
+    std::unique_ptr<mirvella::testing::HttpsPeer> site;
     int port = 0;
     std::mutex lock;
     Arrived arrived;
@@ -207,7 +187,7 @@ TEST_F(HttpTest, AClosedPortIsAConnectionError)
 {
     Http http(Trusting());
     std::optional<HttpResponse> outcome;
-    http.Get("https://127.0.0.1:" + std::to_string(ClosedPort()) + "/text",
+    http.Get("https://127.0.0.1:" + std::to_string(mirvella::testing::FreePort()) + "/text",
         [&](const HttpResponse& r) { outcome = r; });
     ASSERT_TRUE(Drive(http, outcome));
     EXPECT_EQ(outcome->result, kHttpConnection);
