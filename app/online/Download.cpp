@@ -112,11 +112,12 @@ int Main::Download()
             int key = d.levels[static_cast<size_t>(d.reqNum)];
             int lang = learning::LevelKeyLanguage(key);
             // Only the next level of its language raises the count: the levels stay gapless.
-            if (d.mode == 0 && static_cast<size_t>(lang) < gameLangLevels.size()
-                && key / 100 == gameLangLevels[static_cast<size_t>(lang)] + gameSection * 1000) {
-                gameLangLevels[static_cast<size_t>(lang)] += 1;
-                prefs.WriteInt(persistence::LevelCountKey(lang, gameSection),
-                    gameLangLevels[static_cast<size_t>(lang)]);
+            if (d.mode == 0 && static_cast<size_t>(lang) < gameLangLevels.size()) {
+                int& count = gameLangLevels[static_cast<size_t>(lang)];
+                if (key == learning::LevelKey(gameSection, count, lang)) {
+                    count += 1;
+                    prefs.WriteInt(persistence::LevelCountKey(lang, gameSection), count);
+                }
             }
             d.reqNum += 1;
             DownloadBarSet(static_cast<float>(d.reqNum) / static_cast<float>(d.levels.size()));

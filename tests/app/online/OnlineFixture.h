@@ -230,14 +230,15 @@ public:
             r.learn = {1, 3};
             r.btime = main->Now();
         }
-        std::string key = persistence::RecordKey(main->gameUser, lang, section * 1000 + level);
+        std::string key
+            = persistence::RecordKey(main->gameUser, lang, learning::LevelId(section, level));
         prefs->WriteString(key, codec::ObjectToString(list));
         prefs->WriteInt(persistence::IterKey(key), stamp);
     }
     std::string RecordsOf(int lang, int level, int section = 0)
     {
         return prefs->ReadString(
-            persistence::RecordKey(main->gameUser, lang, section * 1000 + level), "");
+            persistence::RecordKey(main->gameUser, lang, learning::LevelId(section, level)), "");
     }
 
     // Runs the sync from the main menu's item to its end (section list or error message).
