@@ -3,8 +3,6 @@
 // real stores and phrase service, and a Main on them, not yet started. The caller fills the
 // store and then calls main->Start().
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -15,11 +13,10 @@ namespace mirvella {
 
 class BenchDevice : public testing::TestDevice {
 public:
-    BenchDevice(const std::string& name, int languages)
+    explicit BenchDevice(int languages)
         : TestDevice(1)
     {
-        dir = std::filesystem::temp_directory_path()
-            / ("mirvella-bench-" + name + "-" + std::to_string(::getpid()));
+        dir = testing::MakeTempDir();
         for (int lang = 0; lang < languages; ++lang) {
             auto folder = dir / "resources/Languages" / std::to_string(lang);
             std::filesystem::create_directories(folder);

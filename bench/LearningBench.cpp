@@ -21,7 +21,7 @@ constexpr int kDest = 2;
 class Section : public BenchDevice {
 public:
     Section()
-        : BenchDevice("learning", 3)
+        : BenchDevice(3)
     {
         prefs->WriteInt("0_dest", kDest);
         prefs->WriteInt(persistence::LevelCountKey(0, 0), kLevels);

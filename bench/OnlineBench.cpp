@@ -38,7 +38,7 @@ std::string ServerList()
 class FullDevice : public BenchDevice {
 public:
     FullDevice()
-        : BenchDevice("online", kLanguages)
+        : BenchDevice(kLanguages)
     {
         for (int lang = 0; lang < kLanguages; ++lang)
             for (int section = 0; section < 2; ++section) {

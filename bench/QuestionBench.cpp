@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "app/controller/Main.h"
 #include "tests/support/TestDevice.h"
@@ -25,9 +24,7 @@ public:
     Lesson(int mode, int section)
         : TestDevice(42)
     {
-        dir = std::filesystem::temp_directory_path()
-            / ("mirvella-bench-" + std::to_string(getpid()));
-        std::filesystem::create_directories(dir);
+        dir = testing::MakeTempDir();
         prefsFile = ":memory:";
         std::string error;
         Reopen(error);

@@ -4,6 +4,7 @@
 // SQLite's own commit cost under synchronous NORMAL and FULL for comparison.
 #include "platform/codec/Base64.h"
 #include "platform/store/Preferences.h"
+#include "tests/support/TempDir.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -36,28 +37,18 @@ std::string LevelKey(int i)
 
 // A store file in a fresh directory on the disk of the temporary directory, removed at the end.
 struct BenchStore {
-    fs::path dir;
-    std::optional<Preferences> prefs;
+    mirvella::testing::TempDir dir;
+    std::optional<Preferences> prefs; // closed before the directory goes
 
     BenchStore()
     {
-        std::string pattern = (fs::temp_directory_path() / "mirvella-bench-XXXXXX").string();
-        if (char* made = ::mkdtemp(pattern.data()))
-            dir = made;
         std::string error;
-        prefs = Preferences::Open(dir / "prefs.sqlite", error);
+        prefs = Preferences::Open(dir.path / "prefs.sqlite", error);
         if (!prefs) {
             std::fprintf(stderr, "%s\n", error.c_str());
             std::abort();
         }
     }
-    ~BenchStore()
-    {
-        prefs.reset();
-        std::error_code error;
-        fs::remove_all(dir, error);
-    }
-
     void Fill()
     {
         for (int i = 0; i < kLevels; ++i)
@@ -175,7 +166,7 @@ void BM_SqliteCommitOfOneWrite(benchmark::State& state)
     store.Fill();
     store.prefs.reset();
     sqlite3* db = nullptr;
-    sqlite3_open((store.dir / "prefs.sqlite").c_str(), &db);
+    sqlite3_open((store.dir.path / "prefs.sqlite").c_str(), &db);
     sqlite3_exec(db, state.range(0) == 1 ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL",
         nullptr, nullptr, nullptr);
     sqlite3_stmt* upsert = nullptr;
