@@ -11,6 +11,7 @@
 
 #include "tests/app/online/OnlineFixture.h"
 #include "tests/support/LoopbackSockets.h"
+#include "tests/support/TempDir.h"
 
 extern char** environ;
 
@@ -25,29 +26,23 @@ class ServerProcess {
 public:
     ServerProcess()
     {
-        dir = MakeTempDir();
-        fs::create_directories(dir / "content");
-        fs::create_directories(dir / "data");
+        fs::create_directories(dir.path / "content");
+        fs::create_directories(dir.path / "data");
         std::string command
-            = program + " gen-cert --out " + (dir / "certs").string() + " > /dev/null";
+            = program + " gen-cert --out " + (dir.path / "certs").string() + " > /dev/null";
         EXPECT_EQ(std::system(command.c_str()), 0);
-        certs.caFile = dir / "certs" / "ca.pem";
-        certs.certFile = dir / "certs" / "cert.pem";
-        certs.keyFile = dir / "certs" / "key.pem";
+        certs.caFile = dir.path / "certs" / "ca.pem";
+        certs.certFile = dir.path / "certs" / "cert.pem";
+        certs.keyFile = dir.path / "certs" / "key.pem";
     }
-    ~ServerProcess()
-    {
-        Stop();
-        std::error_code ignored;
-        fs::remove_all(dir, ignored);
-    }
+    ~ServerProcess() { Stop(); }
 
     bool Start()
     {
         port = FreePort();
         std::vector<std::string> args{program, "--listen", "127.0.0.1", "--port",
-            std::to_string(port), "--data-dir", (dir / "data").string(), "--content",
-            (dir / "content").string(), "--cert", certs.certFile.string(), "--key",
+            std::to_string(port), "--data-dir", (dir.path / "data").string(), "--content",
+            (dir.path / "content").string(), "--cert", certs.certFile.string(), "--key",
             certs.keyFile.string(), "--hash-cost", "min"};
         std::vector<char*> argv;
         for (std::string& arg : args)
@@ -70,7 +65,7 @@ public:
     }
 
     std::string program = MIRVELLA_BINARY_DIR "/server/mirvella-server";
-    fs::path dir;
+    TempDir dir;
     server::CertFiles certs;
     pid_t pid = 0;
     int port = 0;
@@ -83,7 +78,7 @@ protected:
         // The server serves the project's own content, built as an operator builds it.
         std::string build = std::string(MIRVELLA_BINARY_DIR "/tools/mirvella-tool")
             + " content build --sources " MIRVELLA_SOURCE_DIR "/content/sources --out "
-            + (server.dir / "content").string() + " > /dev/null";
+            + (server.dir.path / "content").string() + " > /dev/null";
         ASSERT_EQ(std::system(build.c_str()), 0);
         ASSERT_TRUE(server.Start());
         ASSERT_TRUE(WaitForServer());
@@ -157,7 +152,7 @@ protected:
 
 TEST_F(DownloadAndSyncTest, TwoDevicesDownloadTheirLevelsAndShareProgress)
 {
-    WriteFile(server.dir / "data" / "info.txt", "base|3|100\n");
+    WriteFile(server.dir.path / "data" / "info.txt", "base|3|100\n");
     auto a = MakeDevice();
     auto b = MakeDevice();
     DownloadFirstLevels(*a);

@@ -30,6 +30,7 @@
 #include "server/Server.h"
 #include "server/ServerConfig.h"
 #include "tests/support/LoopbackSockets.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TestDevice.h"
 
 namespace mirvella::testing {
@@ -52,25 +53,19 @@ class OnlineServer {
 public:
     OnlineServer()
     {
-        dir = MakeTempDir();
         std::string error;
-        if (!server::GenerateCertificates(dir / "certs", "127.0.0.1", certs, error))
+        if (!server::GenerateCertificates(dir.path / "certs", "127.0.0.1", certs, error))
             ADD_FAILURE() << "cannot make test certificates: " << error;
         config.port = 0;
-        config.dataDir = dir / "data";
-        config.contentDir = dir / "content";
+        config.dataDir = dir.path / "data";
+        config.contentDir = dir.path / "content";
         config.certFile = certs.certFile;
         config.keyFile = certs.keyFile;
         config.threads = 4;
         config.verifier.cost = server::HashCost::Minimum;
         fs::create_directories(config.contentDir);
     }
-    ~OnlineServer()
-    {
-        Stop();
-        std::error_code ignored;
-        fs::remove_all(dir, ignored);
-    }
+    ~OnlineServer() { Stop(); }
 
     bool Start()
     {
@@ -143,7 +138,7 @@ public:
         return texts;
     }
 
-    fs::path dir;
+    TempDir dir;
     server::CertFiles certs;
     server::ServerConfig config;
     std::unique_ptr<server::Server> server;

@@ -37,9 +37,8 @@ class SyncAnswersTest : public ::testing::TestWithParam<AnswersCase> {
 protected:
     void SetUp() override
     {
-        dir = MakeTempDir();
         std::string error;
-        ASSERT_TRUE(server::GenerateCertificates(dir / "certs", "127.0.0.1", certs, error))
+        ASSERT_TRUE(server::GenerateCertificates(dir.path / "certs", "127.0.0.1", certs, error))
             << error;
         peer = std::make_unique<HttpsPeer>(certs);
         const AnswersCase& c = GetParam();
@@ -74,11 +73,9 @@ protected:
     {
         device.reset();
         peer.reset();
-        std::error_code ignored;
-        fs::remove_all(dir, ignored);
     }
 
-    fs::path dir;
+    TempDir dir;
     server::CertFiles certs;
     std::unique_ptr<HttpsPeer> peer;
     std::atomic<int> saves{0};
