@@ -15,7 +15,7 @@ namespace {
 // Topmost first: the last child is drawn last, so it is tested first.
 Node* HitWalk(Node& n, Vec2 p)
 {
-    if (n.IsDestroyed() || !n.IsShownSelf())
+    if (n.IsDestroyedSelf() || !n.IsShownSelf())
         return nullptr;
     const auto& children = n.Children();
     const bool inside = n.ContainsWorldPoint(p);

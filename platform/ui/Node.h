@@ -68,6 +68,9 @@ public:
     // Does nothing on a root, which its owner frees.
     void Destroy();
     bool IsDestroyed() const; // this node or an ancestor was destroyed
+    // This node itself was destroyed. Enough for walks down from the root, which cannot be
+    // destroyed and whose walk never enters a destroyed node's children.
+    bool IsDestroyedSelf() const { return destroyed; }
 
     // ---- Shown and hidden ----
     void SetShown(bool shown);

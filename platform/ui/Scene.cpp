@@ -10,7 +10,7 @@ namespace {
 
 void RefreshWalk(Node& n)
 {
-    if (!n.IsShownSelf() || n.IsDestroyed())
+    if (!n.IsShownSelf() || n.IsDestroyedSelf())
         return;
     if (ScrollView* view = n.GetScrollView())
         view->Refresh();
@@ -20,7 +20,7 @@ void RefreshWalk(Node& n)
 
 void DrawWalk(const Node& n, bool clipped, const Rect& clip, std::vector<DrawItem>& out)
 {
-    if (!n.IsShownSelf() || n.IsDestroyed())
+    if (!n.IsShownSelf() || n.IsDestroyedSelf())
         return;
     out.push_back({&n, clipped, clip});
     if (n.Children().empty())
@@ -42,8 +42,9 @@ void DrawWalk(const Node& n, bool clipped, const Rect& clip, std::vector<DrawIte
 
 void Scene::UpdateWalk(Node& n, float dt)
 {
-    if (!n.IsShownSelf() || n.IsDestroyed())
+    if (!n.IsShownSelf() || n.IsDestroyedSelf())
         return;
+    // Below, the whole chain is checked: a behaviour may destroy this node or an ancestor.
     const auto& behaviours = n.Behaviours();
     // By index: a behaviour may add behaviours or children while it runs.
     for (size_t i = 0; i < behaviours.size(); ++i) {
