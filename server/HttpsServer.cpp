@@ -53,7 +53,8 @@ bool HttpsServer::WaitForRequest(SSL* ssl, int fd) const
 {
     if (SSL_pending(ssl) > 0)
         return true;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(keep_alive_timeout_sec_);
+    auto deadline
+        = std::chrono::steady_clock::now() + std::chrono::seconds(keep_alive_timeout_sec_);
     pollfd entry{fd, POLLIN, 0};
     while (svr_sock_ != INVALID_SOCKET) {
         int ready = ::poll(&entry, 1, static_cast<int>(kStopCheck.count()));
@@ -80,9 +81,8 @@ bool HttpsServer::process_and_close_socket(socket_t sock)
         isClean = true;
         for (size_t left = keep_alive_max_count_; left > 0 && WaitForRequest(ssl, sock); --left) {
             bool isClosed = false;
-            isAnswered = process_request(stream, left == 1, isClosed, [ssl](httplib::Request& req) {
-                req.ssl = ssl;
-            });
+            isAnswered = process_request(
+                stream, left == 1, isClosed, [ssl](httplib::Request& req) { req.ssl = ssl; });
             isClean = stream.Flush();
             if (!isAnswered || !isClean || isClosed)
                 break;

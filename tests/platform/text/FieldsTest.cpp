@@ -54,7 +54,7 @@ const DecimalCase kDecimalCases[] = {
     {"LeadingZerosAreDigits", "007", 7},
 };
 
-class ParseDecimalTest : public ::testing::TestWithParam<DecimalCase> {};
+class ParseDecimalTest : public ::testing::TestWithParam<DecimalCase> { };
 
 TEST_P(ParseDecimalTest, ReadsOnlyAWholeNumber)
 {
