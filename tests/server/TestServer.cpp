@@ -11,53 +11,10 @@
 
 namespace mirvella::server::testing {
 
-TestServer::TestServer()
-{
-    std::string error;
-    if (!GenerateCertificates(dir_.path / "certs", "127.0.0.1", certs_, error))
-        ADD_FAILURE() << "cannot make test certificates: " << error;
-    config.port = 0;
-    config.dataDir = dir_.path / "data";
-    config.contentDir = dir_.path / "content";
-    config.certFile = certs_.certFile;
-    config.keyFile = certs_.keyFile;
-    config.threads = 8;
-    config.verifier.cost = HashCost::Minimum;
-    std::filesystem::create_directories(config.contentDir);
-}
-
-TestServer::~TestServer()
-{
-    Stop();
-}
-
-bool TestServer::Start()
-{
-    std::string error;
-    server_ = Server::Create(config, error);
-    if (!server_) {
-        ADD_FAILURE() << "server not created: " << error;
-        return false;
-    }
-    if (!server_->Start(error)) {
-        ADD_FAILURE() << "server not started: " << error;
-        server_.reset();
-        return false;
-    }
-    return true;
-}
-
-void TestServer::Stop()
-{
-    if (server_)
-        server_->Stop();
-    server_.reset();
-}
-
 std::unique_ptr<httplib::SSLClient> TestServer::Client(const std::string& host) const
 {
     auto client = std::make_unique<httplib::SSLClient>(host, Port());
-    client->set_ca_cert_path(certs_.caFile.c_str());
+    client->set_ca_cert_path(Certs().caFile.c_str());
     client->enable_server_certificate_verification(true);
     client->set_connection_timeout(5, 0);
     client->set_read_timeout(10, 0);

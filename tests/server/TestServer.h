@@ -1,6 +1,6 @@
 #pragma once
-// A real mirvella-server on 127.0.0.1 for tests: a CA and certificate made by the test, fresh
-// data and content folders, the cheapest hash cost, and HTTPS clients that trust only that CA.
+// The server tests' server: the in-process server of tests/support with 8 request threads, and
+// HTTPS clients that trust only the test's CA.
 
 #include <httplib.h>
 
@@ -10,30 +10,19 @@
 #include <string>
 #include <vector>
 
-#include "server/Certificates.h"
-#include "server/Server.h"
-#include "server/ServerConfig.h"
+#include "tests/support/LocalServer.h"
 #include "tests/support/TempDir.h"
 
 namespace mirvella::server::testing {
 
 using ::mirvella::testing::TempDir;
 
-class TestServer {
+class TestServer : public ::mirvella::testing::LocalServer {
 public:
-    // The settings a test starts from; adjust them before Start.
-    TestServer();
-    ~TestServer();
-
-    ServerConfig config;
-
-    // Starts the server; false (with a test failure) when it cannot.
-    bool Start();
-    void Stop();
-    int Port() const { return server_ ? server_->Port() : 0; }
-    const CertFiles& Certs() const { return certs_; }
-    const std::filesystem::path& Root() const { return dir_.path; }
-    std::filesystem::path DatabaseFile() const { return config.dataDir / "server.sqlite"; }
+    TestServer()
+        : LocalServer(8)
+    {
+    }
 
     // A client that verifies the server against the test's CA.
     std::unique_ptr<httplib::SSLClient> Client(const std::string& host = "127.0.0.1") const;
@@ -51,11 +40,6 @@ public:
     // default app, and reading its state.
     std::string AddAccount(const std::string& login, const std::string& password) const;
     std::string AccountState(const std::string& login, const std::string& password) const;
-
-private:
-    TempDir dir_;
-    CertFiles certs_;
-    std::unique_ptr<Server> server_;
 };
 
 // The token the app sends for a password.

@@ -14,7 +14,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(server.Start());
-        device = std::make_unique<Device>(server.certs, server.SiteUrl());
+        device = std::make_unique<Device>(server.Certs(), server.SiteUrl());
         device->prefs->WriteInt("0_src", kSrc);
         device->prefs->WriteInt("0_dest", kDest);
         device->Started();

@@ -10,7 +10,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(server.Start());
-        device = std::make_unique<Device>(server.certs, server.SiteUrl(), 3);
+        device = std::make_unique<Device>(server.Certs(), server.SiteUrl(), 3);
         device->prefs->WriteInt("0_src", 1);
         device->prefs->WriteInt("0_dest", 2);
     }

@@ -27,8 +27,8 @@
 #include "platform/store/Credentials.h"
 #include "platform/store/Preferences.h"
 #include "server/Certificates.h"
-#include "server/Server.h"
 #include "server/ServerConfig.h"
+#include "tests/support/LocalServer.h"
 #include "tests/support/LoopbackSockets.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestDevice.h"
@@ -49,68 +49,13 @@ inline std::string ClosedSiteUrl()
 }
 
 // The real server on a free port with fresh data and content folders.
-class OnlineServer {
+class OnlineServer : public LocalServer {
 public:
     OnlineServer()
+        : LocalServer(4)
     {
-        std::string error;
-        if (!server::GenerateCertificates(dir.path / "certs", "127.0.0.1", certs, error))
-            ADD_FAILURE() << "cannot make test certificates: " << error;
-        config.port = 0;
-        config.dataDir = dir.path / "data";
-        config.contentDir = dir.path / "content";
-        config.certFile = certs.certFile;
-        config.keyFile = certs.keyFile;
-        config.threads = 4;
-        config.verifier.cost = server::HashCost::Minimum;
-        fs::create_directories(config.contentDir);
-    }
-    ~OnlineServer() { Stop(); }
-
-    bool Start()
-    {
-        std::string error;
-        server = server::Server::Create(config, error);
-        if (!server) {
-            ADD_FAILURE() << "server not created: " << error;
-            return false;
-        }
-        if (!server->Start(error)) {
-            ADD_FAILURE() << "server not started: " << error;
-            server.reset();
-            return false;
-        }
-        // Stopping a server whose listen loop has not begun yet would hang: wait for an answer.
-        net::HttpSettings settings;
-        settings.caFile = certs.caFile;
-        net::Http probe(settings);
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::chrono::steady_clock::now() < end) {
-            std::optional<int> result;
-            probe.Get(
-                SiteUrl() + "info/0/0", [&](const net::HttpResponse& r) { result = r.result; });
-            while (!result) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                probe.Poll();
-            }
-            if (*result != net::kHttpConnection)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        ADD_FAILURE() << "the server never answered";
-        return false;
-    }
-    void Stop()
-    {
-        if (server)
-            server->Stop();
-        server.reset();
     }
 
-    std::string SiteUrl() const
-    {
-        return "https://127.0.0.1:" + std::to_string(server ? server->Port() : 0) + config.basePath;
-    }
     void SetInfo(const std::string& text) { WriteFile(config.dataDir / "info.txt", text); }
     void SetLevelFile(int levelKey, const std::string& text)
     {
@@ -122,8 +67,7 @@ public:
     {
         std::vector<std::string> texts;
         sqlite3* db = nullptr;
-        if (sqlite3_open_v2(
-                (config.dataDir / "server.sqlite").c_str(), &db, SQLITE_OPEN_READONLY, nullptr)
+        if (sqlite3_open_v2(DatabaseFile().c_str(), &db, SQLITE_OPEN_READONLY, nullptr)
             == SQLITE_OK) {
             sqlite3_stmt* query = nullptr;
             if (sqlite3_prepare_v2(db, "SELECT text FROM reports ORDER BY id", -1, &query, nullptr)
@@ -137,11 +81,6 @@ public:
         sqlite3_close(db);
         return texts;
     }
-
-    TempDir dir;
-    server::CertFiles certs;
-    server::ServerConfig config;
-    std::unique_ptr<server::Server> server;
 };
 
 // One phone: its own folders and services and a started Main pointed at `siteUrl`.

@@ -38,7 +38,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(server.Start());
-        device = std::make_unique<Device>(server.certs, server.SiteUrl());
+        device = std::make_unique<Device>(server.Certs(), server.SiteUrl());
         device->Started();
     }
 

@@ -23,7 +23,7 @@ protected:
 
     std::unique_ptr<Device> MakeDevice()
     {
-        auto device = std::make_unique<Device>(server.certs, server.SiteUrl(), kLanguages);
+        auto device = std::make_unique<Device>(server.Certs(), server.SiteUrl(), kLanguages);
         device->prefs->WriteInt("0_src", kSrc);
         device->prefs->WriteInt("0_dest", kDest);
         device->SetLevelCount(kSrc, 0, 3);
