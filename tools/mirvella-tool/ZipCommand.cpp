@@ -40,8 +40,9 @@ int Filter(std::span<const std::string_view> words, std::string_view usage,
     auto input = ReadStdin(io);
     if (!input)
         return kExitFailed;
+    const std::string& text = *input;
     std::optional<std::vector<uint8_t>> bytes = convert(
-        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(input->data()), input->size()));
+        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
     if (!bytes) {
         io.err << "mirvella-tool: " << failure << "\n";
         return kExitFailed;
