@@ -39,26 +39,17 @@ void Main::Start()
     syncData.answerData.clear();
     syncData.answerText.clear();
 
-    dictTimeIntervals = learning::MakeTimeGrid();
-
     serviceLevel = prefs.ReadInt("service", -1);
     if (serviceLevel >= 0) {
         gameSection = serviceLevel / 1000;
         GameServiceStop();
     }
 
-    globalTime
-        = static_cast<int>(wallClockUtc - kAppEpochUnix) - static_cast<int>(realTimeSinceStart);
+    // Screen roots, the blocking layer and the sound effects come with the screens and sound work;
+    // the style tables (StylesLoad) with the presentation work.
 
-    // Screen roots, the blocking layer and the sound effects come with the screens and sound work.
-
-    LanguagesCount();
-
-    // The style tables are loaded by the presentation work (StylesLoad).
-
-    gameUser = prefs.ReadInt("user", 0);
-    SavesLoadAll();
-    InterfaceLoad();
+    // The time grid and clock, the languages, the user, their progress and the interface texts.
+    StartReading();
 
     if (prefs.ReadInt("info_time", 0) == 0)
         prefs.WriteInt("info_time", globalTime);
