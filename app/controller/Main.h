@@ -13,6 +13,7 @@
 
 #include "app/controller/Constants.h"
 #include "app/controller/Platform.h"
+#include "app/controller/StateCodes.h"
 #include "app/learning/Records.h"
 #include "app/online/OnlineRecords.h"
 #include "platform/codec/PhraseRecords.h"
@@ -303,6 +304,19 @@ public:
     // Catalogue load (app/learning/CatalogueLoad.cpp): states 50 and 55.
     void GameLoadInit();
     void GameLoad();
+
+    // Screen frame (app/presentation/Screen.cpp): sizes, roots and the blocking layer.
+    void ScreenInit();              // measures the window into screenSize and the areas
+    void ScreenUpdate(bool full);   // lays the current screen out again; full: every root
+    void ScreenClear();             // removes the nodes of the current list screen
+    void ScreenBlock(bool blocked); // shows or hides the layer that swallows every touch
+    void InterfaceSwitch();         // shows the roots that belong to state, stateMenu, stateMessage
+
+    // Sound effects (app/audio/SoundEffects.cpp).
+    void AudioPlaySound(int id); // id: 0 right answer, 1 wrong answer, 2 level done
+    void AudioReset();           // stops every sound and phrase
+    void AudioPause();
+    void AudioResume();
 };
 
 } // namespace mirvella
