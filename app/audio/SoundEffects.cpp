@@ -4,9 +4,9 @@
 
 namespace mirvella {
 
-void Main::AudioPlaySound(int) {}
-void Main::AudioReset() {}
-void Main::AudioPause() {}
-void Main::AudioResume() {}
+void Main::AudioPlaySound(int) { }
+void Main::AudioReset() { }
+void Main::AudioPause() { }
+void Main::AudioResume() { }
 
 } // namespace mirvella

@@ -317,6 +317,15 @@ public:
     void AudioReset();           // stops every sound and phrase
     void AudioPause();
     void AudioResume();
+
+    // Intro, loading and download views (app/screens/IntroView.cpp, ProgressScreens.cpp).
+    void IntroCreate();            // colours the logo
+    void IntroShow(bool first);    // lays the intro out; first starts the fades
+    void IntroActionReady();       // the cover has faded out: schedules the fade back in
+    void LoadCreate(int mode);     // the loading view: mode 0 list screen, 1 play screen
+    void LoadShow(bool first);     // lays the list screen's loading view out
+    void DownloadCreate();         // the download view with its title and bar
+    void DownloadShow(bool first); // lays the download view out
 };
 
 } // namespace mirvella

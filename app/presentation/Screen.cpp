@@ -4,10 +4,10 @@
 
 namespace mirvella {
 
-void Main::ScreenInit() {}
-void Main::ScreenUpdate(bool) {}
-void Main::ScreenClear() {}
-void Main::ScreenBlock(bool) {}
-void Main::InterfaceSwitch() {}
+void Main::ScreenInit() { }
+void Main::ScreenUpdate(bool) { }
+void Main::ScreenClear() { }
+void Main::ScreenBlock(bool) { }
+void Main::InterfaceSwitch() { }
 
 } // namespace mirvella
