@@ -255,9 +255,9 @@ void PhraseService::LanguagesStop()
         voice->Stop();
 }
 
-bool PhraseService::IsPhraseReady(int lang, int locator) const
+ClipRef PhraseService::PreparedClip(int lang, int locator) const
 {
-    return voice && voice->IsCached(lang, locator);
+    return voice ? voice->Cached(lang, locator) : nullptr;
 }
 
 void PhraseService::ServiceStart(std::span<const int> langs, std::span<const int> ids,

@@ -72,8 +72,9 @@ public:
     void ServiceStop();                 // ends the background playing at once
     bool ServiceIsDetached() const;     // whether the app has gone away since ServiceStart
 
-    // Whether the voice holds phrase `locator` in language `lang` ready to play.
-    bool IsPhraseReady(int lang, int locator) const;
+    // The voice's clip of phrase `locator` in language `lang` when it is ready to play; null
+    // while it is not (or cannot be) synthesised.
+    ClipRef PreparedClip(int lang, int locator) const;
 
     std::string GetDataPath() const; // the data folder, ending in "/"
     std::string GetAppID() const { return appId; }

@@ -103,10 +103,11 @@ void VoicePlayer::Stop()
     mixer.Stop(AudioGroup::Phrase);
 }
 
-bool VoicePlayer::IsCached(int lang, int locator) const
+ClipRef VoicePlayer::Cached(int lang, int locator) const
 {
     std::lock_guard guard(lock);
-    return cache.count({lang, locator}) != 0;
+    auto found = cache.find({lang, locator});
+    return found == cache.end() ? nullptr : found->second;
 }
 
 ClipRef VoicePlayer::Synthesise(const Phrase& phrase)

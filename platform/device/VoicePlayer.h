@@ -54,8 +54,8 @@ public:
     // The phrase's clip from the cache, synthesised here on the caller's thread when missing.
     // Null for an empty text or a missing voice (reported once).
     ClipRef Clip(const Phrase& phrase);
-    // Whether the phrase is in the cache.
-    bool IsCached(int lang, int locator) const;
+    // The phrase's clip when it is in the cache; null when not (or when it has nothing to say).
+    ClipRef Cached(int lang, int locator) const;
 
 private:
     using Key = std::pair<int, int>; // language, locator

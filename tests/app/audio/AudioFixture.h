@@ -57,7 +57,7 @@ protected:
             bool ready = phrases->LanguagesLoadNext() == 0;
             for (int locator : main->phrasesLoc)
                 for (int lang : {0, 1})
-                    ready = ready && phrases->IsPhraseReady(lang, locator);
+                    ready = ready && phrases->PreparedClip(lang, locator) != nullptr;
             if (ready)
                 return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
