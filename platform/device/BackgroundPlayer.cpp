@@ -66,7 +66,7 @@ std::vector<VoicePlayer::Phrase> BackgroundPlayer::Phrases(
     return phrases;
 }
 
-void BackgroundPlayer::Prepare(BackgroundList list)
+void BackgroundPlayer::Prepare(const BackgroundList& list)
 {
     std::vector<VoicePlayer::Phrase> nativePhrases;
     if (list.order != 2)

@@ -50,7 +50,7 @@ public:
         const std::vector<ClipRef>& native, const std::vector<ClipRef>& learned);
 
 private:
-    void Prepare(BackgroundList list);
+    void Prepare(const BackgroundList& list);
     // The list's phrases in one language, texts read from the level files ("" where a file or a
     // line is missing: that phrase stays silent).
     static std::vector<VoicePlayer::Phrase> Phrases(
