@@ -60,12 +60,23 @@ TEST(MixerTest, EffectsSoundTogetherAndTheSumIsClippedToSixteenBits)
 
 TEST(MixerTest, WithEveryChannelBusyTheEffectStartedFirstGivesWay)
 {
-    Mixer mixer(2);
+    Mixer mixer; // five channels
+    for (int16_t value : {1, 10, 100, 1000, 10000})
+        mixer.PlayEffect(MakeClip(std::vector<int16_t>(10, value)), 1.0f);
+    EXPECT_EQ(Render(mixer, 1), (std::vector<int16_t>{11111})); // all five heard
+    mixer.PlayEffect(MakeClip(std::vector<int16_t>(10, 2)), 1.0f);
+    EXPECT_EQ(Render(mixer, 1), (std::vector<int16_t>{11112})); // the sixth replaced the first
+}
+
+TEST(MixerTest, FewerChannelsStopTheEffectsPastTheirCount)
+{
+    Mixer mixer;
     mixer.PlayEffect(MakeClip(std::vector<int16_t>(10, 1)), 1.0f);
     mixer.PlayEffect(MakeClip(std::vector<int16_t>(10, 10)), 1.0f);
-    EXPECT_EQ(Render(mixer, 1), (std::vector<int16_t>{11})); // two channels: both heard
+    mixer.SetEffectChannels(1);
+    EXPECT_EQ(Render(mixer, 1), (std::vector<int16_t>{1}));
     mixer.PlayEffect(MakeClip(std::vector<int16_t>(10, 100)), 1.0f);
-    EXPECT_EQ(Render(mixer, 1), (std::vector<int16_t>{110})); // the first one is gone
+    EXPECT_EQ(Render(mixer, 1), (std::vector<int16_t>{100}));
 }
 
 TEST(MixerTest, PausedEffectsHoldTheirPlaceAndResumeWhereTheyStopped)
