@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <espeak-ng/speak_lib.h>
 
+#include <algorithm>
 #include <mutex>
 #include <optional>
 
@@ -42,6 +43,18 @@ int SynthRate()
         return got;
     }();
     return rate;
+}
+
+// The synthesiser stops on whatever sample its last sound reached; a short fade to silence keeps
+// the speaker from clicking there.
+void FadeOut(std::vector<int16_t>& samples)
+{
+    constexpr size_t kFade = Mixer::kRate / 200; // 5 ms
+    size_t count = std::min(kFade, samples.size());
+    for (size_t i = 0; i < count; ++i) {
+        int16_t& sample = samples[samples.size() - 1 - i];
+        sample = static_cast<int16_t>(sample * static_cast<int>(i) / static_cast<int>(kFade));
+    }
 }
 
 std::string Trimmed(std::string_view text)
@@ -86,6 +99,7 @@ SpeechResult Synthesise(std::string_view voice, std::string_view text)
     std::optional<AudioClip> clip = ConvertToClip(AUDIO_S16SYS, 1, rate, bytes, result.error);
     if (!clip)
         return result;
+    FadeOut(clip->samples);
     result.kind = SpeechResult::Kind::Spoken;
     result.clip = std::move(*clip);
     return result;
