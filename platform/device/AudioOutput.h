@@ -14,7 +14,8 @@ class AudioOutput {
 public:
     // Opens the default output in mono 16-bit at the mixer's rate; it starts paused when
     // `startPaused`, so that a test can queue sound before the first frame is pulled. nullptr with
-    // outError (SDL's message) when no audio device can be opened; the app then stays silent.
+    // outError (SDL's message) when no audio device can be opened; the app then stays silent
+    // (and attaches no voice: a mixer that nothing pulls never finishes a phrase).
     static std::unique_ptr<AudioOutput> Open(
         Mixer& mixer, std::string& outError, bool startPaused = false);
     ~AudioOutput(); // closes the device: no frame is pulled after it returns

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/device/AudioOutput.h"
 #include "tests/app/audio/AudioFixture.h"
 
 namespace mirvella::testing {
@@ -77,6 +78,33 @@ TEST_F(AudioTest, AResetSilencesEffectsAndPhrase)
     main->AudioReset();
     EXPECT_FALSE(phrases->LanguagesIsPlaying());
     EXPECT_EQ(Peak(Listen(4000)), 0);
+}
+
+// The whole way out: the controller's effect on a real device, SDL's disk driver, whose file is
+// read back sample by sample.
+TEST_F(AudioTest, TheRightAnswersSoundReachesTheDeviceAtTheSoundSetting)
+{
+    device::listening::DiskAudio disk(dir / "device.raw");
+    main->gameSoundVolume = 3;
+    device::ClipRef clip = Effect("questionok");
+    size_t wanted = clip->samples.size() + 2048;
+    {
+        std::string error;
+        auto output = device::AudioOutput::Open(mixer, error, true);
+        ASSERT_TRUE(output) << error;
+        main->AudioPlaySound(0);
+        output->Start();
+        ASSERT_TRUE(device::listening::PulledAtLeast(mixer, static_cast<int64_t>(wanted)));
+    }
+    std::vector<int16_t> written = disk.Written();
+    ASSERT_GE(written.size(), wanted);
+    std::vector<int16_t> expected = Scaled(clip->samples, 0.6f);
+    EXPECT_EQ(std::vector<int16_t>(
+                  written.begin(), written.begin() + static_cast<ptrdiff_t>(expected.size())),
+        expected);
+    EXPECT_EQ(Peak(std::vector<int16_t>(
+                  written.begin() + static_cast<ptrdiff_t>(expected.size()), written.end())),
+        0);
 }
 
 } // namespace

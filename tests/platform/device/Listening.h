@@ -3,10 +3,17 @@
 // measures the audio tests compare.
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/device/Mixer.h"
@@ -55,6 +62,47 @@ inline std::vector<int16_t> Concat(std::vector<int16_t> a, const std::vector<int
 {
     a.insert(a.end(), b.begin(), b.end());
     return a;
+}
+
+// SDL's disk driver for as long as this lives: the next audio output opened writes its frames,
+// as fast as it can pull them, into `file` (16-bit, mono). The test's own driver comes back after.
+class DiskAudio {
+public:
+    explicit DiskAudio(std::filesystem::path path)
+        : file(std::move(path))
+    {
+        ::setenv("SDL_AUDIODRIVER", "disk", 1);
+        ::setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+        ::setenv("SDL_DISKAUDIODELAY", "0", 1);
+    }
+    ~DiskAudio()
+    {
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        ::unsetenv("SDL_DISKAUDIOFILE");
+        ::unsetenv("SDL_DISKAUDIODELAY");
+    }
+    DiskAudio(const DiskAudio&) = delete;
+    DiskAudio& operator=(const DiskAudio&) = delete;
+
+    // The frames written so far (all of them once the output is closed).
+    std::vector<int16_t> Written() const
+    {
+        std::ifstream in(file, std::ios::binary);
+        std::string bytes(std::istreambuf_iterator<char>(in), {});
+        std::vector<int16_t> samples(bytes.size() / 2);
+        std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+        return samples;
+    }
+
+    std::filesystem::path file;
+};
+
+// Lets the output's thread pull until the mixer has rendered `frames`: waits on a count.
+inline bool PulledAtLeast(const Mixer& mixer, int64_t frames)
+{
+    for (int i = 0; i < 20000 && mixer.FramesRendered() < frames; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return mixer.FramesRendered() >= frames;
 }
 
 } // namespace mirvella::device::listening

@@ -2,14 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-
-#include <chrono>
-#include <cstdlib>
-#include <cstring>
 #include <fstream>
-#include <iterator>
-#include <thread>
 
 #include "platform/device/AudioClip.h"
 #include "platform/device/AudioOutput.h"
@@ -95,51 +88,21 @@ TEST_F(SoundPlayerTest, PauseResumeAndStopActOnEverySound)
 }
 
 // The whole path to a device: SDL's disk driver writes what it pulls into a file of our own.
-class AudioOutputTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        file = (temp.path / "out.raw").string();
-        ::setenv("SDL_AUDIODRIVER", "disk", 1);
-        ::setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
-        ::setenv("SDL_DISKAUDIODELAY", "0", 1); // pull as fast as it can
-    }
-    void TearDown() override
-    {
-        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-        ::unsetenv("SDL_DISKAUDIOFILE");
-        ::unsetenv("SDL_DISKAUDIODELAY");
-    }
-
-    std::vector<int16_t> Written()
-    {
-        std::ifstream in(file, std::ios::binary);
-        std::string bytes(std::istreambuf_iterator<char>(in), {});
-        std::vector<int16_t> samples(bytes.size() / 2);
-        std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
-        return samples;
-    }
-
-    mirvella::testing::TempDir temp;
-    std::string file;
-};
-
-TEST_F(AudioOutputTest, TheDeviceWritesTheMixedSoundFromItsFirstSample)
+TEST(AudioOutputTest, TheDeviceWritesTheMixedSoundFromItsFirstSample)
 {
+    mirvella::testing::TempDir temp;
+    DiskAudio disk(temp.path / "out.raw");
     Mixer mixer;
     ClipRef clip = Ramp(3000, -1500);
-    std::string error;
     {
+        std::string error;
         auto output = AudioOutput::Open(mixer, error, true);
         ASSERT_TRUE(output) << error;
         mixer.PlayEffect(clip, 0.5f);
         output->Start();
-        // Waits for the device to have pulled the clip and some silence: a count, not a time.
-        for (int i = 0; i < 20000 && mixer.FramesRendered() < 8000; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        ASSERT_GE(mixer.FramesRendered(), 8000);
+        ASSERT_TRUE(PulledAtLeast(mixer, 8000)); // the clip and some silence
     }
-    std::vector<int16_t> written = Written();
+    std::vector<int16_t> written = disk.Written();
     ASSERT_GE(written.size(), 3000u + 1000u);
     std::vector<int16_t> expected = Scaled(clip->samples, 0.5f);
     EXPECT_EQ(std::vector<int16_t>(written.begin(), written.begin() + 3000), expected);
