@@ -3,7 +3,8 @@
 // faster than speech), and the time from a tap on a question to the first frame of its phrase
 // in the mixer's output, with the lesson's phrases prepared while it loaded (warm) and without
 // (cold: synthesised on demand). A real device adds up to one output buffer (512 frames, 11.6 ms)
-// to the tap figures.
+// to the tap figures. Also the mixer's own cost for one second of output while the background
+// player plays (as a share of one core: the audio side of the background-play CPU budget).
 #include "platform/device/Mixer.h"
 #include "platform/device/PhraseService.h"
 #include "platform/device/Speech.h"
@@ -146,6 +147,35 @@ void BM_TapToFirstSampleCold(benchmark::State& state)
     }
 }
 BENCHMARK(BM_TapToFirstSampleCold)->Unit(benchmark::kMillisecond);
+
+// One second of output in the device's 512-frame buffers, with a background sequence of spoken
+// phrases and an effect playing; cpu_share is the time spent over the second rendered.
+void BM_MixerRenderSecond(benchmark::State& state)
+{
+    Mixer mixer;
+    std::vector<mirvella::device::AudioPiece> pieces;
+    for (const std::string& phrase : LevelPhrases(2)) {
+        auto said = mirvella::device::Synthesise("es", phrase);
+        pieces.push_back(
+            {std::make_shared<const mirvella::device::AudioClip>(std::move(said.clip)), 0.8f, 0});
+        pieces.push_back({nullptr, 0.0f, Mixer::kRate});
+    }
+    auto effect = std::make_shared<const mirvella::device::AudioClip>(
+        mirvella::device::AudioClip{std::vector<int16_t>(Mixer::kRate, 1000)});
+    std::vector<int16_t> buffer(512);
+    double seconds = 0.0;
+    for (auto _ : state) {
+        mixer.PlaySequence(mirvella::device::AudioGroup::Background, pieces);
+        mixer.PlayEffect(effect, 0.5f);
+        auto start = std::chrono::steady_clock::now();
+        for (int frames = 0; frames < Mixer::kRate; frames += 512)
+            mixer.Render(buffer);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        benchmark::DoNotOptimize(buffer.data());
+    }
+    state.counters["cpu_share"] = seconds / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_MixerRenderSecond)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
