@@ -107,6 +107,16 @@ TEST_F(PhraseVoiceTest, TheLessonsVoicedPhrasesAreSynthesisedWhileItLoads)
     EXPECT_FALSE(service.PreparedClip(1, kFirst + 2)); // an empty line has nothing to say
 }
 
+TEST_F(PhraseVoiceTest, ANewLessonForgetsThePhrasesOfTheOneBefore)
+{
+    Attach();
+    Load({3000, 3001});
+    ASSERT_TRUE(Ready(1, kFirst));
+    Load({1000, 1001});
+    EXPECT_FALSE(service.PreparedClip(1, kFirst));
+    EXPECT_FALSE(service.PreparedClip(0, kFirst));
+}
+
 TEST_F(PhraseVoiceTest, APreparedPhraseStartsAtOnceAtItsVolumeAndEnds)
 {
     Attach();
