@@ -264,7 +264,7 @@ void PhraseService::ServiceStart(std::span<const int> langs, std::span<const int
     std::span<const int> level, float volume, float delay, int repeat,
     std::span<const std::string> phrasesInterface, int reverse)
 {
-    (void)level; // what the player shows; the desktop has no notification to show it in
+    (void)level; // for a notice, which this player does not show
     (void)phrasesInterface;
     if (!background)
         return;

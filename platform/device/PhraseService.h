@@ -60,10 +60,11 @@ public:
     void LanguagesStop();
 
     // The background player. langs as for LanguagesInit (the voice codes); ids: phrase locators;
-    // level: the level's id, part and index (shown, not needed to play); delay: seconds between
-    // phrases; repeat: rounds of the list; phrasesInterface: the texts it shows; reverse: 0 the
-    // learned phrase then the native one, 1 the other way, 2 the learned phrase alone. A
-    // malformed langs, no voice attached or an empty list starts nothing (progress stays 100).
+    // delay: seconds between phrases; repeat: rounds of the list; reverse: 0 the learned phrase
+    // then the native one, 1 the other way, 2 the learned phrase alone. level (id, part, index)
+    // and phrasesInterface are what a phone's player shows in its notice; this player shows no
+    // notice and does not keep them. A malformed langs, no voice attached or an empty list starts
+    // nothing (progress stays 100).
     void ServiceStart(std::span<const int> langs, std::span<const int> ids,
         std::span<const int> level, float volume, float delay, int repeat,
         std::span<const std::string> phrasesInterface, int reverse);
