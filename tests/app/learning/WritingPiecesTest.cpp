@@ -33,7 +33,7 @@ const PieceCase kPieceCases[] = {
     {"HyphenAndApostropheAreAnswerLetters", 0, "o'k-a", {"o", "'", "k", "-", "a"}},
     {"AccentedCapitalIsLowered", 0, "École", {"é", "c", "o", "l", "e"}},
     {"CyrillicLetters", 0, "Да", {"д", "а"}},
-    {"OnlyTheFirstVariantCounts", 0, "cat|kitty", {"c", "a", "t"}},
+    {"WordsSectionSpellsTheWholeLineWithItsBar", 0, "cat|ox", {"c", "a", "t", "|", "o", "x"}},
     {"DondeEstaIsTwoWords", 1, "¿Dónde está?", {"dónde", "está"}},
     {"WordsAreCutAtEveryGap", 1, "Hello, my well-known friend... ¡Sí!",
         {"hello", "my", "well", "known", "friend", "sí"}},
@@ -57,6 +57,8 @@ TEST(WritingPiecesTest, LentLettersLeaveOutHyphensAndApostrophes)
 {
     EXPECT_EQ(LentPieces("rock'n-roll", 0), (Pieces{"r", "o", "c", "k", "n", "r", "o", "l", "l"}));
     EXPECT_EQ(LentPieces("¿Qué tal?", 1), (Pieces{"qué", "tal"}));
+    EXPECT_EQ(LentPieces("ab|c d", 0), (Pieces{"a", "b", "|", "c", "d"}));
+    EXPECT_EQ(LentPieces("Sí|no", 1), (Pieces{"sí"}));
 }
 
 TEST(WritingPiecesTest, DecomposedAccentStaysWithItsLetter)
