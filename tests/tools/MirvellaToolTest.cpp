@@ -130,6 +130,37 @@ TEST_F(MirvellaToolTest, PrefsReportsADamagedStoreAndLeavesIt)
     EXPECT_EQ(tool::Slurp(fs::path(dataDir) / "prefs.sqlite"), garbage);
 }
 
+TEST_F(MirvellaToolTest, PrefsReadCommandsLeaveAnEmptyFileEmpty)
+{
+    const fs::path file = fs::path(dataDir) / "prefs.sqlite";
+    std::ofstream(file).close();
+    auto list = Run({"prefs", "--data-dir", "@DATA", "list"});
+    EXPECT_EQ(list.exitCode, 0) << list.err;
+    EXPECT_EQ(list.out, "");
+    auto get = Run({"prefs", "--data-dir", "@DATA", "get", "user"});
+    EXPECT_EQ(get.exitCode, 1);
+    EXPECT_NE(get.err.find("no key \"user\""), std::string::npos) << get.err;
+    EXPECT_EQ(fs::file_size(file), 0u);
+}
+
+TEST_F(MirvellaToolTest, PrefsSetDashTakesTheValueFromStdin)
+{
+    const std::string level(200000, 'A'); // longer than one argument may be
+    auto set = Run(
+        {"prefs", "--data-dir", "@DATA", "set", "0_1_level_0", "-", "--string"}, level + "\n");
+    EXPECT_EQ(set.exitCode, 0) << set.err;
+    EXPECT_EQ(Run({"prefs", "--data-dir", "@DATA", "get", "0_1_level_0"}).out, level + "\n");
+    EXPECT_EQ(
+        Run({"prefs", "--data-dir", "@DATA", "set", "user", "-", "--int"}, "7\r\n").exitCode, 0);
+    EXPECT_EQ(Run({"prefs", "--data-dir", "@DATA", "get", "user"}).out, "7\n");
+    // Only the one final line break goes.
+    EXPECT_EQ(Run({"prefs", "--data-dir", "@DATA", "set", "0_name", "-", "--string"}, "a b \n\n")
+                  .exitCode,
+        0);
+    EXPECT_EQ(
+        Run({"prefs", "--data-dir", "@DATA", "list", "0_name"}).out, "0_name\tstring\ta b \\n\n");
+}
+
 TEST_F(MirvellaToolTest, RecordsDecodeTheDotNetFixtureToJson)
 {
     auto result = Run({"records", "decode", "--verbose"},

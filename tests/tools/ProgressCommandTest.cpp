@@ -1,6 +1,9 @@
 // mirvella-tool progress and level, run in-process on a temporary data directory with its own
 // small resources folder: the JSON a learner's progress prints as, and packs that travel
 // between two data directories.
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -11,6 +14,7 @@
 
 #include "app/persistence/Keys.h"
 #include "platform/codec/Nrbf.h"
+#include "platform/store/Credentials.h"
 #include "platform/store/Preferences.h"
 #include "tests/tools/ToolTestSupport.h"
 #include "tools/mirvella-tool/Commands.h"
@@ -168,6 +172,141 @@ TEST_F(ProgressCommandTest, ALevelWithoutRecordsHasNoPack)
     EXPECT_EQ(pack.code, kExitFailed);
     EXPECT_TRUE(pack.out.empty());
 }
+
+TEST_F(ProgressCommandTest, CommandsWithoutSecretsNeverMakeOrTouchCredentialFiles)
+{
+    {
+        auto prefs = Store("a");
+        prefs.WriteString(
+            persistence::RecordKey(0, 2, 5), codec::ObjectToString(std::vector<phraseState2>(3)));
+        prefs.Flush();
+    }
+    auto runAll = [&] {
+        const std::vector<std::string> level
+            = {"--data-dir", Dir("a"), "--level-key", "502", "--resources", Resources()};
+        std::vector<std::string> pack = level, unpack = level;
+        pack.insert(pack.begin(), "pack");
+        unpack.insert(unpack.begin(), "unpack");
+        EXPECT_EQ(
+            RunGroup(ProgressCommand, {"--data-dir", Dir("a"), "--resources", Resources()}).code,
+            kExitOk);
+        EXPECT_EQ(RunGroup(LevelCommand, pack).code, kExitOk);
+        EXPECT_EQ(RunGroup(LevelCommand, unpack, "not an archive").code, kExitFailed);
+    };
+    runAll();
+    EXPECT_FALSE(fs::exists(root / "a" / "credentials.key"));
+    EXPECT_FALSE(fs::exists(root / "a" / "credentials.sqlite"));
+
+    // A credential store whose key is gone stays as it is: no new key is made beside it.
+    {
+        std::string error;
+        auto credentials = store::Credentials::Open(root / "a", error);
+        ASSERT_TRUE(credentials) << error;
+        ASSERT_TRUE(credentials->Write("0_pass", "secret"));
+    }
+    fs::remove(root / "a" / "credentials.key");
+    const std::string values = Slurp(root / "a" / "credentials.sqlite");
+    runAll();
+    EXPECT_FALSE(fs::exists(root / "a" / "credentials.key"));
+    EXPECT_TRUE(Slurp(root / "a" / "credentials.sqlite") == values);
+}
+
+TEST_F(ProgressCommandTest, AStoreThisUserMayNotWriteIsReadAndNeverReportedDamaged)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root may write any file, so no store is read-only for it";
+    {
+        auto prefs = Store("a");
+        prefs.WriteString(
+            persistence::RecordKey(0, 2, 0), codec::ObjectToString(std::vector<phraseState2>(3)));
+        prefs.Flush();
+    }
+    const fs::path file = root / "a" / "prefs.sqlite";
+    const std::string before = Slurp(file);
+    fs::permissions(file, fs::perms::owner_read);
+    fs::permissions(root / "a", fs::perms::owner_read | fs::perms::owner_exec);
+
+    Output progress
+        = RunGroup(ProgressCommand, {"--data-dir", Dir("a"), "--resources", Resources()});
+    Output pack = RunGroup(LevelCommand,
+        {"pack", "--data-dir", Dir("a"), "--level-key", "2", "--resources", Resources()});
+    Output list = RunGroup(PrefsCommand, {"--data-dir", Dir("a"), "list", "0_dest"});
+    Output get = RunGroup(PrefsCommand, {"--data-dir", Dir("a"), "get", "0_dest"});
+    Output set = RunGroup(PrefsCommand, {"--data-dir", Dir("a"), "set", "0_dest", "1"});
+    Output unpack = RunGroup(LevelCommand,
+        {"unpack", "--data-dir", Dir("a"), "--level-key", "2", "--resources", Resources()},
+        pack.out);
+    fs::permissions(root / "a", fs::perms::owner_all);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+
+    EXPECT_EQ(progress.code, kExitOk) << progress.err;
+    EXPECT_NE(progress.err.find("read-only"), std::string::npos) << progress.err;
+    EXPECT_EQ(pack.code, kExitOk) << pack.err;
+    EXPECT_EQ(list.code, kExitOk) << list.err;
+    EXPECT_EQ(list.out, "0_dest\tint\t2\n");
+    EXPECT_EQ(get.out, "2\n");
+    for (const Output* write : {&set, &unpack}) {
+        EXPECT_EQ(write->code, kExitFailed);
+        EXPECT_NE(write->err.find("read-only"), std::string::npos) << write->err;
+    }
+    for (const Output* any : {&progress, &pack, &list, &get, &set, &unpack})
+        EXPECT_EQ(any->err.find("damaged"), std::string::npos) << any->err;
+    EXPECT_TRUE(Slurp(file) == before);
+}
+
+struct LevelMessageCase {
+    const char* name;
+    std::vector<std::string> words;
+    std::string message;
+};
+
+void PrintTo(const LevelMessageCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+std::vector<LevelMessageCase> LevelMessageCases()
+{
+    return {
+        {"KeyNotANumber", {"pack", "--data-dir", "@a", "--level-key", "abc"},
+            "--level-key needs a number from 0 to 199999"},
+        {"KeyOnePastTheLast", {"pack", "--data-dir", "@a", "--level-key", "200000"},
+            "--level-key needs a number from 0 to 199999"},
+        {"NoKey", {"pack", "--data-dir", "@a"}, "level needs --level-key K"},
+        {"NoRecords", {"pack", "--data-dir", "@a", "--level-key", "102"},
+            "level key 102 of profile 0 has no records to pack"},
+        {"ResourcesWithoutLanguages",
+            {"pack", "--data-dir", "@a", "--level-key", "102", "--resources", "@b"},
+            "/Languages/0/interface\"; name the app's resources folder with --resources DIR"},
+    };
+}
+
+class LevelMessageTest : public ProgressCommandTest,
+                         public ::testing::WithParamInterface<LevelMessageCase> { };
+
+TEST_P(LevelMessageTest, SaysWhatIsWrongOnce)
+{
+    Store("a").Flush();
+    std::vector<std::string> words;
+    for (const std::string& word : GetParam().words)
+        words.push_back(word.rfind("@", 0) == 0 ? Dir(word.substr(1)) : word);
+    if (std::find(words.begin(), words.end(), "--resources") == words.end()) {
+        words.push_back("--resources");
+        words.push_back(Resources());
+    }
+    Output result = RunGroup(LevelCommand, words);
+    EXPECT_NE(result.code, kExitOk);
+    EXPECT_NE(result.err.find(GetParam().message), std::string::npos) << result.err;
+    size_t errors = 0;
+    for (size_t at = result.err.find("mirvella-tool: "); at != std::string::npos;
+         at = result.err.find("mirvella-tool: ", at + 1))
+        ++errors;
+    EXPECT_EQ(errors, 1u) << result.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(ProgressCommand, LevelMessageTest,
+    ::testing::ValuesIn(LevelMessageCases()),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace mirvella::tool
