@@ -268,6 +268,11 @@ struct ErrorCase {
     std::string message; // part of stderr
 };
 
+void PrintTo(const ErrorCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 const std::string kOneRecord
     = R"({"questionIter":1,"answerIter":2,"learn":[1],"listen":[],"state":3,"btime":4})";
 

@@ -97,6 +97,11 @@ struct UsageCase {
     int code;
 };
 
+void PrintTo(const UsageCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 std::vector<UsageCase> UsageCases()
 {
     return {

@@ -24,6 +24,11 @@ struct PieceCase {
     Pieces answer;
 };
 
+void PrintTo(const PieceCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 const PieceCase kPieceCases[] = {
     {"EmptyLineHasNoPieces", 0, "", {}},
     {"OnlySpacesHaveNoPieces", 0, "  \t ", {}},
@@ -78,6 +83,11 @@ struct CountCase {
     int rightCount;
     int added; // to a draw of 1
 };
+
+void PrintTo(const CountCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const CountCase kCountCases[] = {
     {"NoPiecesNoExtras", 0, -1},

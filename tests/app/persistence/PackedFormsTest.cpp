@@ -183,6 +183,11 @@ struct BadPackCase {
     std::vector<uint8_t> bytes;
 };
 
+void PrintTo(const BadPackCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 std::vector<BadPackCase> BadCurrentCases()
 {
     auto good = PackLevelBytes(1, std::vector{Record(1, 2, 3, 0, {1, 2}, {3})});
@@ -247,6 +252,11 @@ struct StampCase {
     std::string text;
     std::optional<int> stamp;
 };
+
+void PrintTo(const StampCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const StampCase kStampCases[] = {
     {"NoEquals", "812", std::nullopt},

@@ -162,6 +162,11 @@ struct RefusedPackCase {
     std::vector<uint8_t> archive;
 };
 
+void PrintTo(const RefusedPackCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 std::vector<RefusedPackCase> RefusedPackCases()
 {
     auto good = persistence::PackLevelBytes(1, std::vector{Record(5, 5, {1})});
@@ -193,6 +198,11 @@ struct FavIterCase {
     std::optional<std::string> stored;
     int expected;
 };
+
+void PrintTo(const FavIterCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const FavIterCase kFavIterCases[] = {
     {"MissingKey", std::nullopt, 0},

@@ -27,6 +27,11 @@ struct BadScriptCase {
     const char* errorStart; // the start of the expected message
 };
 
+void PrintTo(const BadScriptCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 const BadScriptCase kBadScripts[] = {
     {"UnknownCommand", "jump 3", "line 1: unknown command \"jump\""},
     {"FrameWithoutCount", "frame", "line 1: frame takes 1 argument"},
