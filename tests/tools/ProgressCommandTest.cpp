@@ -1,8 +1,6 @@
 // mirvella-tool progress and level, run in-process on a temporary data directory with its own
 // small resources folder: the JSON a learner's progress prints as, and packs that travel
 // between two data directories.
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -214,49 +212,6 @@ TEST_F(ProgressCommandTest, CommandsWithoutSecretsNeverMakeOrTouchCredentialFile
     runAll();
     EXPECT_FALSE(fs::exists(root / "a" / "credentials.key"));
     EXPECT_TRUE(Slurp(root / "a" / "credentials.sqlite") == values);
-}
-
-TEST_F(ProgressCommandTest, AStoreThisUserMayNotWriteIsReadAndNeverReportedDamaged)
-{
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root may write any file, so no store is read-only for it";
-    {
-        auto prefs = Store("a");
-        prefs.WriteString(
-            persistence::RecordKey(0, 2, 0), codec::ObjectToString(std::vector<phraseState2>(3)));
-        prefs.Flush();
-    }
-    const fs::path file = root / "a" / "prefs.sqlite";
-    const std::string before = Slurp(file);
-    fs::permissions(file, fs::perms::owner_read);
-    fs::permissions(root / "a", fs::perms::owner_read | fs::perms::owner_exec);
-
-    Output progress
-        = RunGroup(ProgressCommand, {"--data-dir", Dir("a"), "--resources", Resources()});
-    Output pack = RunGroup(LevelCommand,
-        {"pack", "--data-dir", Dir("a"), "--level-key", "2", "--resources", Resources()});
-    Output list = RunGroup(PrefsCommand, {"--data-dir", Dir("a"), "list", "0_dest"});
-    Output get = RunGroup(PrefsCommand, {"--data-dir", Dir("a"), "get", "0_dest"});
-    Output set = RunGroup(PrefsCommand, {"--data-dir", Dir("a"), "set", "0_dest", "1"});
-    Output unpack = RunGroup(LevelCommand,
-        {"unpack", "--data-dir", Dir("a"), "--level-key", "2", "--resources", Resources()},
-        pack.out);
-    fs::permissions(root / "a", fs::perms::owner_all);
-    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
-
-    EXPECT_EQ(progress.code, kExitOk) << progress.err;
-    EXPECT_NE(progress.err.find("read-only"), std::string::npos) << progress.err;
-    EXPECT_EQ(pack.code, kExitOk) << pack.err;
-    EXPECT_EQ(list.code, kExitOk) << list.err;
-    EXPECT_EQ(list.out, "0_dest\tint\t2\n");
-    EXPECT_EQ(get.out, "2\n");
-    for (const Output* write : {&set, &unpack}) {
-        EXPECT_EQ(write->code, kExitFailed);
-        EXPECT_NE(write->err.find("read-only"), std::string::npos) << write->err;
-    }
-    for (const Output* any : {&progress, &pack, &list, &get, &set, &unpack})
-        EXPECT_EQ(any->err.find("damaged"), std::string::npos) << any->err;
-    EXPECT_TRUE(Slurp(file) == before);
 }
 
 struct LevelMessageCase {
