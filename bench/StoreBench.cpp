@@ -142,7 +142,7 @@ void BM_FlushWithNothingPending(benchmark::State& state)
 }
 BENCHMARK(BM_FlushWithNothingPending);
 
-// Start-up: opening a store of 350 stored levels, which runs the full integrity check.
+// Start-up: opening a store of 350 stored levels, closed cleanly (no full check).
 void BM_OpenAndCheckAStoreOf350Levels(benchmark::State& state)
 {
     BenchStore store;

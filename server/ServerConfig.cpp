@@ -182,6 +182,7 @@ std::string ServerUsage()
            "                       [--app-id ID] [--threads N] [--hash-cost interactive]\n"
            "                       [--secret-file FILE] [--max-reports N]\n"
            "       mirvella-server gen-cert --out DIR [--host 127.0.0.1]\n"
+           "       mirvella-server --help | --version\n"
            "\n"
            "Serves the app's info text (DATA/info.txt), level files (CONTENT/<level key>), event\n"
            "reports, the account service and its web pages over HTTPS only. The token secret\n"

@@ -60,11 +60,10 @@ bool IsValidUpload(int levelKey, std::span<const uint8_t> archive)
         std::string_view text(reinterpret_cast<const char*>(content->data()), content->size());
         return IsFavouritesText(text);
     }
-    if (auto current = persistence::ParseCurrentPack(*content);
-        current && !current->records.empty())
-        return true;
-    auto previous = persistence::ParsePreviousPack(*content);
-    return previous && !previous->records.empty();
+    // The same reading of the form as the app's, so nothing is stored that a device would
+    // read differently.
+    auto pack = persistence::ParseLevelPack(*content);
+    return pack && persistence::LevelPackRecordCount(*pack) > 0;
 }
 
 } // namespace mirvella::server

@@ -1,7 +1,8 @@
 #pragma once
 // The check every uploaded pack passes before anything is stored: it must be a small one-entry
 // archive that unzips within the caps and whose content parses to its end as a packed level
-// (either packed form, at least one record) or, for a favourites key, as a favourites text.
+// (in the form its bytes 1–3 name, at least one record) or, for a favourites key, as a favourites
+// text.
 
 #include <cstddef>
 #include <cstdint>

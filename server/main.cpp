@@ -46,6 +46,10 @@ int main(int argc, char** argv)
         std::fputs(mirvella::server::ServerUsage().c_str(), stdout);
         return 0;
     }
+    if (!args.empty() && args[0] == "--version") {
+        std::printf("mirvella-server %s\n", MIRVELLA_VERSION);
+        return 0;
+    }
     if (!args.empty() && args[0] == "gen-cert")
         return GenCert(std::vector<std::string_view>(args.begin() + 1, args.end()));
 

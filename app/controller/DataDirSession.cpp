@@ -5,14 +5,29 @@
 
 namespace mirvella {
 
+namespace {
+
+// The folder FindResources() starts from, for messages.
+std::string ProgramFolder()
+{
+    std::error_code error;
+    std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string("the program's folder") : program.parent_path().string();
+}
+
+} // namespace
+
 std::unique_ptr<DataDirSession> DataDirSession::Open(const std::filesystem::path& dataDir,
-    std::optional<std::filesystem::path> resourcesDir, std::string& outError)
+    std::optional<std::filesystem::path> resourcesDir, store::StoreAccess access,
+    CredentialUse credentialUse, std::string& outError)
 {
     std::error_code error;
     if (!resourcesDir)
         resourcesDir = FindResources();
     if (!resourcesDir) {
-        outError = "the app's resources folder was not found";
+        outError
+            = "the app's resources folder (resources/Languages/0/interface) was not found in \""
+            + ProgramFolder() + "\" or any folder above it";
         return nullptr;
     }
     if (!std::filesystem::is_directory(dataDir, error)) {
@@ -24,14 +39,18 @@ std::unique_ptr<DataDirSession> DataDirSession::Open(const std::filesystem::path
         return nullptr;
     }
     if (!std::filesystem::exists(*resourcesDir / "Languages/0/interface", error)) {
-        outError = "no language resources under \"" + resourcesDir->string() + "\"";
+        outError = "no language resources at \""
+            + (*resourcesDir / "Languages/0/interface").string() + "\"";
         return nullptr;
     }
     auto session = std::make_unique<DataDirSession>();
-    session->prefs = store::Preferences::Open(dataDir / "prefs.sqlite", outError);
+    session->prefs = store::Preferences::Open(dataDir / "prefs.sqlite", outError, access);
     if (!session->prefs)
         return nullptr;
-    session->credentials = store::Credentials::Open(dataDir, outError);
+    if (credentialUse == CredentialUse::Open)
+        session->credentials = store::Credentials::Open(dataDir, outError);
+    else
+        session->credentials = store::Credentials::Unopened();
     if (!session->credentials)
         return nullptr;
     session->resources = std::make_unique<device::Resources>(*resourcesDir);

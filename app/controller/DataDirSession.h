@@ -19,12 +19,17 @@ namespace mirvella {
 
 class DataDirSession {
 public:
-    // Opens DIR/prefs.sqlite (which must exist), the credential store of DIR and the resources
-    // folder (by default the one FindResources() finds), and starts Main's reading steps at the
-    // current wall clock. Returns none with the reason in outError when the directory, the
-    // store or the resources cannot be used.
+    // Whether the session opens the credential store. Only what signs in needs it; without it
+    // the session's store holds nothing and no credential file is made.
+    enum class CredentialUse { Unopened, Open };
+
+    // Opens DIR/prefs.sqlite (which must exist) with `access`, the credential store of DIR when
+    // asked, and the resources folder (by default the one FindResources() finds), and starts
+    // Main's reading steps at the current wall clock. Returns none with the reason in outError
+    // (naming the paths tried) when the directory, a store or the resources cannot be used.
     static std::unique_ptr<DataDirSession> Open(const std::filesystem::path& dataDir,
-        std::optional<std::filesystem::path> resourcesDir, std::string& outError);
+        std::optional<std::filesystem::path> resourcesDir, store::StoreAccess access,
+        CredentialUse credentialUse, std::string& outError);
 
     // The app's resources folder for a program: the nearest "resources" folder holding
     // Languages/0/interface in the folders above the running program; none when there is none.

@@ -94,16 +94,16 @@ std::vector<std::string> SplitCharacters(std::string_view text)
     return characters;
 }
 
+// A word is spelled from its whole line, "|" included; a phrase is built from its first wording.
 std::vector<std::string> AnswerPieces(std::string_view learnedLine, int section)
 {
-    const std::string_view shown = FirstVariant(learnedLine);
-    return section == 1 ? Words(shown) : Letters(shown, kAnswerLetterGaps);
+    return section == 1 ? Words(FirstVariant(learnedLine))
+                        : Letters(learnedLine, kAnswerLetterGaps);
 }
 
 std::vector<std::string> LentPieces(std::string_view learnedLine, int section)
 {
-    const std::string_view shown = FirstVariant(learnedLine);
-    return section == 1 ? Words(shown) : Letters(shown, kLentLetterGaps);
+    return section == 1 ? Words(FirstVariant(learnedLine)) : Letters(learnedLine, kLentLetterGaps);
 }
 
 int ExtraPieceCount(int rightCount, int draw)

@@ -25,13 +25,14 @@ struct WritingTiles {
 // The text of a line as shown: what comes before its first "|".
 std::string_view FirstVariant(std::string_view line);
 
-// The answer's pieces of a learned line, lower-cased by culture-invariant rules: section 0 its
-// characters without whitespace, section 1 its words (cut at runs of whitespace and
-// - . , ! ? ¡ ¿). Repeated pieces stay separate. Only the first variant counts.
+// The answer's pieces of a learned line, lower-cased by culture-invariant rules: section 0 the
+// characters of the whole line without whitespace ("|" included), section 1 the words of its
+// first variant (cut at runs of whitespace and - . , ! ? ¡ ¿). Repeated pieces stay separate.
 std::vector<std::string> AnswerPieces(std::string_view learnedLine, int section);
 
-// The pieces another line lends as extra tiles: section 0 its characters without whitespace, "-"
-// and "'", section 1 its words as above; lower-cased, repeats included.
+// The pieces another line lends as extra tiles: section 0 the characters of the whole line
+// without whitespace, "-" and "'", section 1 the words of its first variant as above;
+// lower-cased, repeats included.
 std::vector<std::string> LentPieces(std::string_view learnedLine, int section);
 
 // How many extra pieces go with an answer of `rightCount` pieces: the draw (1 or 2) plus 3 /

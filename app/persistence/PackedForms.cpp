@@ -136,6 +136,23 @@ std::optional<PreviousPack> ParsePreviousPack(std::span<const uint8_t> bytes)
     return pack;
 }
 
+std::optional<LevelPack> ParseLevelPack(std::span<const uint8_t> bytes)
+{
+    bool namesPrevious = bytes.size() >= 4 && bytes[1] == 0 && bytes[2] == 0 && bytes[3] == 0;
+    if (namesPrevious) {
+        if (auto previous = ParsePreviousPack(bytes))
+            return LevelPack(std::move(*previous));
+    }
+    if (auto current = ParseCurrentPack(bytes))
+        return LevelPack(std::move(*current));
+    return std::nullopt;
+}
+
+size_t LevelPackRecordCount(const LevelPack& pack)
+{
+    return std::visit([](const auto& form) { return form.records.size(); }, pack);
+}
+
 std::optional<int> FavouritesStamp(std::string_view text)
 {
     size_t equals = text.find('=');

@@ -67,19 +67,20 @@ bool Main::DictionaryLevelUnpack(int lid, std::span<const uint8_t> data)
     if (!bytes)
         return false;
 
-    // Both forms are parsed strictly to their end; a pack that reads as both is taken as the
-    // current form, which is what this app sends.
+    // Bytes 1–3 name the form; whichever it is, it must parse to its end.
+    std::optional<persistence::LevelPack> pack = persistence::ParseLevelPack(*bytes);
+    if (!pack)
+        return false;
     int32_t levelState = 0;
     std::vector<phraseState2> records;
-    if (auto current = persistence::ParseCurrentPack(*bytes)) {
+    if (auto* current = std::get_if<persistence::CurrentPack>(&*pack)) {
         levelState = current->levelState;
         records = std::move(current->records);
-    } else if (auto previous = persistence::ParsePreviousPack(*bytes)) {
-        levelState = previous->levelState;
-        for (const phraseState& old : previous->records)
-            records.push_back(DictionaryConvertPhraseState(old));
     } else {
-        return false;
+        auto& previous = std::get<persistence::PreviousPack>(*pack);
+        levelState = previous.levelState;
+        for (const phraseState& old : previous.records)
+            records.push_back(DictionaryConvertPhraseState(old));
     }
     if (records.empty())
         return false;

@@ -104,6 +104,23 @@ bool LoadOrCreateKey(const std::filesystem::path& file, KeyBytes& key, std::stri
     return true;
 }
 
+// A new key is made only where no values file holds anything: beside one it would make every
+// stored secret unreadable for good. Returns false with outError naming both files then.
+bool KeyMayBeMade(const std::filesystem::path& keyFile, const std::filesystem::path& valuesFile,
+    std::string& outError)
+{
+    struct stat info { };
+    if (::lstat(keyFile.c_str(), &info) == 0 || errno != ENOENT)
+        return true; // there is a key file (LoadOrCreateKey judges it) or it cannot be looked at
+    if (::lstat(valuesFile.c_str(), &info) != 0 || info.st_size == 0)
+        return true;
+    outError = "The credential key \"" + keyFile.string()
+        + "\" is missing but the credential store \"" + valuesFile.string()
+        + "\" exists; a new key could not read what it holds. Put the key file back, or remove "
+          "the credential store to start without the stored passwords";
+    return false;
+}
+
 void PutLength(Wiped& plain, size_t at, uint32_t length)
 {
     for (int i = 0; i < 4; ++i)
@@ -146,6 +163,10 @@ Credentials::Credentials(std::unique_ptr<Impl> impl)
     : impl(std::move(impl))
 {
 }
+Credentials Credentials::Unopened()
+{
+    return Credentials(nullptr);
+}
 Credentials::Credentials(Credentials&&) noexcept = default;
 Credentials& Credentials::operator=(Credentials&&) noexcept = default;
 Credentials::~Credentials() = default;
@@ -171,10 +192,12 @@ std::optional<Credentials> Credentials::Open(
         }
     }
     auto impl = std::make_unique<Impl>();
-    if (!LoadOrCreateKey(dataDir / kKeyFile, impl->key, outError))
-        return std::nullopt;
+    const std::filesystem::path keyFile = dataDir / kKeyFile;
     const std::filesystem::path valuesFile = dataDir / kValuesFile;
-    impl->db = OpenCheckedDatabase(valuesFile, outError);
+    if (!KeyMayBeMade(keyFile, valuesFile, outError)
+        || !LoadOrCreateKey(keyFile, impl->key, outError))
+        return std::nullopt;
+    impl->db = OpenCheckedDatabase(valuesFile, StoreAccess::ReadWrite, outError);
     if (!impl->db)
         return std::nullopt;
     std::string error;

@@ -16,8 +16,14 @@ public:
     // Opens the credential store of a data directory: the key file "credentials.key" (created
     // with mode 0600 when missing) and the encrypted values in "credentials.sqlite". Returns
     // std::nullopt with outError set (never containing a secret) when either cannot be used.
+    // A key file is never made beside a credentials.sqlite that holds data: a new key could not
+    // read it, so that is an error naming both files.
     static std::optional<Credentials> Open(
         const std::filesystem::path& dataDir, std::string& outError);
+
+    // A store without files, for those who never need a secret (tools on a learner's progress):
+    // it holds nothing, reads give none and writes are refused.
+    static Credentials Unopened();
 
     Credentials(Credentials&&) noexcept;
     Credentials& operator=(Credentials&&) noexcept;

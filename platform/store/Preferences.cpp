@@ -17,6 +17,8 @@ namespace mirvella::store {
 namespace {
 
 constexpr const char* kSchema = "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value)";
+// A read-only view of an empty file: the same statements, over a table that holds nothing.
+constexpr const char* kEmptyView = "CREATE TEMP TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value)";
 
 void BindKey(sqlite3_stmt* statement, std::string_view key)
 {
@@ -61,6 +63,8 @@ struct Preferences::Impl {
     bool inTransaction = false; // a BEGIN of ours is open
     bool hasWrites = false;     // ... and it holds writes that Flush() commits
     bool writeFailed = false;   // a write since the last Flush() was lost
+    bool readOnly = false;      // opened with StoreAccess::ReadOnly
+    bool damaged = false;       // SQLite met a damaged page: nothing is written any more
     int readDepth = 0;          // open ReadBatch objects
 
     ~Impl()
@@ -79,7 +83,35 @@ struct Preferences::Impl {
         if (rc == SQLITE_DONE || rc == SQLITE_ROW)
             return true;
         lastError = sqlite3_errmsg(db);
+        NoteFailure(rc);
         return false;
+    }
+
+    // Reacts to a failed step: a damaged file stops every later write, drops the pending ones
+    // and keeps the log out of the main file, so what was found stays as it was.
+    void NoteFailure(int rc)
+    {
+        if (damaged || !IsDamageCode(rc))
+            return;
+        damaged = true;
+        lastError = StoreError(file, "it is damaged (" + std::string(sqlite3_errmsg(db)) + ")");
+        std::fprintf(stderr, "prefs: %s\n", lastError.c_str());
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        if (!sqlite3_get_autocommit(db))
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        writeFailed = writeFailed || hasWrites;
+        inTransaction = false;
+        hasWrites = false;
+    }
+
+    // Why no write is possible at all; empty when writes may be tried.
+    std::string Refusal() const
+    {
+        if (readOnly)
+            return "it is open read-only";
+        if (damaged)
+            return "it is damaged";
+        return {};
     }
 
     void LoseWrite(std::string_view key)
@@ -88,7 +120,8 @@ struct Preferences::Impl {
         lastError = "Cannot write \"";
         lastError.append(key);
         lastError += "\" to the store \"" + file.string() + "\": " + reason;
-        std::fprintf(stderr, "prefs: %s\n", lastError.c_str());
+        if (!readOnly) // a read-only store's owner asked for that and reports it once
+            std::fprintf(stderr, "prefs: %s\n", lastError.c_str());
         writeFailed = true;
         if (inTransaction && sqlite3_get_autocommit(db)) {
             // SQLite rolled the whole transaction back (disk full, I/O error): the frame is lost.
@@ -118,28 +151,36 @@ struct Preferences::Impl {
     void Write(std::string_view key, sqlite3_stmt* statement)
     {
         Statement scope(statement);
+        if (std::string refusal = Refusal(); !refusal.empty()) {
+            lastError = refusal;
+            LoseWrite(key);
+            return;
+        }
         if (!BeginWrite()) {
             LoseWrite(key);
             return;
         }
         BindKey(statement, key);
-        if (sqlite3_step(statement) != SQLITE_DONE) {
+        if (int rc = sqlite3_step(statement); rc != SQLITE_DONE) {
             lastError = sqlite3_errmsg(db);
+            NoteFailure(rc);
             LoseWrite(key);
         }
     }
 
     // The stored value's type with the statement positioned on it; SQLITE_NULL when missing or
     // unreadable.
-    int Find(const Statement& statement, std::string_view key) const
+    int Find(const Statement& statement, std::string_view key)
     {
         BindKey(*statement, key);
         int rc = sqlite3_step(*statement);
         if (rc == SQLITE_ROW)
             return sqlite3_column_type(*statement, 0);
-        if (rc != SQLITE_DONE) // the caller gets its default; the reason goes to the log
+        if (rc != SQLITE_DONE) { // the caller gets its default; the reason goes to the log
             std::fprintf(stderr, "prefs: cannot read \"%.*s\" from \"%s\": %s\n",
                 static_cast<int>(key.size()), key.data(), file.c_str(), sqlite3_errmsg(db));
+            NoteFailure(rc);
+        }
         return SQLITE_NULL;
     }
 };
@@ -166,11 +207,12 @@ Preferences::~Preferences()
 }
 
 std::optional<Preferences> Preferences::Open(
-    const std::filesystem::path& file, std::string& outError)
+    const std::filesystem::path& file, std::string& outError, StoreAccess access)
 {
     auto impl = std::make_unique<Impl>();
     impl->file = file;
-    impl->db = OpenCheckedDatabase(file, outError);
+    impl->readOnly = access == StoreAccess::ReadOnly;
+    impl->db = OpenCheckedDatabase(file, access, outError);
     if (!impl->db)
         return std::nullopt;
     auto fail = [&](std::string_view reason) -> std::optional<Preferences> {
@@ -184,12 +226,16 @@ std::optional<Preferences> Preferences::Open(
     std::string error;
     // The page cache holds a catalogue's worth of stored levels (350 of 7.6 KB), so a catalogue
     // load reads them from memory rather than from the file: about twice as fast.
-    if (!ExecSql(impl->db, "PRAGMA journal_mode=WAL", error)
+    if (!ExecSql(impl->db, "PRAGMA cache_size=-8192", error))
+        return fail(error);
+    if (impl->readOnly) {
+        if (schema == 0 && !ExecSql(impl->db, kEmptyView, error))
+            return fail(error);
+    } else if (!ExecSql(impl->db, "PRAGMA journal_mode=WAL", error)
         || !ExecSql(impl->db, "PRAGMA synchronous=FULL", error)
-        || !ExecSql(impl->db, "PRAGMA cache_size=-8192", error))
+        || (schema == 0 && !ExecSql(impl->db, kSchema, error))) {
         return fail(error);
-    if (schema == 0 && !ExecSql(impl->db, kSchema, error))
-        return fail(error);
+    }
 
     if (!PrepareStatements(impl->db,
             {
@@ -198,7 +244,7 @@ std::optional<Preferences> Preferences::Open(
                     "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
                     "ON CONFLICT(key) DO UPDATE SET value = excluded.value"},
                 {&impl->remove, "DELETE FROM prefs WHERE key = ?1"},
-                {&impl->list, "SELECT key, typeof(value), value FROM prefs ORDER BY key"},
+                {&impl->list, "SELECT key, value FROM prefs ORDER BY key"},
                 {&impl->begin, "BEGIN"},
                 {&impl->beginWrite, "BEGIN IMMEDIATE"},
                 {&impl->commit, "COMMIT"},
@@ -290,26 +336,66 @@ bool Preferences::Flush()
     return ok;
 }
 
+namespace {
+
+// The value in the statement's column `at` as an entry's kind and text; false for a kind this
+// store does not write.
+bool ReadEntryValue(sqlite3_stmt* statement, int at, Preferences::Entry& out)
+{
+    int type = sqlite3_column_type(statement, at);
+    if (type != SQLITE_INTEGER && type != SQLITE_TEXT)
+        return false;
+    out.kind = type == SQLITE_INTEGER ? "int" : "string";
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, at));
+    out.text.assign(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(statement, at)));
+    return true;
+}
+
+} // namespace
+
 std::vector<Preferences::Entry> Preferences::List() const
 {
     std::vector<Entry> entries;
     if (!impl)
         return entries;
     Statement statement(impl->list);
-    while (sqlite3_step(*statement) == SQLITE_ROW) {
-        int type = sqlite3_column_type(*statement, 2);
-        if (type != SQLITE_INTEGER && type != SQLITE_TEXT)
-            continue; // not a kind this store writes
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(*statement)) == SQLITE_ROW) {
         Entry entry;
+        if (!ReadEntryValue(*statement, 1, entry))
+            continue; // not a kind this store writes
         const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(*statement, 0));
         entry.key.assign(key ? key : "", static_cast<size_t>(sqlite3_column_bytes(*statement, 0)));
-        entry.kind = type == SQLITE_INTEGER ? "int" : "string";
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(*statement, 2));
-        entry.text.assign(
-            text ? text : "", static_cast<size_t>(sqlite3_column_bytes(*statement, 2)));
         entries.push_back(std::move(entry));
     }
+    if (rc != SQLITE_DONE) {
+        std::fprintf(stderr, "prefs: cannot list \"%s\": %s\n", impl->file.c_str(),
+            sqlite3_errmsg(impl->db));
+        impl->NoteFailure(rc);
+    }
     return entries;
+}
+
+std::optional<Preferences::Entry> Preferences::Find(std::string_view key) const
+{
+    if (!impl)
+        return std::nullopt;
+    Statement statement(impl->select);
+    Entry entry;
+    if (impl->Find(statement, key) == SQLITE_NULL || !ReadEntryValue(*statement, 0, entry))
+        return std::nullopt;
+    entry.key = std::string(key);
+    return entry;
+}
+
+bool Preferences::IsDamaged() const
+{
+    return impl && impl->damaged;
+}
+
+bool Preferences::IsReadOnly() const
+{
+    return impl && impl->readOnly;
 }
 
 Preferences::ReadBatch::ReadBatch(const Preferences& prefs)

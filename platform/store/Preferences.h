@@ -11,17 +11,23 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/store/SqliteFile.h"
+
 struct sqlite3;
 
 namespace mirvella::store {
 
 class Preferences {
 public:
-    // Opens or creates the store. Returns std::nullopt and leaves the file exactly as it was when
-    // it cannot be opened, is not a database, or fails its integrity check; outError then names
-    // the file and the reason. Use ":memory:" for a store that lives only as long as the object.
-    static std::optional<Preferences> Open(
-        const std::filesystem::path& file, std::string& outError);
+    // Opens or creates the store (ReadOnly: opens an existing file and never writes it; an empty
+    // file reads as a store without keys). Returns std::nullopt and leaves the file exactly as
+    // it was when it cannot be opened, is not a database, fails its checks, or (ReadWrite) may
+    // not be written; outError then names the file and the reason. The cost of opening does not
+    // grow with the store; damage that only a full check would find is caught by SQLite's own
+    // codes on the read that meets it (see IsDamaged()). Use ":memory:" for a store that lives
+    // only as long as the object.
+    static std::optional<Preferences> Open(const std::filesystem::path& file, std::string& outError,
+        StoreAccess access = StoreAccess::ReadWrite);
 
     Preferences(Preferences&&) noexcept;
     Preferences& operator=(Preferences&&) noexcept;
@@ -46,6 +52,13 @@ public:
         std::string text; // the value in decimal for ints
     };
     std::vector<Entry> List() const;
+    // One key with its kind, by one indexed read; std::nullopt when missing or unreadable.
+    std::optional<Entry> Find(std::string_view key) const;
+
+    // True once a read or write met a damaged page. From then on every write is refused, the
+    // pending ones are dropped, and the file and its log are left as they are.
+    bool IsDamaged() const;
+    bool IsReadOnly() const; // opened with StoreAccess::ReadOnly: every write is refused
 
     // Holds one read transaction open for its lifetime, so that a run of reads (a catalogue load
     // reading hundreds of levels) shares it instead of paying for one each. Reads inside it see

@@ -12,11 +12,23 @@ struct sqlite3_stmt;
 
 namespace mirvella::store {
 
-// Opens (creating with mode 0600 when missing) the database at `file` and checks it with
-// PRAGMA integrity_check before anything is written to it. Returns nullptr with outError naming
-// the file and the reason when it cannot be opened, is not a database or is damaged; the file is
-// then untouched. ":memory:" opens a private in-memory database.
-sqlite3* OpenCheckedDatabase(const std::filesystem::path& file, std::string& outError);
+// How a store file is opened. A read-only store is never created, written or checkpointed.
+enum class StoreAccess { ReadWrite, ReadOnly };
+
+// Opens the database at `file` (ReadWrite creates it with mode 0600 when missing) without ever
+// writing to a file that is not sound. A file that was closed cleanly gets the checks that cost
+// the same for any size: its header, its length against the page count the header gives, and
+// its schema. A file left with a write-ahead or rollback log (a run that ended without closing
+// it, or another program that has it open) is checked in full by PRAGMA integrity_check before
+// anything is written, since recovering the log would write to it. Returns nullptr with
+// outError naming the file and the reason when it cannot be opened, is not a database, is
+// damaged, or (ReadWrite) may not be written; the file is then untouched. ":memory:" opens a
+// private in-memory database.
+sqlite3* OpenCheckedDatabase(
+    const std::filesystem::path& file, StoreAccess access, std::string& outError);
+
+// Whether an SQLite result code says the file itself is damaged.
+bool IsDamageCode(int rc);
 
 // Runs SQL without results. Returns false and sets outError to SQLite's message on failure.
 bool ExecSql(sqlite3* db, const char* sql, std::string& outError);

@@ -141,6 +141,11 @@ struct PlaceholderCase {
     bool isAccepted;
 };
 
+void PrintTo(const PlaceholderCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 const PlaceholderCase kPlaceholderCases[] = {
     {"DroppedHashIsRefused", FormRule::SameAsEnglish, "Delete #?", "Supprimer ?", false},
     {"DoubledHashIsRefused", FormRule::SameAsEnglish, "Delete #?", "# löschen #?", false},

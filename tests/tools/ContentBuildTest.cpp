@@ -143,6 +143,27 @@ TEST_F(ContentBuildTest, RefusesMissingOptionsAndUnknownWords)
     EXPECT_NE(out.find("content build"), std::string::npos);
 }
 
+TEST_F(ContentBuildTest, WarnsOfAMissingTableAndNamesTheStaleFilesItLeaves)
+{
+    WriteSource(0, Join(WordsTable(1)));
+    fs::create_directories(root / "out");
+    for (const char* name : {"100000", "7", "README"})
+        std::ofstream(root / "out" / name) << "old\n";
+    ASSERT_EQ(Build(), kExitOk) << err;
+    EXPECT_NE(err.find("section1.tsv: section 1 is not built"), std::string::npos) << err;
+    EXPECT_NE(err.find("2 level files in " + (root / "out").string()
+                  + " are not from this build and were left there: 100000 7\n"),
+        std::string::npos)
+        << err;
+    EXPECT_EQ(Slurp(root / "out" / "7"), "old\n");
+
+    // Once both tables are there and the stray file is gone, there is nothing to warn of.
+    WriteSource(1, Join(PhrasesTable(1)));
+    fs::remove(root / "out" / "7");
+    ASSERT_EQ(Build(), kExitOk) << err;
+    EXPECT_EQ(err, "");
+}
+
 TEST_F(ContentBuildTest, RefusesAFolderWithoutTables)
 {
     EXPECT_EQ(Build(), kExitFailed);

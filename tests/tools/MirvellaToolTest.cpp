@@ -1,6 +1,7 @@
 // The real mirvella-tool binary on a temporary data directory: its prefs, records, zip and
 // unzip commands, and its messages and exit codes on bad input.
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "app/persistence/Keys.h"
 #include "platform/codec/Nrbf.h"
 #include "tests/platform/codec/NrbfTestData.h"
 #include "tests/tools/ToolTestSupport.h"
@@ -55,7 +57,7 @@ protected:
             std::ofstream in(root / "stdin", std::ios::binary);
             in << input;
         }
-        std::string command = Quoted(kTool);
+        std::string command = runAs + Quoted(kTool);
         for (auto word : words) {
             if (size_t at = word.find("@DATA"); at != std::string::npos)
                 word.replace(at, 5, dataDir);
@@ -73,6 +75,7 @@ protected:
 
     fs::path root;
     std::string dataDir;
+    std::string runAs; // a command that runs the tool as another user, or nothing
 };
 
 TEST_F(MirvellaToolTest, PrefsSetGetListAndDeleteAKeyOfEachKind)
@@ -128,6 +131,84 @@ TEST_F(MirvellaToolTest, PrefsReportsADamagedStoreAndLeavesIt)
     EXPECT_EQ(set.exitCode, 1);
     EXPECT_NE(set.err.find("prefs.sqlite"), std::string::npos) << set.err;
     EXPECT_EQ(tool::Slurp(fs::path(dataDir) / "prefs.sqlite"), garbage);
+}
+
+TEST_F(MirvellaToolTest, PrefsReadCommandsLeaveAnEmptyFileEmpty)
+{
+    const fs::path file = fs::path(dataDir) / "prefs.sqlite";
+    std::ofstream(file).close();
+    auto list = Run({"prefs", "--data-dir", "@DATA", "list"});
+    EXPECT_EQ(list.exitCode, 0) << list.err;
+    EXPECT_EQ(list.out, "");
+    auto get = Run({"prefs", "--data-dir", "@DATA", "get", "user"});
+    EXPECT_EQ(get.exitCode, 1);
+    EXPECT_NE(get.err.find("no key \"user\""), std::string::npos) << get.err;
+    EXPECT_EQ(fs::file_size(file), 0u);
+}
+
+TEST_F(MirvellaToolTest, PrefsSetDashTakesTheValueFromStdin)
+{
+    const std::string level(200000, 'A'); // longer than one argument may be
+    auto set = Run(
+        {"prefs", "--data-dir", "@DATA", "set", "0_1_level_0", "-", "--string"}, level + "\n");
+    EXPECT_EQ(set.exitCode, 0) << set.err;
+    EXPECT_EQ(Run({"prefs", "--data-dir", "@DATA", "get", "0_1_level_0"}).out, level + "\n");
+    EXPECT_EQ(
+        Run({"prefs", "--data-dir", "@DATA", "set", "user", "-", "--int"}, "7\r\n").exitCode, 0);
+    EXPECT_EQ(Run({"prefs", "--data-dir", "@DATA", "get", "user"}).out, "7\n");
+    // Only the one final line break goes.
+    EXPECT_EQ(Run({"prefs", "--data-dir", "@DATA", "set", "0_name", "-", "--string"}, "a b \n\n")
+                  .exitCode,
+        0);
+    EXPECT_EQ(
+        Run({"prefs", "--data-dir", "@DATA", "list", "0_name"}).out, "0_name\tstring\ta b \\n\n");
+}
+
+// The tool as a user who may only read the store: run as that user directly, or as root
+// through setpriv as the unprivileged "nobody", since root may write any file.
+TEST_F(MirvellaToolTest, AStoreThisUserMayNotWriteIsReadAndNeverReportedDamaged)
+{
+    ASSERT_EQ(Run({"prefs", "--data-dir", "@DATA", "set", "0_dest", "2", "--int"}).exitCode, 0);
+    ASSERT_EQ(Run({"prefs", "--data-dir", "@DATA", "set", persistence::RecordKey(0, 2, 0),
+                      codec::ObjectToString(std::vector<phraseState2>(3)), "--string"})
+                  .exitCode,
+        0);
+    const fs::path file = fs::path(dataDir) / "prefs.sqlite";
+    if (::geteuid() == 0) {
+        constexpr uid_t kNobody = 65534;
+        for (const fs::path& path : {root, fs::path(dataDir), file})
+            ASSERT_EQ(::chown(path.c_str(), kNobody, kNobody), 0) << path;
+        runAs = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    }
+    const std::string before = tool::Slurp(file);
+    fs::permissions(root, fs::perms::owner_all | fs::perms::others_exec | fs::perms::group_exec);
+    fs::permissions(file, fs::perms::owner_read);
+    fs::permissions(dataDir, fs::perms::owner_read | fs::perms::owner_exec);
+
+    auto progress = Run({"progress", "--data-dir", "@DATA"});
+    auto pack = Run({"level", "pack", "--data-dir", "@DATA", "--level-key", "2"});
+    auto list = Run({"prefs", "--data-dir", "@DATA", "list", "0_dest"});
+    auto get = Run({"prefs", "--data-dir", "@DATA", "get", "0_dest"});
+    auto set = Run({"prefs", "--data-dir", "@DATA", "set", "0_dest", "1"});
+    auto unpack = Run({"level", "unpack", "--data-dir", "@DATA", "--level-key", "2"}, pack.out);
+    runAs.clear();
+    fs::permissions(dataDir, fs::perms::owner_all);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+
+    EXPECT_EQ(progress.exitCode, 0) << progress.err;
+    EXPECT_NE(progress.err.find("read-only"), std::string::npos) << progress.err;
+    EXPECT_EQ(pack.exitCode, 0) << pack.err;
+    EXPECT_EQ(list.exitCode, 0) << list.err;
+    EXPECT_EQ(list.out, "0_dest\tint\t2\n");
+    EXPECT_EQ(get.out, "2\n");
+    for (const RunResult* write : {&set, &unpack}) {
+        EXPECT_EQ(write->exitCode, 1);
+        EXPECT_NE(write->err.find("read-only"), std::string::npos) << write->err;
+    }
+    for (const RunResult* any : {&progress, &pack, &list, &get, &set, &unpack})
+        EXPECT_EQ(any->err.find("damaged"), std::string::npos) << any->err;
+    EXPECT_TRUE(tool::Slurp(file) == before);
+    EXPECT_FALSE(fs::exists(fs::path(dataDir) / "credentials.key"));
 }
 
 TEST_F(MirvellaToolTest, RecordsDecodeTheDotNetFixtureToJson)
@@ -236,6 +317,11 @@ struct ErrorCase {
     int exitCode;
     std::string message; // part of stderr
 };
+
+void PrintTo(const ErrorCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const std::string kOneRecord
     = R"({"questionIter":1,"answerIter":2,"learn":[1],"listen":[],"state":3,"btime":4})";

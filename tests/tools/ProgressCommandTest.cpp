@@ -1,6 +1,7 @@
 // mirvella-tool progress and level, run in-process on a temporary data directory with its own
 // small resources folder: the JSON a learner's progress prints as, and packs that travel
 // between two data directories.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "app/persistence/Keys.h"
 #include "platform/codec/Nrbf.h"
+#include "platform/store/Credentials.h"
 #include "platform/store/Preferences.h"
 #include "tests/tools/ToolTestSupport.h"
 #include "tools/mirvella-tool/Commands.h"
@@ -93,6 +95,11 @@ struct UsageCase {
     int code;
 };
 
+void PrintTo(const UsageCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 std::vector<UsageCase> UsageCases()
 {
     return {
@@ -168,6 +175,98 @@ TEST_F(ProgressCommandTest, ALevelWithoutRecordsHasNoPack)
     EXPECT_EQ(pack.code, kExitFailed);
     EXPECT_TRUE(pack.out.empty());
 }
+
+TEST_F(ProgressCommandTest, CommandsWithoutSecretsNeverMakeOrTouchCredentialFiles)
+{
+    {
+        auto prefs = Store("a");
+        prefs.WriteString(
+            persistence::RecordKey(0, 2, 5), codec::ObjectToString(std::vector<phraseState2>(3)));
+        prefs.Flush();
+    }
+    auto runAll = [&] {
+        const std::vector<std::string> level
+            = {"--data-dir", Dir("a"), "--level-key", "502", "--resources", Resources()};
+        std::vector<std::string> pack = level, unpack = level;
+        pack.insert(pack.begin(), "pack");
+        unpack.insert(unpack.begin(), "unpack");
+        EXPECT_EQ(
+            RunGroup(ProgressCommand, {"--data-dir", Dir("a"), "--resources", Resources()}).code,
+            kExitOk);
+        EXPECT_EQ(RunGroup(LevelCommand, pack).code, kExitOk);
+        EXPECT_EQ(RunGroup(LevelCommand, unpack, "not an archive").code, kExitFailed);
+    };
+    runAll();
+    EXPECT_FALSE(fs::exists(root / "a" / "credentials.key"));
+    EXPECT_FALSE(fs::exists(root / "a" / "credentials.sqlite"));
+
+    // A credential store whose key is gone stays as it is: no new key is made beside it.
+    {
+        std::string error;
+        auto credentials = store::Credentials::Open(root / "a", error);
+        ASSERT_TRUE(credentials) << error;
+        ASSERT_TRUE(credentials->Write("0_pass", "secret"));
+    }
+    fs::remove(root / "a" / "credentials.key");
+    const std::string values = Slurp(root / "a" / "credentials.sqlite");
+    runAll();
+    EXPECT_FALSE(fs::exists(root / "a" / "credentials.key"));
+    EXPECT_TRUE(Slurp(root / "a" / "credentials.sqlite") == values);
+}
+
+struct LevelMessageCase {
+    const char* name;
+    std::vector<std::string> words;
+    std::string message;
+};
+
+void PrintTo(const LevelMessageCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+std::vector<LevelMessageCase> LevelMessageCases()
+{
+    return {
+        {"KeyNotANumber", {"pack", "--data-dir", "@a", "--level-key", "abc"},
+            "--level-key needs a number from 0 to 199999"},
+        {"KeyOnePastTheLast", {"pack", "--data-dir", "@a", "--level-key", "200000"},
+            "--level-key needs a number from 0 to 199999"},
+        {"NoKey", {"pack", "--data-dir", "@a"}, "level needs --level-key K"},
+        {"NoRecords", {"pack", "--data-dir", "@a", "--level-key", "102"},
+            "level key 102 of profile 0 has no records to pack"},
+        {"ResourcesWithoutLanguages",
+            {"pack", "--data-dir", "@a", "--level-key", "102", "--resources", "@b"},
+            "/Languages/0/interface\"; name the app's resources folder with --resources DIR"},
+    };
+}
+
+class LevelMessageTest : public ProgressCommandTest,
+                         public ::testing::WithParamInterface<LevelMessageCase> { };
+
+TEST_P(LevelMessageTest, SaysWhatIsWrongOnce)
+{
+    Store("a").Flush();
+    std::vector<std::string> words;
+    for (const std::string& word : GetParam().words)
+        words.push_back(word.rfind("@", 0) == 0 ? Dir(word.substr(1)) : word);
+    if (std::find(words.begin(), words.end(), "--resources") == words.end()) {
+        words.push_back("--resources");
+        words.push_back(Resources());
+    }
+    Output result = RunGroup(LevelCommand, words);
+    EXPECT_NE(result.code, kExitOk);
+    EXPECT_NE(result.err.find(GetParam().message), std::string::npos) << result.err;
+    size_t errors = 0;
+    for (size_t at = result.err.find("mirvella-tool: "); at != std::string::npos;
+         at = result.err.find("mirvella-tool: ", at + 1))
+        ++errors;
+    EXPECT_EQ(errors, 1u) << result.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(ProgressCommand, LevelMessageTest,
+    ::testing::ValuesIn(LevelMessageCases()),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace mirvella::tool

@@ -2,9 +2,9 @@
 // What the tests of mirvella-tool share: a command group run in-process on given words and
 // stdin, a file read back whole, and a fresh name for a test's temporary folder.
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -45,12 +45,14 @@ inline std::string Slurp(const std::filesystem::path& file)
     return text.str();
 }
 
-// A path under the system's temporary folder that no other test run uses: `prefix` and a
-// random number. Not created.
+// A new private folder under the system's temporary folder, named `prefix` and a unique
+// suffix (mkdtemp), so runs of other users and runs at the same time never meet. The caller
+// removes it.
 inline std::filesystem::path TempFolder(const std::string& prefix)
 {
-    std::random_device seed;
-    return std::filesystem::temp_directory_path() / (prefix + std::to_string(seed()));
+    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "XXXXXX")).string();
+    char* made = ::mkdtemp(pattern.data());
+    return made ? std::filesystem::path(made) : std::filesystem::path();
 }
 
 } // namespace mirvella::tool

@@ -3,6 +3,7 @@
 // with a host script (see platform/host/HostScript.h).
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -37,11 +38,27 @@ struct Arguments {
     std::filesystem::path resources = std::filesystem::path(MIRVELLA_SOURCE_DIR) / "resources";
 };
 
-void Usage()
+constexpr const char* kUsage
+    = "usage: mirvella-gallery [--size WxH] [--screenshot FILE | --script FILE] [--resources DIR]\n"
+      "       mirvella-gallery --help | --version\n"
+      "  Shows every widget of the toolkit on one screen in a window. Without a display:\n"
+      "  --screenshot FILE renders it to a PNG, --script FILE drives it by a host script\n"
+      "  (both headless), or run the window under xvfb-run.\n";
+
+void Usage(std::FILE* to)
 {
-    std::fputs("usage: mirvella-gallery [--size WxH] [--screenshot FILE | --script FILE]"
-               " [--resources DIR]\n",
-        stderr);
+    std::fputs(kUsage, to);
+}
+
+// Whether a window can be shown: a display to talk to, or a video driver chosen on purpose.
+bool HasDisplay()
+{
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        const char* value = std::getenv(name);
+        if (value && *value)
+            return true;
+    }
+    return false;
 }
 
 // Returns false with a message on stderr for an argument it does not know.
@@ -124,6 +141,12 @@ int Script(const Arguments& args)
 
 int Window(const Arguments& args)
 {
+    if (!HasDisplay()) {
+        std::fputs("mirvella-gallery: no display (DISPLAY and WAYLAND_DISPLAY are not set); run it "
+                   "headless with --screenshot FILE or --script FILE, or under xvfb-run\n",
+            stderr);
+        return 1;
+    }
     host::SdlHost::Options options;
     options.title = "Mirvella gallery";
     options.size = args.size;
@@ -157,14 +180,25 @@ int Window(const Arguments& args)
 
 int main(int argc, char** argv)
 {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            Usage(stdout);
+            return 0;
+        }
+        if (arg == "--version") {
+            std::printf("mirvella-gallery %s\n", MIRVELLA_VERSION);
+            return 0;
+        }
+    }
     Arguments args;
     if (!ReadArguments(argc, argv, args)) {
-        Usage();
+        Usage(stderr);
         return 2;
     }
     if (!args.screenshot.empty() && !args.script.empty()) {
         std::fputs("mirvella-gallery: --screenshot and --script do not go together\n", stderr);
-        Usage();
+        Usage(stderr);
         return 2;
     }
     if (!args.script.empty())

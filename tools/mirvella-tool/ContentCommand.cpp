@@ -340,6 +340,32 @@ bool WriteFileAtomically(const fs::path& path, const std::string& text, std::str
     return true;
 }
 
+// Names the files of `outDir` that look like level files (a level key) but were not written by
+// this build: a server serving the folder would still hand them out.
+void WarnOfStaleFiles(const fs::path& outDir, const std::set<std::string>& written, Io& io)
+{
+    constexpr size_t kMaxNamed = 12;
+    std::vector<std::string> stale;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(outDir, ec)) {
+        std::string name = entry.path().filename().string();
+        bool isLevelKey = !name.empty()
+            && std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; });
+        if (isLevelKey && !written.contains(name))
+            stale.push_back(std::move(name));
+    }
+    if (stale.empty())
+        return;
+    std::sort(stale.begin(), stale.end());
+    io.err << "mirvella-tool: warning: " << stale.size() << " level files in " << outDir.string()
+           << " are not from this build and were left there:";
+    for (size_t i = 0; i < stale.size() && i < kMaxNamed; ++i)
+        io.err << " " << stale[i];
+    if (stale.size() > kMaxNamed)
+        io.err << " and " << stale.size() - kMaxNamed << " more";
+    io.err << "\n";
+}
+
 int Build(const fs::path& sources, const fs::path& outDir, Io& io)
 {
     Problems problems;
@@ -347,8 +373,11 @@ int Build(const fs::path& sources, const fs::path& outDir, Io& io)
     for (int section = 0; section < kSections; ++section) {
         fs::path path = sources / ("section" + std::to_string(section) + ".tsv");
         std::error_code ec;
-        if (!fs::is_regular_file(path, ec))
+        if (!fs::is_regular_file(path, ec)) {
+            io.err << "mirvella-tool: warning: no " << path.string() << ": section " << section
+                   << " is not built\n";
             continue;
+        }
         if (auto table = ReadTable(path, section, problems))
             tables.push_back(std::move(*table));
     }
@@ -376,6 +405,7 @@ int Build(const fs::path& sources, const fs::path& outDir, Io& io)
                << "\n";
         return kExitFailed;
     }
+    std::set<std::string> written;
     for (const Table& table : tables) {
         int files = 0;
         for (size_t column = 0; column < table.languages.size(); ++column) {
@@ -390,12 +420,14 @@ int Build(const fs::path& sources, const fs::path& outDir, Io& io)
                     io.err << "mirvella-tool: " << error << "\n";
                     return kExitFailed;
                 }
+                written.insert(std::to_string(key));
                 ++files;
             }
         }
         io.out << table.fileName << ": " << table.levels.size() << " levels × "
                << table.languages.size() << " languages, " << files << " files\n";
     }
+    WarnOfStaleFiles(outDir, written, io);
     return kExitOk;
 }
 

@@ -41,25 +41,33 @@ int LevelCommand(std::span<const std::string_view> words, Io& io)
         return kExitUsage;
     }
     std::optional<int> levelKey;
-    if (!IntOption(args, "--level-key", 0, 199999, levelKey, io.err) || !levelKey) {
-        io.err << "mirvella-tool: level needs a --level-key below 200000\n" << kUsage;
+    if (!IntOption(args, "--level-key", 0, 199999, levelKey, io.err)) {
+        io.err << kUsage;
         return kExitUsage;
     }
+    if (!levelKey) {
+        io.err << "mirvella-tool: level needs --level-key K\n" << kUsage;
+        return kExitUsage;
+    }
+    const bool packing = args.words[0] == "pack";
     int exit = kExitOk;
-    std::unique_ptr<DataDirSession> session = OpenSession(args, "level", kUsage, io, exit);
+    std::unique_ptr<DataDirSession> session = OpenSession(
+        args, "level", kUsage, packing ? StoreUse::Reads : StoreUse::Writes, io, exit);
     if (!session)
         return exit;
     Main& main = *session->main;
 
-    if (args.words[0] == "pack") {
+    if (packing) {
         std::optional<std::vector<uint8_t>> pack = main.DictionaryLevelPack(*levelKey);
         if (!pack) {
-            io.err << "mirvella-tool: level " << *levelKey << " of profile " << main.gameUser
+            io.err << "mirvella-tool: level key " << *levelKey << " of profile " << main.gameUser
                    << " has no records to pack\n";
             return kExitFailed;
         }
-        // Packing may store the level's missing iteration stamp, as the app does.
-        session->prefs->Flush();
+        // Packing may store the level's missing iteration stamp, as the app does; a read-only
+        // store keeps computing it.
+        if (!session->prefs->IsReadOnly())
+            session->prefs->Flush();
         io.out.write(reinterpret_cast<const char*>(pack->data()),
             static_cast<std::streamsize>(pack->size()));
         return kExitOk;

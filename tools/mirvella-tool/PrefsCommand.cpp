@@ -24,11 +24,15 @@ constexpr std::string_view kUsage
       "  get KEY            the value of KEY\n"
       "  set KEY VALUE [--int | --string]\n"
       "                     store VALUE under KEY; an existing key keeps its kind unless one is\n"
-      "                     given, a new key needs one\n"
+      "                     given, a new key needs one. VALUE - reads the value from stdin (one\n"
+      "                     final line break dropped), for values too long for an argument\n"
       "  delete KEY         remove KEY\n"
-      "The store is DIR/prefs.sqlite; list, get and delete never create it.\n";
+      "The store is DIR/prefs.sqlite; list, get and delete never create it, and list and get\n"
+      "only read it (a store this user may not write is fine for them).\n";
 
-enum class Access { ReadOnly, MayCreate };
+// How a command opens the store: list and get only read (and never create it), delete writes
+// an existing one, set may create it.
+enum class Access { ReadOnly, Existing, MayCreate };
 
 std::string Escaped(std::string_view text)
 {
@@ -64,24 +68,16 @@ std::optional<store::Preferences> OpenStore(
         return std::nullopt;
     }
     const auto file = dir / "prefs.sqlite";
-    if (access == Access::ReadOnly && !std::filesystem::exists(file, error)) {
+    if (access != Access::MayCreate && !std::filesystem::exists(file, error)) {
         err << "mirvella-tool: no preference store at \"" << file.string() << "\"\n";
         return std::nullopt;
     }
     std::string reason;
-    auto prefs = store::Preferences::Open(file, reason);
+    auto prefs = store::Preferences::Open(file, reason,
+        access == Access::ReadOnly ? store::StoreAccess::ReadOnly : store::StoreAccess::ReadWrite);
     if (!prefs)
         err << "mirvella-tool: " << reason << "\n";
     return prefs;
-}
-
-std::optional<store::Preferences::Entry> FindEntry(
-    const store::Preferences& prefs, std::string_view key)
-{
-    for (auto& entry : prefs.List())
-        if (entry.key == key)
-            return entry;
-    return std::nullopt;
 }
 
 int Flushed(store::Preferences& prefs, std::ostream& err)
@@ -104,7 +100,7 @@ int List(const store::Preferences& prefs, std::string_view prefix, Io& io)
 
 int Get(const store::Preferences& prefs, std::string_view key, Io& io)
 {
-    auto entry = FindEntry(prefs, key);
+    auto entry = prefs.Find(key);
     if (!entry) {
         io.err << "mirvella-tool: no key \"" << key << "\" in " << prefs.File().string() << "\n";
         return kExitFailed;
@@ -122,7 +118,7 @@ int Set(store::Preferences& prefs, std::string_view key, std::string_view value,
     }
     bool asInt = args.Has("--int");
     if (!asInt && !args.Has("--string")) {
-        auto entry = FindEntry(prefs, key);
+        auto entry = prefs.Find(key);
         if (!entry) {
             io.err << "mirvella-tool: \"" << key << "\" is a new key: say --int or --string\n";
             return kExitUsage;
@@ -142,6 +138,20 @@ int Set(store::Preferences& prefs, std::string_view key, std::string_view value,
         prefs.WriteString(key, value);
     }
     return Flushed(prefs, io.err);
+}
+
+// prefs set with its value from the arguments, or from stdin for "-".
+int SetFromArgs(store::Preferences& prefs, const ParsedArgs& args, Io& io)
+{
+    if (args.words[2] != "-")
+        return Set(prefs, args.words[1], args.words[2], args, io);
+    std::optional<std::string> value = ReadStdin(io);
+    if (!value)
+        return kExitFailed;
+    std::string_view text = *value;
+    if (text.ends_with('\n'))
+        text.remove_suffix(text.ends_with("\r\n") ? 2 : 1);
+    return Set(prefs, args.words[1], text, args, io);
 }
 
 int Delete(store::Preferences& prefs, std::string_view key, Io& io)
@@ -182,7 +192,7 @@ int PrefsCommand(std::span<const std::string_view> words, Io& io)
         {"list", 0, 1, Access::ReadOnly},
         {"get", 1, 1, Access::ReadOnly},
         {"set", 2, 2, Access::MayCreate},
-        {"delete", 1, 1, Access::ReadOnly},
+        {"delete", 1, 1, Access::Existing},
     };
     const Shape* shape = nullptr;
     for (const auto& s : kShapes)
@@ -211,7 +221,7 @@ int PrefsCommand(std::span<const std::string_view> words, Io& io)
     if (command == "get")
         return Get(*prefs, args.words[1], io);
     if (command == "set")
-        return Set(*prefs, args.words[1], args.words[2], args, io);
+        return SetFromArgs(*prefs, args, io);
     return Delete(*prefs, args.words[1], io);
 }
 

@@ -26,7 +26,8 @@ constexpr std::string_view kUsage
       "  one), learned language L (default: the profile's) and section S (default 0), and prints\n"
       "  JSON: every level's state, stars, status, total, progressX, progressY and levelAmount,\n"
       "  the favourites per level and favState. Like the app, the load opens a level behind an\n"
-      "  open level at 20 % and stores that. --resources names the app's resources folder (for\n"
+      "  open level at 20 % and stores that, unless the store is read-only for this user.\n"
+      "  --resources names the app's resources folder (for\n"
       "  the language count); by default it is looked for above the program.\n";
 
 } // namespace
@@ -51,7 +52,8 @@ int ProgressCommand(std::span<const std::string_view> words, Io& io)
         return kExitUsage;
     }
     int exit = kExitOk;
-    std::unique_ptr<DataDirSession> tool = OpenSession(args, "progress", kUsage, io, exit);
+    std::unique_ptr<DataDirSession> tool
+        = OpenSession(args, "progress", kUsage, StoreUse::Reads, io, exit);
     if (!tool)
         return exit;
     Main& main = *tool->main;
@@ -70,7 +72,10 @@ int ProgressCommand(std::span<const std::string_view> words, Io& io)
         main.GameLoad();
     }
     main.FavProgress();
-    if (!tool->prefs->Flush()) {
+    if (tool->prefs->IsReadOnly()) {
+        io.err << "mirvella-tool: note: \"" << tool->prefs->File().string()
+               << "\" is read-only for this user; levels the load opened were not stored\n";
+    } else if (!tool->prefs->Flush()) {
         io.err << "mirvella-tool: the levels opened by the load could not be stored: "
                << tool->prefs->LastError() << "\n";
         return kExitFailed;

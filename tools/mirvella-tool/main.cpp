@@ -12,6 +12,7 @@ namespace {
 void PrintUsage(std::ostream& out)
 {
     out << "usage: mirvella-tool GROUP [ARGS]   (mirvella-tool GROUP --help for each)\n"
+           "       mirvella-tool --help | --version\n"
            "groups:\n";
     for (const auto& group : mirvella::tool::kCommandGroups)
         out << "  " << group.name

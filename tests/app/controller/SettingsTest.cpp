@@ -79,6 +79,11 @@ struct LanguageCountCase {
     size_t expected;
 };
 
+void PrintTo(const LanguageCountCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 const LanguageCountCase kLanguageCountCases[] = {
     {"NoLanguages", {}, 0},
     {"FirstMissingCountsNone", {1, 2, 3}, 0},

@@ -104,6 +104,11 @@ struct ModeCase {
     bool hasChoices;
 };
 
+void PrintTo(const ModeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 const ModeCase kModeCases[] = {
     {"IntroShowsTheQuestionAlone", kModeIntro, false},
     {"WritingOffersPieces", kModeWriting, false},

@@ -62,6 +62,11 @@ struct OpeningCase {
     int level3State;
 };
 
+void PrintTo(const OpeningCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 const OpeningCase kOpeningCases[] = {
     {"NineteenPercentKeepsLevelThreeLocked", 5, 7, 19, 0},
     {"TwentyPercentOpensLevelThree", 6, 0, 20, 1},

@@ -34,6 +34,11 @@ struct PartCase {
     const char* levelName;
 };
 
+void PrintTo(const PartCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 const PartCase kPartCases[] = {
     {"FirstLevel", 0, 0, -1, "1"},
     {"LastLevelOfTheFirstPart", 0, 9, -1, "10"},
@@ -72,6 +77,11 @@ struct QuotaCase {
     int max;
     int quota;
 };
+
+void PrintTo(const QuotaCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const QuotaCase kQuotaCases[] = {
     {"NoLevels", {}, 60, 0},

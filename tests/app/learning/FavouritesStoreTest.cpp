@@ -147,6 +147,11 @@ struct ProgressCase {
     int total;
 };
 
+void PrintTo(const ProgressCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 const ProgressCase kProgressCases[] = {
     {"NoFavouritesIsZero", {{}, {}}, 0.0f, 0.0f, 0},
     {"OneFavouriteIsItsPair", {{}, {{0.5f, 0.3f}}}, 0.5f, 0.3f, 40},

@@ -24,6 +24,11 @@ struct UpdateCase {
     LevelLists after;
 };
 
+void PrintTo(const UpdateCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 const RatingPair kA{0.1f, 0.2f};
 const RatingPair kB{0.3f, 0.4f};
 const RatingPair kC{0.5f, 0.6f};

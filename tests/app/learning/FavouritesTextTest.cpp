@@ -63,6 +63,11 @@ struct ReadCase {
     Levels expected; // levelCount 20, phraseCount 30
 };
 
+void PrintTo(const ReadCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 const ReadCase kReadCases[] = {
     {"NoEqualsSign", "431", false, {}},
     {"TwoEqualsSigns", "431=007A=1", false, {}},

@@ -91,6 +91,11 @@ struct OpeningCase {
     bool nextKeyStored;
 };
 
+void PrintTo(const OpeningCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 const OpeningCase kOpeningCases[] = {
     {"NineteenKeepsTheNextLocked", 5, 7, 0, 19, 0, false},
     {"TwentyOpensTheNext", 6, 0, 0, 20, 1, true},

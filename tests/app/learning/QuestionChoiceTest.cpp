@@ -55,6 +55,11 @@ struct WeightedCase {
     int expected;
 };
 
+void PrintTo(const WeightedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 const WeightedCase kWeightedCases[] = {
     {"AllZeroWeightsGiveTheFirst", {0, 0, 0}, 0, 0},
     {"ZeroWeightIsPassedOver", {0, 5}, 0, 1},
@@ -128,6 +133,11 @@ struct OrderCase {
     std::vector<int> expectedFront;
 };
 
+void PrintTo(const OrderCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 const OrderCase kOrderCases[] = {
     {"SingleCandidateStays", {4}, {0}},
     {"TwoAreSorted", {9, 5}, {1, 0}},
@@ -165,6 +175,11 @@ struct RateCase {
     float rating;
     int kind; // the kind before any flip
 };
+
+void PrintTo(const RateCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const RateCase kRateCases[] = {
     {"ListeningModeUsesTheListeningRating", kModeListening, true, {0.9f, 0.2f}, 0.2f,
@@ -338,6 +353,11 @@ struct ReverseCase {
     int setting;
     double expectedShare;
 };
+
+void PrintTo(const ReverseCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const ReverseCase kReverseCases[] = {
     {"ListeningQuestionsAreNeverReversed", kModeLearn, kListeningQuestion, 6, 0.0},

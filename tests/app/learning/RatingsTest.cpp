@@ -18,6 +18,11 @@ struct IntervalCase {
     int expected;
 };
 
+void PrintTo(const IntervalCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 const IntervalCase kIntervalCases[] = {
     {"NegativeIdGivesZero", 5000, -1, 0},
     {"BelowTheFirstStepGivesZero", 3599, 127, 0},
@@ -58,6 +63,11 @@ struct WeightCase {
     float weight;
 };
 
+void PrintTo(const WeightCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 const WeightCase kWeightCases[] = {
     {"NegativeAgeWeighsFull", -10, 1.0f},
     {"JustUnderThreeDays", 259199, 1.0f},
@@ -83,6 +93,11 @@ struct RatingCase {
     int btime;
     float expected;
 };
+
+void PrintTo(const RatingCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const RatingCase kRatingCases[] = {
     {"EmptyHistoryRatesZero", {}, kNow, 0.0f},
@@ -130,6 +145,11 @@ struct ProgressCase {
     int total;
 };
 
+void PrintTo(const ProgressCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 const ProgressCase kProgressCases[] = {
     {"EmptyLevelIsZero", {}, 0.0f, 0.0f, 0},
     {"OneRecordIsNotDivided", {{0.5f, 0.3f}}, 0.5f, 0.3f, 40},
@@ -162,6 +182,11 @@ struct RebaseCase {
     int elapsed;
     std::vector<uint8_t> expected;
 };
+
+void PrintTo(const RebaseCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const RebaseCase kRebaseCases[] = {
     {"NoTimePassedChangesNothing", {3}, 0, {3}},

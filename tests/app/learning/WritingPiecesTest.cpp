@@ -24,6 +24,11 @@ struct PieceCase {
     Pieces answer;
 };
 
+void PrintTo(const PieceCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 const PieceCase kPieceCases[] = {
     {"EmptyLineHasNoPieces", 0, "", {}},
     {"OnlySpacesHaveNoPieces", 0, "  \t ", {}},
@@ -33,7 +38,7 @@ const PieceCase kPieceCases[] = {
     {"HyphenAndApostropheAreAnswerLetters", 0, "o'k-a", {"o", "'", "k", "-", "a"}},
     {"AccentedCapitalIsLowered", 0, "École", {"é", "c", "o", "l", "e"}},
     {"CyrillicLetters", 0, "Да", {"д", "а"}},
-    {"OnlyTheFirstVariantCounts", 0, "cat|kitty", {"c", "a", "t"}},
+    {"WordsSectionSpellsTheWholeLineWithItsBar", 0, "cat|ox", {"c", "a", "t", "|", "o", "x"}},
     {"DondeEstaIsTwoWords", 1, "¿Dónde está?", {"dónde", "está"}},
     {"WordsAreCutAtEveryGap", 1, "Hello, my well-known friend... ¡Sí!",
         {"hello", "my", "well", "known", "friend", "sí"}},
@@ -57,6 +62,8 @@ TEST(WritingPiecesTest, LentLettersLeaveOutHyphensAndApostrophes)
 {
     EXPECT_EQ(LentPieces("rock'n-roll", 0), (Pieces{"r", "o", "c", "k", "n", "r", "o", "l", "l"}));
     EXPECT_EQ(LentPieces("¿Qué tal?", 1), (Pieces{"qué", "tal"}));
+    EXPECT_EQ(LentPieces("ab|c d", 0), (Pieces{"a", "b", "|", "c", "d"}));
+    EXPECT_EQ(LentPieces("Sí|no", 1), (Pieces{"sí"}));
 }
 
 TEST(WritingPiecesTest, DecomposedAccentStaysWithItsLetter)
@@ -76,6 +83,11 @@ struct CountCase {
     int rightCount;
     int added; // to a draw of 1
 };
+
+void PrintTo(const CountCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const CountCase kCountCases[] = {
     {"NoPiecesNoExtras", 0, -1},

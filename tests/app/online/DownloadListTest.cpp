@@ -16,6 +16,11 @@ struct MoreCase {
     std::vector<int> keys;
 };
 
+void PrintTo(const MoreCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 const MoreCase kMoreCases[] = {
     {"BothAtTheLimitFetchNothing", 0, {0, 15}, {2, 15}, 15, {}},
     {"BothAboveTheLimitFetchNothing", 0, {0, 20}, {2, 18}, 15, {}},
@@ -42,6 +47,11 @@ struct UpdateCase {
     std::string ids;
     std::vector<int> keys;
 };
+
+void PrintTo(const UpdateCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 // Language 0 has 5 levels in section 0 and 2 in section 1; language 1 has 3 and 0; two languages.
 const std::vector<std::array<int, 2>> kCounts{{5, 2}, {3, 0}};

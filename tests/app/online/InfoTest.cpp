@@ -43,6 +43,11 @@ struct ScheduleCase {
     bool requested;
 };
 
+void PrintTo(const ScheduleCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 const ScheduleCase kScheduleCases[] = {
     {"TwoHundredThousandSecondsAgoMakesNoRequest", 200000, false},
     {"OneSecondShortOfThreeDaysMakesNoRequest", 259199, false},
@@ -217,6 +222,11 @@ struct AdvertCase {
     bool shows;
     int advAfter;
 };
+
+void PrintTo(const AdvertCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 // Native language 1; the advert line has texts for languages 0, 1, 2.
 const AdvertCase kAdvertCases[] = {

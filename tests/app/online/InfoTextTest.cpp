@@ -16,6 +16,11 @@ struct InfoTextCase {
     std::vector<std::string> advertMess;
 };
 
+void PrintTo(const InfoTextCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 const InfoTextCase kInfoTextCases[] = {
     {"BaseLineOfTwoFieldsIsIgnored", "base|7", 3, 0, "", 0, {"", "", ""}},
     {"BaseLineOfFourFieldsIsIgnored", "base|7|100|201", 3, 0, "", 0, {"", "", ""}},

@@ -13,6 +13,11 @@ struct Md5Case {
     std::string digest;
 };
 
+void PrintTo(const Md5Case& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 const Md5Case kMd5Cases[] = {
     {"EmptyText", "", "d41d8cd98f00b204e9800998ecf8427e"},
     {"Ascii", "abc", "900150983cd24fb0d6963f7d28e17f72"},

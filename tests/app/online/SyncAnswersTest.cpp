@@ -17,6 +17,11 @@ struct AnswersCase {
     int code;          // the exchange's end: a failure code, or 15 finished
 };
 
+void PrintTo(const AnswersCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 const AnswersCase kAnswersCases[] = {
     {"StateOfAnotherFormIsFour", "busy", "", "", -4},
     {"StateOkInCapitalsIsFour", "OK|", "", "", -4},

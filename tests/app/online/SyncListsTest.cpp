@@ -14,6 +14,11 @@ struct CompareCase {
     std::vector<int> send;
 };
 
+void PrintTo(const CompareCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 // Two languages. Language 0: section 0 levels with stamps 4, 0, 9, 0, 2 and favourites 6;
 // section 1 one level at 1. Language 1: section 0 two levels at 0 and 3, favourites of section 1
 // at 2.
@@ -70,6 +75,11 @@ struct LineCase {
     std::string answer;
     std::string line;
 };
+
+void PrintTo(const LineCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const LineCase kLineCases[] = {
     {"OnlyTheFirstLineCounts", "ok|100=5\nnone", "ok|100=5"},

@@ -90,10 +90,103 @@ TEST(PackedFormsTest, PreviousPackReadsItsInt32Fields)
     EXPECT_TRUE(parsed->records[0].listen.empty());
 }
 
+// A previous-form pack (level state 1, one record with three learn entries) that also parses,
+// to its end, as a current-form pack of two records with nonsense fields.
+std::vector<uint8_t> AmbiguousPreviousBytes()
+{
+    std::vector<uint8_t> out;
+    for (int32_t v : {1, 3000, 3000, 0, 3, 167612053, 80564272, 80807417, 0})
+        PutInt(out, v);
+    return out;
+}
+
+enum class Form { None, Current, Previous };
+
+struct FormCase {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    Form form;
+    size_t records;
+};
+
+void PrintTo(const FormCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+std::vector<FormCase> FormCases()
+{
+    // The current form's first int32 is the first record's btime, starting at byte 1.
+    auto currentWithBtime = [](int32_t btime) {
+        return PackLevelBytes(
+            1, std::vector{Record(btime, 5, 6, 0, {1}, {}), Record(0, 7, 7, 0, {}, {})});
+    };
+    auto previousWithState = [](int32_t levelState) {
+        auto bytes = PreviousBytes();
+        bytes[0] = static_cast<uint8_t>(levelState);
+        bytes[1] = static_cast<uint8_t>(levelState >> 8);
+        return bytes;
+    };
+    auto badPrevious = AmbiguousPreviousBytes();
+    badPrevious.pop_back(); // no longer whole int32s, and not a current pack either
+    return {
+        {"ZeroBytesButNeitherForm", badPrevious, Form::None, 0},
+        {"PreviousWithByteOneSetIsReadAsCurrentAndRefused", previousWithState(256), Form::None, 0},
+        {"AmbiguousPreviousIsReadAsPrevious", AmbiguousPreviousBytes(), Form::Previous, 1},
+        {"PreviousWithLevelStateTwoHundredFiftyFive", previousWithState(255), Form::Previous, 1},
+        {"CurrentWithFirstBtimeZeroFallsBackToCurrent", currentWithBtime(0), Form::Current, 2},
+        {"CurrentWithByteOneSet", currentWithBtime(0x000001), Form::Current, 2},
+        {"CurrentWithByteTwoSet", currentWithBtime(0x000100), Form::Current, 2},
+        {"CurrentWithByteThreeSet", currentWithBtime(0x010000), Form::Current, 2},
+        {"CurrentWithOnlyByteFourSet", currentWithBtime(0x01000000), Form::Current, 2},
+        {"LevelStateAloneIsCurrent", {5}, Form::Current, 0},
+    };
+}
+
+class LevelPackFormTest : public ::testing::TestWithParam<FormCase> { };
+TEST_P(LevelPackFormTest, BytesOneToThreeNameTheForm)
+{
+    const FormCase& c = GetParam();
+    auto pack = ParseLevelPack(c.bytes);
+    if (c.form == Form::None) {
+        EXPECT_FALSE(pack);
+        return;
+    }
+    ASSERT_TRUE(pack);
+    EXPECT_EQ(std::holds_alternative<PreviousPack>(*pack), c.form == Form::Previous);
+    EXPECT_EQ(LevelPackRecordCount(*pack), c.records);
+}
+INSTANTIATE_TEST_SUITE_P(PackedForms, LevelPackFormTest, ::testing::ValuesIn(FormCases()),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PackedFormsTest, AmbiguousPreviousPackKeepsItsOwnFields)
+{
+    auto bytes = AmbiguousPreviousBytes();
+    ASSERT_EQ(bytes.size(), 36u);
+    auto asCurrent = ParseCurrentPack(bytes);
+    ASSERT_TRUE(asCurrent) << "the fixture must also parse as the current form";
+    EXPECT_EQ(asCurrent->records.size(), 2u);
+
+    auto pack = ParseLevelPack(bytes);
+    ASSERT_TRUE(pack);
+    const auto* previous = std::get_if<PreviousPack>(&*pack);
+    ASSERT_TRUE(previous);
+    EXPECT_EQ(previous->levelState, 1);
+    ASSERT_EQ(previous->records.size(), 1u);
+    EXPECT_EQ(previous->records[0].questionIter, 3000);
+    EXPECT_EQ(previous->records[0].answerIter, 3000);
+    EXPECT_EQ(previous->records[0].learn, (std::vector<int32_t>{167612053, 80564272, 80807417}));
+}
+
 struct BadPackCase {
     const char* name;
     std::vector<uint8_t> bytes;
 };
+
+void PrintTo(const BadPackCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 std::vector<BadPackCase> BadCurrentCases()
 {
@@ -159,6 +252,11 @@ struct StampCase {
     std::string text;
     std::optional<int> stamp;
 };
+
+void PrintTo(const StampCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const StampCase kStampCases[] = {
     {"NoEquals", "812", std::nullopt},

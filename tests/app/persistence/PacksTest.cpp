@@ -126,6 +126,27 @@ TEST_F(PacksTest, PreviousFormPackIsConvertedWithTimeBaseNow)
     EXPECT_EQ(prefs->ReadInt(persistence::StateKey(LevelKey()), 0), 1);
 }
 
+TEST_F(PacksTest, PreviousPackThatAlsoParsesAsCurrentIsReadAsPrevious)
+{
+    // Level state 1, one record with three learn entries: 36 bytes that also parse to their
+    // end as two current-form records with stamps in the hundred millions.
+    std::vector<uint8_t> bytes;
+    for (int32_t v : {1, 3000, 3000, 0, 3, 167612053, 80564272, 80807417, 0})
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
+    ASSERT_EQ(bytes.size(), 36u);
+    ASSERT_TRUE(persistence::ParseCurrentPack(bytes));
+
+    ASSERT_TRUE(main->DictionaryLevelUnpack(kLid, Zipped(bytes)));
+    auto stored = StoredRecords(LevelKey());
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].questionIter, 3000);
+    EXPECT_EQ(stored[0].learn.size(), 3u);
+    EXPECT_EQ(stored[0].btime, main->Now());
+    EXPECT_EQ(prefs->ReadInt("0_iter", 0), 3000);
+    EXPECT_EQ(prefs->ReadInt(persistence::IterKey(LevelKey()), 0), 3000);
+}
+
 TEST_F(PacksTest, CurrentPackWhoseFirstTimeBaseHasZeroLowBytesReadsAsCurrent)
 {
     // A never-answered first phrase has btime 0, so bytes 1–3 are zero like a previous pack's.
@@ -140,6 +161,11 @@ struct RefusedPackCase {
     const char* name;
     std::vector<uint8_t> archive;
 };
+
+void PrintTo(const RefusedPackCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 std::vector<RefusedPackCase> RefusedPackCases()
 {
@@ -172,6 +198,11 @@ struct FavIterCase {
     std::optional<std::string> stored;
     int expected;
 };
+
+void PrintTo(const FavIterCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const FavIterCase kFavIterCases[] = {
     {"MissingKey", std::nullopt, 0},

@@ -12,6 +12,11 @@ struct UserIdsCase {
     std::vector<int> ids;
 };
 
+void PrintTo(const UserIdsCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 const UserIdsCase kUserIdsCases[] = {
     {"EmptyGivesNone", "", {}},
     {"LettersAreSkipped", "0,abc,2", {0, 2}},

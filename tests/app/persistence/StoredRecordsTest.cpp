@@ -28,6 +28,11 @@ struct UnreadableCase {
     std::string stored;
 };
 
+void PrintTo(const UnreadableCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 const UnreadableCase kUnreadableCases[] = {
     {"NotBase64", "%%%not base64%%%"},
     {"Base64OfNoList", "AAECAwQ="},

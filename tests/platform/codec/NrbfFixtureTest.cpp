@@ -86,6 +86,11 @@ struct RenameCase {
     std::string_view className;
 };
 
+void PrintTo(const RenameCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 const RenameCase kRenameCases[] = {
     {"SameLengthNames", "XeerBench, Version=9.9.9.9, Culture=neutral, PublicKeyToken=null",
         "PhraseRecord"},

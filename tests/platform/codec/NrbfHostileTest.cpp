@@ -70,6 +70,11 @@ struct CorruptionCase {
     const char* reason; // part of the reason the reader gives
 };
 
+void PrintTo(const CorruptionCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 const std::vector<CorruptionCase> kCorruptions = {
     {"NoStreamHeader", [](Stream& s) { s[0] = 1; }, "does not start with a stream header"},
     {"FormatVersionTwo", [](Stream& s) { PutInt32(s, 9, 2); }, "format version"},

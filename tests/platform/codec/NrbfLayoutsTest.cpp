@@ -291,6 +291,11 @@ struct LayoutCase {
     std::vector<phraseState2> expected;
 };
 
+void PrintTo(const LayoutCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 phraseState2 With(phraseState2 r, std::vector<uint8_t> learn, std::vector<uint8_t> listen)
 {
     r.learn = std::move(learn);
@@ -377,6 +382,11 @@ struct RefusedCase {
     std::function<std::vector<uint8_t>()> build;
     const char* reason;
 };
+
+void PrintTo(const RefusedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const std::vector<RefusedCase> kRefused = {
     {"RecordsOfBothFormsInOneList",

@@ -22,6 +22,11 @@ template <typename Record> struct RoundTripCase {
     std::vector<Record> records;
 };
 
+template <typename Record> void PrintTo(const RoundTripCase<Record>& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 std::vector<phraseState2> ExtremeCurrent()
 {
     phraseState2 low{INT32_MIN, INT32_MIN, {0}, {}, 0, INT32_MIN};

@@ -92,6 +92,11 @@ struct RefusedCase {
     std::vector<int> langs;
 };
 
+void PrintTo(const RefusedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 const RefusedCase kRefusedCases[] = {
     {"NoLanguages", {}},
     {"OneLanguage", {1000}},

@@ -16,6 +16,7 @@
 #include "platform/ui/Node.h"
 #include "platform/ui/Scene.h"
 #include "platform/ui/Text.h"
+#include "tests/support/TempDir.h"
 
 namespace mirvella::host {
 namespace {
@@ -25,6 +26,11 @@ struct BadScriptCase {
     const char* script;
     const char* errorStart; // the start of the expected message
 };
+
+void PrintTo(const BadScriptCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const BadScriptCase kBadScripts[] = {
     {"UnknownCommand", "jump 3", "line 1: unknown command \"jump\""},
@@ -222,8 +228,8 @@ TEST_F(ScriptRunnerTest, AFrameThatAsksToStopEndsTheScriptEarly)
 
 TEST_F(ScriptRunnerTest, ScreenshotWritesAPngOfTheScreen)
 {
-    const auto file = std::filesystem::path(testing::TempDir()) / "script-shot.png";
-    std::filesystem::remove(file);
+    const mirvella::testing::TempDir dir; // its own folder: runs of other users or in parallel
+    const auto file = dir.path / "script-shot.png";
     const std::string script = "frame 1\nscreenshot " + file.string();
     std::string error;
     ASSERT_TRUE(Run(script.c_str(), error)) << error;
@@ -250,7 +256,8 @@ TEST_F(ScriptRunnerTest, RunFileReportsAMissingFile)
 
 TEST_F(ScriptRunnerTest, RunFileNamesTheFileAndLineOfABadCommand)
 {
-    const auto file = std::filesystem::path(testing::TempDir()) / "bad-script.txt";
+    const mirvella::testing::TempDir dir;
+    const auto file = dir.path / "bad-script.txt";
     std::ofstream(file) << "frame 1\nfly\n";
     std::string error;
     EXPECT_FALSE(runner.RunFile(file, error));

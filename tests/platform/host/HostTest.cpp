@@ -18,6 +18,11 @@ struct LocaleCase {
     const char* expected;
 };
 
+void PrintTo(const LocaleCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 const LocaleCase kLocaleCases[] = {
     {"EmptyIsEnglish", "", "en"},
     {"CIsEnglish", "C", "en"},
@@ -60,6 +65,11 @@ struct SizeCase {
     const char* text;
     std::optional<WindowSize> expected;
 };
+
+void PrintTo(const SizeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const SizeCase kSizeCases[] = {
     {"EmptyIsRefused", "", std::nullopt},

@@ -145,6 +145,11 @@ struct GetCase {
     std::string body;
 };
 
+void PrintTo(const GetCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 const GetCase kGetCases[] = {
     {"ErrorStatusIsAProtocolError", "/missing", kHttpProtocol, "no such thing"},
     {"BodyOverTheLimitIsADataError", "/big", kHttpData, ""},
@@ -252,6 +257,11 @@ struct FileCase {
     int result;
     bool replaced;
 };
+
+void PrintTo(const FileCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const FileCase kFileCases[] = {
     {"ErrorStatusLeavesTheOldFile", "/missing", kHttpProtocol, false},

@@ -209,6 +209,39 @@ TEST_P(CredentialsKeyFileTest, IsRefusedAndLeftAsItWas)
 INSTANTIATE_TEST_SUITE_P(KeyFiles, CredentialsKeyFileTest, ::testing::ValuesIn(kBadKeyFiles),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(CredentialsTest, NoNewKeyIsMadeBesideStoredValuesAndBothFilesAreNamed)
+{
+    {
+        Credentials credentials = OpenOrDie(dir.path);
+        ASSERT_TRUE(credentials.Write("0_pass", kSecret));
+    }
+    std::filesystem::remove(dir.path / "credentials.key");
+    const std::string values = ReadAll(dir.path / "credentials.sqlite");
+    std::string error;
+    EXPECT_FALSE(Credentials::Open(dir.path, error).has_value());
+    EXPECT_NE(error.find((dir.path / "credentials.key").string()), std::string::npos) << error;
+    EXPECT_NE(error.find((dir.path / "credentials.sqlite").string()), std::string::npos) << error;
+    EXPECT_FALSE(std::filesystem::exists(dir.path / "credentials.key"));
+    EXPECT_TRUE(ReadAll(dir.path / "credentials.sqlite") == values);
+}
+
+TEST_F(CredentialsTest, AKeyIsMadeBesideAnEmptyValuesFile)
+{
+    WriteAll(dir.path / "credentials.sqlite", "");
+    Credentials credentials = OpenOrDie(dir.path);
+    EXPECT_TRUE(credentials.Write("0_pass", kSecret));
+    EXPECT_TRUE(std::filesystem::exists(dir.path / "credentials.key"));
+}
+
+TEST(CredentialsUnopenedTest, HoldsNothingAndRefusesWrites)
+{
+    Credentials credentials = Credentials::Unopened();
+    EXPECT_FALSE(credentials.Write("0_pass", kSecret));
+    EXPECT_FALSE(credentials.Exists("0_pass"));
+    EXPECT_FALSE(credentials.Read("0_pass"));
+    credentials.Delete("0_pass");
+}
+
 TEST_F(CredentialsTest, ADamagedValuesFileIsRefusedWithoutTheSecretInTheError)
 {
     {

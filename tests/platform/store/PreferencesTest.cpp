@@ -328,16 +328,12 @@ const DamageCase kDamage[] = {
             WriteAll(file, "SQLite");
             return true;
         }},
-    {"GarbledPage",
+    {"OneByteShortOfItsPages",
         [](const std::filesystem::path& file) {
             if (!MakeHealthyStore(file))
                 return false;
             std::string bytes = ReadAll(file);
-            if (bytes.size() < 5 * 4096)
-                return false;
-            for (size_t i = 2 * 4096; i < 3 * 4096; ++i)
-                bytes[i] = static_cast<char>(0x5A);
-            WriteAll(file, bytes);
+            WriteAll(file, bytes.substr(0, bytes.size() - 1));
             return true;
         }},
     {"CutInHalf",
@@ -359,6 +355,20 @@ const DamageCase kDamage[] = {
             return ok;
         }},
 };
+
+// Turns page 3 of a healthy store, closed cleanly, into garbage. Returns false when it could not.
+bool GarblePageThree(const std::filesystem::path& file)
+{
+    if (!MakeHealthyStore(file))
+        return false;
+    std::string bytes = ReadAll(file);
+    if (bytes.size() < 5 * 4096)
+        return false;
+    for (size_t i = 2 * 4096; i < 3 * 4096; ++i)
+        bytes[i] = static_cast<char>(0x5A);
+    WriteAll(file, bytes);
+    return true;
+}
 
 class PreferencesDamageTest : public ::testing::TestWithParam<DamageCase> {
 protected:
@@ -445,6 +455,115 @@ TEST_F(PreferencesTest, AnEmptyExistingFileBecomesAStore)
     Preferences prefs = OpenOrDie(file);
     prefs.WriteInt("user", 1);
     EXPECT_TRUE(prefs.Flush());
+}
+
+// A page that goes bad after a clean close is not looked for at open (that would cost a read of
+// the whole file on every start); the first read that meets it stops every write.
+TEST_F(PreferencesTest, AGarbledPageFoundByAReadStopsEveryWriteAndLeavesTheFile)
+{
+    ASSERT_TRUE(GarblePageThree(file));
+    const std::string before = ReadAll(file);
+    std::string error;
+    auto prefs = Preferences::Open(file, error);
+    ASSERT_TRUE(prefs) << error;
+    EXPECT_FALSE(prefs->IsDamaged());
+    prefs->WriteInt("user", 1); // may be the step that meets the damage
+    for (int i = 0; i < 200 && !prefs->IsDamaged(); ++i)
+        prefs->ReadString("0_1_level_" + std::to_string(i), "");
+    ASSERT_TRUE(prefs->IsDamaged());
+    prefs->WriteInt("user", 2);
+    EXPECT_FALSE(prefs->Flush());
+    EXPECT_NE(prefs->LastError().find("damaged"), std::string::npos) << prefs->LastError();
+    prefs.reset();
+    EXPECT_TRUE(ReadAll(file) == before);
+    EXPECT_FALSE(std::filesystem::exists(dir.path / "prefs.sqlite-wal")
+        && std::filesystem::file_size(dir.path / "prefs.sqlite-wal") > 0);
+}
+
+TEST_F(PreferencesTest, AHealthyStoreIsNeverReportedDamaged)
+{
+    ASSERT_TRUE(MakeHealthyStore(file));
+    {
+        // A run that ends without closing leaves its log, and the next open checks in full.
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::string error;
+            auto prefs = Preferences::Open(file, error);
+            if (!prefs)
+                ::_exit(3);
+            prefs->WriteInt("user", 5);
+            ::_exit(prefs->Flush() ? 0 : 4);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        ASSERT_GT(std::filesystem::file_size(dir.path / "prefs.sqlite-wal"), 0u);
+    }
+    for (int round = 0; round < 2; ++round) { // after the unclean end, then after a clean close
+        Preferences prefs = OpenOrDie(file);
+        EXPECT_EQ(prefs.ReadInt("user", 0), 5);
+        EXPECT_EQ(prefs.List().size(), static_cast<size_t>(201 + round));
+        for (int i = 0; i < 200; ++i)
+            EXPECT_EQ(prefs.ReadString("0_1_level_" + std::to_string(i), ""), LevelText());
+        EXPECT_FALSE(prefs.IsDamaged());
+        prefs.WriteInt("round", round);
+        EXPECT_TRUE(prefs.Flush()) << prefs.LastError();
+    }
+}
+
+TEST_F(PreferencesTest, FindGivesOneKeyWithItsKind)
+{
+    Preferences prefs = OpenOrDie(file);
+    prefs.WriteInt("user", 3);
+    prefs.WriteString("0_name", "Ana");
+    auto number = prefs.Find("user");
+    ASSERT_TRUE(number);
+    EXPECT_EQ(number->kind, "int");
+    EXPECT_EQ(number->text, "3");
+    auto name = prefs.Find("0_name");
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->kind, "string");
+    EXPECT_EQ(name->text, "Ana");
+    EXPECT_FALSE(prefs.Find("0_nam"));
+}
+
+TEST_F(PreferencesTest, AReadOnlyStoreReadsAndRefusesEveryWriteSayingWhy)
+{
+    {
+        Preferences prefs = OpenOrDie(file);
+        prefs.WriteInt("user", 2);
+    }
+    const std::string before = ReadAll(file);
+    std::string error;
+    auto prefs = Preferences::Open(file, error, StoreAccess::ReadOnly);
+    ASSERT_TRUE(prefs) << error;
+    EXPECT_TRUE(prefs->IsReadOnly());
+    EXPECT_EQ(prefs->ReadInt("user", 0), 2);
+    prefs->WriteInt("user", 3);
+    prefs->Delete("user");
+    EXPECT_FALSE(prefs->Flush());
+    EXPECT_NE(prefs->LastError().find("read-only"), std::string::npos) << prefs->LastError();
+    EXPECT_EQ(prefs->ReadInt("user", 0), 2);
+    EXPECT_FALSE(prefs->IsDamaged());
+    prefs.reset();
+    EXPECT_TRUE(ReadAll(file) == before);
+}
+
+TEST_F(PreferencesTest, ReadOnlyNeverCreatesOrFillsAFile)
+{
+    std::string error;
+    EXPECT_FALSE(Preferences::Open(file, error, StoreAccess::ReadOnly));
+    EXPECT_NE(error.find(file.string()), std::string::npos) << error;
+    EXPECT_FALSE(std::filesystem::exists(file));
+
+    WriteAll(file, "");
+    auto prefs = Preferences::Open(file, error, StoreAccess::ReadOnly);
+    ASSERT_TRUE(prefs) << error;
+    EXPECT_TRUE(prefs->List().empty());
+    EXPECT_FALSE(prefs->Find("user"));
+    prefs.reset();
+    EXPECT_EQ(std::filesystem::file_size(file), 0u);
 }
 
 } // namespace

@@ -15,6 +15,11 @@ struct SplitCase {
     std::vector<std::string_view> pieces;
 };
 
+void PrintTo(const SplitCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 const SplitCase kSplitCases[] = {
     {"EmptyTextIsOneEmptyPiece", "", {""}},
     {"NoSeparatorIsTheWholeText", "hola", {"hola"}},
@@ -39,6 +44,11 @@ struct DecimalCase {
     std::string_view text;
     std::optional<int> value;
 };
+
+void PrintTo(const DecimalCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const DecimalCase kDecimalCases[] = {
     {"EmptyIsNone", "", std::nullopt},

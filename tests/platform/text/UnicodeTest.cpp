@@ -215,6 +215,11 @@ struct Utf8Case {
     size_t firstInvalid;
 };
 
+void PrintTo(const Utf8Case& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 const Utf8Case kUtf8Cases[] = {
     {"StrayContinuationByte", "ab\x80", 2},
     {"LatinOneByteInAWord", "caf\xe9 noir", 3},

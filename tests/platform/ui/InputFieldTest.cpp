@@ -40,6 +40,11 @@ struct TypingCase {
     std::string expected;
 };
 
+void PrintTo(const TypingCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 const TypingCase kTypingCases[] = {
     {"FilterDropsRejectedCharacters", Filter::Name, 0, "a_b-c.d", "abcd"},
     {"LimitDropsWhatDoesNotFit", Filter::None, 5, "abcdefgh", "abcde"},

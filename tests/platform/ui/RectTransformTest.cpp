@@ -28,6 +28,11 @@ struct RectCase {
     Rect expected; // the child's world rectangle
 };
 
+void PrintTo(const RectCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 void Apply(Node& n, const NodeSpec& s)
 {
     n.SetAnchors(s.anchorMin, s.anchorMax);

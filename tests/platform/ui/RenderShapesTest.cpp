@@ -29,6 +29,11 @@ struct FillCase {
     float expectedArea; // of a 100×50 rectangle
 };
 
+void PrintTo(const FillCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 const FillCase kFillCases[] = {
     {"NanFillsNothing", FillMethod::Radial, std::nanf(""), 0.0f},
     {"NegativeFillsNothing", FillMethod::Horizontal, -0.5f, 0.0f},
@@ -91,6 +96,11 @@ struct TileCase {
     bool isAccepted;
     size_t cells;
 };
+
+void PrintTo(const TileCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const TileCase kTileCases[] = {
     {"EmptyUvIsRefused", {0, 0, 0, 1}, 100, false, 0},

@@ -17,6 +17,7 @@
 #include "platform/ui/Node.h"
 #include "platform/ui/Scene.h"
 #include "platform/ui/Text.h"
+#include "tests/support/TempDir.h"
 
 #include "UiFixtures.h"
 
@@ -351,7 +352,8 @@ TEST_F(RenderTest, PngHoldsThePixelsOfTheCanvas)
 {
     Solid(Add(scene.Root(), "Left", {0, 0, 50, 100}), kRed);
     canvas->Render(scene, kBlack);
-    const auto file = std::filesystem::path(::testing::TempDir()) / "render-test.png";
+    const mirvella::testing::TempDir dir; // its own folder: runs of other users or in parallel
+    const auto file = dir.path / "render-test.png";
     std::string error;
     ASSERT_TRUE(canvas->SavePng(file, error)) << error;
     SDL_Surface* png = IMG_Load(file.string().c_str());

@@ -33,6 +33,11 @@ struct ClampCase {
     float expected;
 };
 
+void PrintTo(const ClampCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 const ClampCase kClampCases[] = {
     {"NegativeStopsAtTheTop", 1000, -50, 0},
     {"PastTheEndStopsAtContentLessViewport", 1000, 5000, 700},
