@@ -63,8 +63,10 @@ void BuildIntro(ui::Node& canvas)
     logo.AddButton();
     ui::Node& image = Centred(logo, "Image", {0, 0});
     image.AddImage().color = kWhite;
-    // The app's name under the mark; IntroShow sizes it with the logo's box.
-    ui::Node& name = Centred(image, "Name", {0.5f, 1});
+    // The app's name beside the mark; IntroShow sizes its font with the logo's box.
+    ui::Node& name = image.AddChild("Name"); // the right half of the logo's box
+    name.SetAnchors({0.5f, 0}, {1, 1});
+    name.SetSizeDelta({0, 0});
     ui::Text& t = CentredText(name);
     t.text = "Mirvella";
     t.bold = true;
@@ -204,9 +206,14 @@ std::unique_ptr<ui::Node> MakeTemplate(Template kind)
         root->SetName("Button_download");
         root->SetAnchors({0, 1}, {0, 1});
         root->SetPivot({0.5f, 1});
-        ui::Node& title = Centred(*root, "Title", {0.5f, 0});
+        ui::Node& title = root->AddChild("Title");
+        title.SetAnchors({0.5f, 1}, {0.5f, 1}); // from the view's top centre, its pivot
+        title.SetPivot({0.5f, 0});
         title.AddText().hAlign = ui::HAlign::Center;
-        ui::Node& progress = Centred(*root, "Progress", {0.5f, 0.5f});
+        // The bar's parts are placed from the view's top centre, where Progress sits.
+        ui::Node& progress = root->AddChild("Progress");
+        progress.SetAnchors({0.5f, 1}, {0.5f, 1});
+        progress.SetPivot({0.5f, 1});
         progress.SetSizeDelta({0, 0});
         Centred(progress, "Bar", {0, 0}).AddImage();
         ui::Node& cover = Centred(progress, "Background", {1, 0});

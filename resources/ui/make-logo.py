@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
-"""Draws the intro's logo mark, resources/ui/logo.png: an orange disc with two speech bubbles,
-one white and one dark, on a transparent square. Standard library only; run it again after a
-change of the shapes below."""
+"""Draws the intro's logo, resources/ui/logo.png: an orange disc with two speech bubbles, one
+white and one dark, in the left half of a transparent 2:1 box. The right half stays empty: the
+intro writes the app's name there in the skin's ink, so the logo reads on light and dark
+backgrounds alike. Standard library only; run it again after a change of the shapes below."""
 
 import struct
 import zlib
 
-SIZE = 256
+SIZE = 256  # the mark's square; the picture is twice as wide
 SAMPLES = 4  # per axis, for smooth edges
 
 ORANGE = (245, 130, 41)
@@ -34,6 +35,8 @@ def in_bubble(x, y, cx, cy, rx, ry, tail_left):
 
 
 def colour_at(x, y):
+    if x >= SIZE:
+        return None
     c = SIZE / 2
     if (x - c) ** 2 + (y - c) ** 2 > (SIZE * 0.48) ** 2:
         return None
@@ -64,14 +67,14 @@ def pixel(px, py):
 def main():
     rows = b""
     for y in range(SIZE):
-        rows += b"\x00" + b"".join(struct.pack("4B", *pixel(x, y)) for x in range(SIZE))
+        rows += b"\x00" + b"".join(struct.pack("4B", *pixel(x, y)) for x in range(2 * SIZE))
 
     def chunk(kind, data):
         body = kind + data
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
     png = b"\x89PNG\r\n\x1a\n"
-    png += chunk(b"IHDR", struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0))
+    png += chunk(b"IHDR", struct.pack(">IIBBBBB", 2 * SIZE, SIZE, 8, 6, 0, 0, 0))
     png += chunk(b"IDAT", zlib.compress(rows, 9))
     png += chunk(b"IEND", b"")
     with open(__file__.replace("make-logo.py", "logo.png"), "wb") as out:
