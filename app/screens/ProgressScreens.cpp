@@ -95,8 +95,17 @@ void Main::DownloadShow(bool)
     ui::Node& titleNode = presentation::Child(*view, "Title");
     ui::Text& title = titleNode.AddText();
     title.fontSize = static_cast<int>(s.fontSize * u);
+    // One line at its natural width; a title longer than the screen less the style's padding
+    // (a long language at a large scale) wraps there instead of running off the screen.
+    const float room = screenSize.x - s.padding.x * u;
     title.wrap = false;
-    const ui::Vec2 titleSize{title.PreferredWidth(), title.PreferredHeight()};
+    ui::Vec2 titleSize{title.PreferredWidth(), 0};
+    if (titleSize.x > room) {
+        title.wrap = true;
+        titleSize.x = room;
+    }
+    titleNode.SetSize({titleSize.x, titleNode.Size().y});
+    titleSize.y = title.PreferredHeight();
     const float a = skin.downloadBarSize.x * u;
     const float b = skin.downloadBarSize.y * u;
     const float e = titleSize.y + s.padding.y * u + b;
