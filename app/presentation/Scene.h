@@ -25,7 +25,7 @@ struct Sprite {
     std::string texture;
 };
 
-inline constexpr char32_t kIconLoading = 0xF772;   // the loading spinner
+inline constexpr char32_t kIconLoading = 0xF06A;   // the loading spinner ("autorenew")
 inline constexpr char32_t kIconMenu = 0xF35C;      // the list head's menu button
 inline constexpr char32_t kIconBack = 0xF04D;      // the list head's back arrow
 inline constexpr char32_t kIconArrowLeft = 0xF141; // selector arrows

@@ -42,6 +42,13 @@ TEST_F(ScreenTest, RootsAndFixedNodesAreFoundByName)
     EXPECT_EQ(presentation::FindController(*M().interfaceIntroObj), &M());
 }
 
+TEST_F(ScreenTest, EveryIconOfTheTemplatesIsInTheIconFont)
+{
+    for (char32_t icon : {presentation::kIconLoading, presentation::kIconMenu,
+             presentation::kIconBack, presentation::kIconArrowLeft, presentation::kIconArrowRight})
+        EXPECT_TRUE(ui::SharedFonts().HasIcon(icon)) << std::hex << static_cast<unsigned>(icon);
+}
+
 TEST_F(ScreenTest, FindingTheRootsAgainKeepsTheSceneAndItsNodes)
 {
     ui::Node* intro = M().interfaceIntroObj;

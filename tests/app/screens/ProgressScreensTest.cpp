@@ -2,6 +2,7 @@
 // bar's cover as drawn.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -39,6 +40,27 @@ TEST_F(ProgressScreensTest, LoadingViewFillsTheScreenWithItsIconInTheMiddle)
     EXPECT_NEAR(r.x + r.width / 2, 270, 1e-3f);
     EXPECT_NEAR(r.y + r.height / 2, 480, 1e-3f);
     EXPECT_NEAR(Area().Find("Scrollbar")->Size().x, 0.2f * M().baseUnit, 1e-4f);
+}
+
+TEST_F(ProgressScreensTest, LoadingIconIsDrawnInTheMiddle)
+{
+    EnterProgress(50);
+    std::string error;
+    auto canvas = ui::render::OffscreenCanvas::Create(540, 960, error);
+    ASSERT_NE(canvas, nullptr) << error;
+    const ui::Color background = M().Skin().gameBackgroundColor;
+    canvas->Render(scene, background);
+    // Some pixel of the icon's box has the icon's colour, and the corners of the screen do not.
+    const ui::Color ink = M().Skin().loadIconColor;
+    const float half = M().baseUnit;
+    bool found = false;
+    for (int dy = -static_cast<int>(half); dy <= half && !found; ++dy)
+        for (int dx = -static_cast<int>(half); dx <= half && !found; ++dx) {
+            const ui::Color p = canvas->PixelAt(270 + dx, 480 + dy);
+            found = std::abs(p.r - ink.r) < 0.05f && std::abs(p.g - ink.g) < 0.05f;
+        }
+    EXPECT_TRUE(found);
+    EXPECT_NEAR(canvas->PixelAt(5, 5).r, background.r, 0.01f);
 }
 
 TEST_F(ProgressScreensTest, LoadingViewOfThePlayScreenGoesUnderItsButtons)
