@@ -63,14 +63,6 @@ void BuildIntro(ui::Node& canvas)
     logo.AddButton();
     ui::Node& image = Centred(logo, "Image", {0, 0});
     image.AddImage().color = kWhite;
-    // The app's name beside the mark; IntroShow sizes its font with the logo's box.
-    ui::Node& name = image.AddChild("Name"); // the right half of the logo's box
-    name.SetAnchors({0.5f, 0}, {1, 1});
-    name.SetSizeDelta({0, 0});
-    ui::Text& t = CentredText(name);
-    t.text = "Mirvella";
-    t.bold = true;
-    t.wrap = false;
     ui::Node& top = Centred(intro, "TopLayer", {0, 0});
     top.AddImage().color = kBlack; // the fades start from black
     top.AddBehaviour<ActionColor>();

@@ -7,10 +7,8 @@
 #include "app/presentation/TimedActions.h"
 #include "platform/device/Resources.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Fonts.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Node.h"
-#include "platform/ui/Text.h"
 
 namespace mirvella {
 
@@ -41,8 +39,6 @@ void Main::IntroCreate()
     ui::Image& picture = image.AddImage();
     picture.color = {1, 1, 1, 1};
     picture.texture = (platform.resources.Root() / "ui" / "logo.png").string();
-    presentation::Child(image, "Name").AddText().color
-        = ButtonStyleAt(Skin().downloadTitleStyle).fontColor;
     logo.AddButton().RemoveAllListeners(); // the logo takes no action
 }
 
@@ -58,16 +54,6 @@ void Main::IntroShow(bool first)
     ui::Node& image = presentation::Child(logo, "Image");
     image.SetSize({box.z, box.w});
     image.SetLocalPosition({box.x - screen.x, box.y - screen.y, 0}); // from the logo's corner
-    // The name sits in the right half of the box: three tenths of its height, smaller when
-    // that would not fit the half's width.
-    ui::Text& name = presentation::Child(image, "Name").AddText();
-    name.wrap = false;
-    name.fontSize = static_cast<int>(box.w * 0.3f);
-    const float room = box.z / 2 * 0.9f;
-    const float wide = ui::SharedFonts().LineWidth(name.text, name.Style(), name.fontSize);
-    if (wide > room)
-        name.fontSize = static_cast<int>(static_cast<float>(name.fontSize) * room / wide);
-
     ui::Node& top = presentation::Child(*interfaceIntroObj, "TopLayer");
     top.SetSize({screen.z, screen.w});
     top.SetLocalPosition({screen.x, screen.y, 0});

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Draws the intro's logo, resources/ui/logo.png: an orange disc with two speech bubbles, one
-white and one dark, in the left half of a transparent 2:1 box. The right half stays empty: the
-intro writes the app's name there in the skin's ink, so the logo reads on light and dark
-backgrounds alike. Standard library only; run it again after a change of the shapes below."""
+white and one dark, in the middle of a transparent 2:1 box (the intro's logo area), so it reads
+on light and dark backgrounds alike. Standard library only; run it again after a change of the
+shapes below."""
 
 import struct
 import zlib
@@ -35,7 +35,8 @@ def in_bubble(x, y, cx, cy, rx, ry, tail_left):
 
 
 def colour_at(x, y):
-    if x >= SIZE:
+    x -= SIZE / 2  # the mark's square sits in the middle of the box
+    if x < 0 or x >= SIZE:
         return None
     c = SIZE / 2
     if (x - c) ** 2 + (y - c) ** 2 > (SIZE * 0.48) ** 2:
