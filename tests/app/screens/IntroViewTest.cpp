@@ -2,10 +2,13 @@
 // and the end of the animation in both orders of the intro's states.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+
 #include "app/presentation/TimedActions.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/Text.h"
+#include "platform/ui/render/Capture.h"
 #include "tests/app/screens/ViewFixture.h"
 
 namespace mirvella {
@@ -97,6 +100,26 @@ TEST_F(IntroViewTest, CoverRevealsTheLogoHoldsAndCoversItAgain)
     EXPECT_EQ(M().gameTime, 4.5f);
     EXPECT_EQ(CoverAlpha(), 1.0f);
     EXPECT_EQ(M().state, 6); // the info request still runs
+}
+
+TEST_F(IntroViewTest, LogoShowsThroughOnlyOnceTheCoverHasFaded)
+{
+    EnterIntro();
+    std::string error;
+    auto canvas = ui::render::OffscreenCanvas::Create(540, 960, error);
+    ASSERT_NE(canvas, nullptr) << error;
+    const auto centre = [&] {
+        canvas->Render(scene, M().Skin().gameBackgroundColor);
+        return canvas->PixelAt(215, 480); // inside the mark's orange disc, left of its bubbles
+    };
+    EXPECT_EQ(centre(), (ui::Color{0, 0, 0, 1})); // black before the reveal
+    for (int i = 0; i < 5; ++i)
+        Frame(0.25f);
+    const ui::Color shown = centre();
+    EXPECT_NEAR(shown.r, 0xf5 / 255.0f, 0.02f); // the mark's orange
+    EXPECT_NEAR(shown.g, 0x82 / 255.0f, 0.02f);
+    EXPECT_NEAR(shown.b, 0x29 / 255.0f, 0.02f);
+    EXPECT_NEAR(canvas->PixelAt(20, 20).r, M().Skin().gameBackgroundColor.r, 0.01f);
 }
 
 TEST_F(IntroViewTest, InfoFirstLeavesForSetupWhenTheCoverIsBlack)
