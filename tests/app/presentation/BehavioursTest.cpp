@@ -373,6 +373,23 @@ TEST_F(BehavioursTest, ScrollingHoldsTheHighRateForThreeSeconds)
     EXPECT_EQ(M().boostTime, held); // not moved since
 }
 
+TEST_F(BehavioursTest, ScrollOfAThousandthOfAPixelOrLessIsNoMovement)
+{
+    ui::Node& area = *parent->Find("ButtonsArea");
+    area.SetSize({540, 100});
+    M().listButtonsObj->SetSize({540, 1000});
+    ui::ScrollView& view = *area.GetScrollView();
+    view.SetScrollY(100);
+    Frame(0); // remembers where the content is
+    const ui::Vec3 at = M().listButtonsObj->LocalPosition();
+    M().listButtonsObj->SetLocalPosition({at.x, at.y + 0.00098f, 0}); // just within the threshold
+    Frame(kStep);
+    EXPECT_EQ(M().boostTime, 0.0f);
+    M().listButtonsObj->SetLocalPosition({at.x, at.y + 0.0011f, 0}); // just past it
+    Frame(kStep);
+    EXPECT_EQ(M().boostTime, M().gameTime + 3);
+}
+
 TEST_F(BehavioursTest, ScrollHandleHidesWhileItsPanelSlides)
 {
     ui::Node& panel = parent->AddChild("Area");
