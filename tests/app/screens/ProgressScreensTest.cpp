@@ -104,6 +104,24 @@ TEST_F(ProgressScreensTest, DownloadViewHangsFromTheMiddleWithTheBarUnderTheTitl
     EXPECT_NEAR(cover.y, bar.y, 1e-3f);
 }
 
+TEST_F(ProgressScreensTest, RotationDuringADownloadOrALoadRelaysTheView)
+{
+    for (int entry : {40, 50, 60}) {
+        SCOPED_TRACE(entry);
+        Resize(540, 960);
+        EnterProgress(entry);
+        M().state = entry + 5; // running
+        Resize(960, 540);
+        M().ScreenInit();
+        M().ScreenUpdate(true);
+        EXPECT_EQ(Area().WorldRect(), (ui::Rect{0, 0, 960, 540}));
+        ui::Node& view = *M().listButtonsObj->Children().back();
+        const ui::Rect r = view.WorldRect();
+        EXPECT_NEAR(r.x + r.width / 2, 480, 1e-3f);
+        EXPECT_NEAR(entry == 50 ? r.y + r.height / 2 : r.Top(), 270, 1e-3f);
+    }
+}
+
 TEST_F(ProgressScreensTest, BarCoverShrinksTowardsTheRightAsDrawn)
 {
     EnterProgress(40);
