@@ -17,6 +17,22 @@
 #include "app/learning/Records.h"
 #include "app/online/OnlineRecords.h"
 #include "platform/codec/PhraseRecords.h"
+// ===== Presentation =====
+#include <functional>
+
+#include "app/presentation/Areas.h"
+#include "app/presentation/Styles.h"
+#include "platform/ui/Geometry.h"
+
+namespace mirvella::ui {
+class Node;
+class Text;
+} // namespace mirvella::ui
+namespace mirvella::presentation {
+class GameProgress;
+struct Sprite;
+} // namespace mirvella::presentation
+// ===== end Presentation =====
 
 namespace mirvella {
 
@@ -339,6 +355,100 @@ public:
     // Speaks lesson entry id: in gameLangSrc when src, else in gameLangDest, after stopping every
     // sound and phrase. No effect for an id outside the lesson.
     void AudioPlayPhrase(int id, bool src);
+    // ===== Presentation =====
+    // Geometry, styles, widgets and views (app/presentation, app/screens). Node and behaviour
+    // pointers are set by ScreenRootsFind and the create routines; the scene owns the nodes.
+
+    // --- Geometry (app/presentation/Screen.cpp) ---
+    float baseUnit = 0.0f;         // pixels; the layout unit, set by ScreenInit
+    float baseUnitAdaptive = 0.0f; // pixels; the play screen's reduced unit, 0 when none yet
+    ui::Vec2 screenSize;           // pixels; (W, H) at the last ScreenInit
+    std::vector<presentation::Area> screenAreas;        // the current screen's areas
+    std::vector<presentation::Area> screenAreasMenu;    // the open menu panel's areas
+    std::vector<presentation::Area> screenAreasMessage; // the open message box's areas
+    ui::Node* interfaceIntroObj = nullptr;              // "Canvas/Intro"
+    ui::Node* interfaceListObj = nullptr;               // "Canvas/List"
+    ui::Node* interfaceGameObj = nullptr;               // "Canvas/Game"
+    ui::Node* interfaceResultObj = nullptr;             // "Canvas/Result"
+    ui::Node* interfaceMenuObj = nullptr;               // "Canvas/Menu"
+    ui::Node* interfaceMessageObj = nullptr;            // "Canvas/Message"
+    ui::Node* listButtonsObj = nullptr;      // "Canvas/List/ButtonsArea/Viewport/Content"
+    ui::Node* gameButtonsObj = nullptr;      // "Canvas/Game/Buttons"
+    ui::Node* screenBackgroundRtr = nullptr; // "Canvas/Background"
+    ui::Node* screenBlockRtr = nullptr;      // "Canvas/BlockingLayer"
+    // Finds the screen roots and fixed nodes by name, first building the fixed scene when the
+    // wired scene has none, and hides the blocking layer. False (nothing found) without a scene.
+    bool ScreenRootsFind();
+    // Each fills its list afresh from screenSize and baseUnit.
+    void ScreenAreaIntro();
+    void ScreenAreaList();
+    void ScreenAreaPlay();
+    void ScreenAreaResult();
+    void ScreenAreaMenu();
+    void ScreenAreaMessage();
+
+    // --- Styles (app/presentation/Styles.cpp, rows in StyleTables.cpp) ---
+    std::vector<buttonStyle> buttonStyles; // 77 rows; skin 1's twin of row k is 50 + k
+    std::vector<itemStyle> itemStyles;     // 32 rows in blocks of ten per list kind
+    std::vector<screenSkin> screenSkins;   // skin 0 light, skin 1 dark
+    void StylesLoad(); // appends every row; once at start, before any screen is built
+    // Copies of a row; an index outside the table gives the empty (all zero) row.
+    buttonStyle ButtonStyleAt(int index) const;
+    itemStyle ItemStyleAt(int index) const;
+    const screenSkin& Skin() const; // row gameSkin (skin 0 when out of range)
+
+    // --- Widgets (app/presentation/Widgets.cpp) ---
+    // Create: text, colours, font style and touch handler, once. Update: font size and size from
+    // the style and baseUnit; returns the node for the caller to place. width 0: natural width.
+    void UIButtonCreate(
+        ui::Node& item, std::string_view text, int style, std::function<void()> fun = {});
+    ui::Node& UIButtonUpdate(ui::Node& item, int style, float width);
+    ui::Text& UITextCreate(ui::Node& item, std::string_view text, int style);
+    ui::Node& UITextUpdate(ui::Node& item, int style, float width);
+    // sprite: the picture for "Image" (none keeps the template's).
+    void UIButtonImageCreate(ui::Node& item, ui::Color color, std::function<void()> fun,
+        const presentation::Sprite* sprite = nullptr);
+    // size: button (x, y) and image (z, w) in pixels.
+    ui::Node& UIButtonImageUpdate(ui::Node& item, std::array<float, 4> size);
+    // type: 101 name, 102 password, 103 login, any other plain text (see UIEditValidate).
+    void UIEditCreate(ui::Node& item, std::string_view text, int style, std::string_view bgtext,
+        int max, int type);
+    ui::Node& UIEditUpdate(ui::Node& item, int style, float width);
+    // Hides obj, renames it "Object_for_remove" and destroys it; the scene frees it at frame end.
+    void ObjectRemove(ui::Node& obj);
+
+    // --- Animation (app/presentation: TimedActions, GameButton, GameProgress, ListMotion) ---
+    presentation::GameProgress* downloadprogressscript = nullptr; // the download view's bar
+    // Raises boostTime to `until` when it is lower, so the high frame rate holds till then.
+    void BoostUntil(float until);
+
+    // --- Intro (app/screens/IntroView.cpp) ---
+    // The intro's animation has ended (the cover is black again). Defined with the intro's state
+    // steps (app/screens/Intro.cpp).
+    void IntroActionOk();
+
+    // --- Routines of later screens that the relayout runs (app/screens/LaterViewsPlaceholder.cpp)
+    // Show(first): sizes and places; first plays the entrance.
+    void MessageUpdate(bool first);
+    void MenuAreaUpdate(bool first);
+    void ItemsAreaUpdate();
+    void ListHeadShow(bool first);
+    void SectionListShow(bool first);
+    void PartListShow(bool first);
+    void LevelListShow(bool first);
+    void ModeListShow(bool first);
+    void PlayLoadShow(bool first);
+    void PlayHeadShow(bool first);
+    void ButtonNextShow(bool first);
+    void ButtonQuestionAnswerStagesShow(bool first);
+    void ButtonsPos(float x, float y); // the play buttons moved by (x, y) from their rest places
+    void ResultHeadShow(bool first);
+    void ResultContinueShow(bool first);
+    void ResultStatisticsShow(bool first);
+    void ResultStateShow(bool first);
+    void ResultDetailsShow(bool first);
+    void ResultTotalShow(bool first);
+    void PlayActionCompleteState(int act); // a play button's flash has ended
 };
 
 } // namespace mirvella
