@@ -64,8 +64,9 @@ struct SwitchFlag {
     bool DesktopArgs::*field;
 };
 
-constexpr std::array<SwitchFlag, 5> kSwitches{{
+constexpr std::array<SwitchFlag, 6> kSwitches{{
     {"--landscape", &DesktopArgs::landscape},
+    {"--verbose", &DesktopArgs::verbose},
     {"--headless", &DesktopArgs::headless},
     {"--version", &DesktopArgs::version},
     {"--help", &DesktopArgs::help},
@@ -183,6 +184,7 @@ std::string Usage()
            "  --landscape             the window wider than tall\n"
            "  --headless --script FILE [--screenshot-dir DIR]\n"
            "                          run without a window on a virtual clock, driven by a script\n"
+           "  --verbose               log state changes, screen sizes and window events\n"
            "  --version, --help\n";
 }
 
@@ -220,6 +222,7 @@ bool ResolveConfig(
         }
     }
     out.headless = args.headless;
+    out.verbose = args.verbose;
     if (args.script)
         out.script = *args.script;
     if (args.screenshotDir)

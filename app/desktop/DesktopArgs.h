@@ -23,6 +23,7 @@ struct DesktopArgs {
     std::optional<std::string> screenshotDir;
     bool landscape = false;
     bool headless = false;
+    bool verbose = false;
     bool version = false;
     bool help = false;
 };
@@ -41,6 +42,7 @@ struct DesktopConfig {
     DesktopSettings settings;
     std::string systemLanguage; // two lower-case letters
     bool headless = false;
+    bool verbose = false; // log state changes, screen sizes and window events
     std::filesystem::path script;
     std::filesystem::path screenshotDir;
 };

@@ -36,6 +36,32 @@ void SettleNetwork(net::Http& http)
     }
 }
 
+// What --verbose reports after each frame: what changed since the frame before.
+class FrameTrace {
+public:
+    void After(const Main& main, const host::FrameInput& input)
+    {
+        if (input.paused)
+            std::fprintf(stderr, "mirvella: paused\n");
+        if (input.resumed)
+            std::fprintf(stderr, "mirvella: resumed\n");
+        if (input.screenWidth != width || input.screenHeight != height) {
+            width = input.screenWidth;
+            height = input.screenHeight;
+            std::fprintf(stderr, "mirvella: screen %dx%d\n", width, height);
+        }
+        if (main.state != state) {
+            state = main.state;
+            std::fprintf(stderr, "mirvella: state %d\n", state);
+        }
+    }
+
+private:
+    int width = 0;
+    int height = 0;
+    int state = -1;
+};
+
 } // namespace
 
 int RunHeadless(const DesktopConfig& config)
@@ -54,9 +80,12 @@ int RunHeadless(const DesktopConfig& config)
         return kExitFailed;
     }
     Main& main = app->App();
+    FrameTrace trace;
     host::ScriptRunner runner(host, app->Scene(), [&](const host::FrameInput& input) {
         SettleNetwork(app->Network());
         controller::RunFrame(main, input);
+        if (config.verbose)
+            trace.After(main, input);
         return true;
     });
     runner.SetStateProbe([&main] { return main.state; });
@@ -85,7 +114,7 @@ int RunWindow(const DesktopConfig& config)
         Fail(error + " (without a display, run with --headless --script FILE)");
         return kExitFailed;
     }
-    DesktopHost host(*window, config.systemLanguage);
+    DesktopHost host(*window, config.systemLanguage, config.verbose);
     device::DesktopLinkOpener links;
     std::unique_ptr<DesktopApp> app = DesktopApp::Open(config, host, links, error);
     if (!app) {
@@ -96,9 +125,12 @@ int RunWindow(const DesktopConfig& config)
     ui::Scene& scene = app->Scene();
     window->SetTextFocusQuery([&scene] { return scene.Events().HasFocus(); });
     ui::render::Renderer renderer(window->Renderer());
+    FrameTrace trace;
     window->Run(
-        [&main](const host::FrameInput& input) {
+        [&](const host::FrameInput& input) {
             controller::RunFrame(main, input);
+            if (config.verbose)
+                trace.After(main, input);
             return true;
         },
         [&renderer, &scene](SDL_Renderer*) { renderer.Draw(scene); },
