@@ -101,7 +101,7 @@ protected:
     fs::path data = dir.path / "data";
 };
 
-TEST_F(DesktopProgramTest, ShowsTheIntroAsksTheServerForItsInfoAndGoesOnWithIt)
+TEST_F(DesktopProgramTest, ShowsTheIntroAndTakesTheServersInfoTextOverHttps)
 {
     LocalServer server(2);
     WriteFile(server.config.dataDir / "info.txt", "base|7|\n");
