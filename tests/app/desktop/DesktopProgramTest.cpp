@@ -77,8 +77,9 @@ protected:
         return file;
     }
 
-    // A store as an earlier run left it: the languages chosen and the given info time.
-    void PrepareStore(int infoTime)
+    // A store as an earlier run left it: the languages chosen and the given info time, and
+    // the download journal "log" when it is not 0.
+    void PrepareStore(int infoTime, int downloadJournal = 0)
     {
         fs::create_directories(data);
         std::string error;
@@ -87,6 +88,8 @@ protected:
         prefs->WriteInt("info_time", infoTime);
         prefs->WriteInt("0_dest", 2);
         prefs->WriteInt("ver", 2);
+        if (downloadJournal != 0)
+            prefs->WriteInt("log", downloadJournal);
         ASSERT_TRUE(prefs->Flush());
     }
 
@@ -112,6 +115,40 @@ TEST_F(DesktopProgramTest, ShowsTheIntroAndTakesTheServersInfoTextOverHttps)
             "--script", Script("frame 1\nexpect-state 5\nwait 1\nexpect-state 7\n").string()});
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(StoredText("info_data"), "base|7|\n");
+}
+
+// The event reports a server kept, oldest first.
+std::vector<std::string> Reports(const LocalServer& server)
+{
+    std::vector<std::string> texts;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(server.DatabaseFile().c_str(), &db, SQLITE_OPEN_READONLY, nullptr)
+        == SQLITE_OK) {
+        sqlite3_stmt* query = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT text FROM reports ORDER BY id", -1, &query, nullptr)
+            == SQLITE_OK) {
+            while (sqlite3_step(query) == SQLITE_ROW)
+                texts.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(query, 0)));
+        }
+        sqlite3_finalize(query);
+    }
+    sqlite3_close(db);
+    return texts;
+}
+
+TEST_F(DesktopProgramTest, TheIntroReportsADownloadTheLastRunLeftUnfinished)
+{
+    LocalServer server(2);
+    ASSERT_TRUE(server.Start());
+    PrepareStore(0, 3);
+    const Outcome run = Run({"--headless", "--site-url", server.SiteUrl(), "--ca-file",
+        server.Certs().caFile.string(), "--script", Script("frame 2\nexpect-state 5\n").string()});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(Reports(server), (std::vector<std::string>{"download_stuck_3"}));
+    std::string error;
+    auto prefs = store::Preferences::Open(data / "prefs.sqlite", error);
+    ASSERT_TRUE(prefs) << error;
+    EXPECT_FALSE(prefs->Exists("log"));
 }
 
 TEST_F(DesktopProgramTest, AnUnreachableServerDoesNotHoldTheIntro)
