@@ -126,6 +126,7 @@ int RunWindow(const DesktopConfig& config)
     window->SetTextFocusQuery([&scene] { return scene.Events().HasFocus(); });
     ui::render::Renderer renderer(window->Renderer());
     FrameTrace trace;
+    bool drawn = false;
     window->Run(
         [&](const host::FrameInput& input) {
             controller::RunFrame(main, input);
@@ -133,7 +134,13 @@ int RunWindow(const DesktopConfig& config)
                 trace.After(main, input);
             return true;
         },
-        [&renderer, &scene](SDL_Renderer*) { renderer.Draw(scene); },
+        [&](SDL_Renderer*) {
+            renderer.Draw(scene);
+            if (config.verbose && !drawn) {
+                drawn = true;
+                std::fprintf(stderr, "mirvella: first frame drawn\n");
+            }
+        },
         [&renderer, &scene] { return !renderer.HasChanged(scene); });
     return kExitOk;
 }
