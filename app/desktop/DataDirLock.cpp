@@ -34,7 +34,10 @@ std::unique_ptr<DataDirLock> DataDirLock::Acquire(
     const std::filesystem::path& dataDir, std::string& outError)
 {
     std::error_code error;
-    std::filesystem::create_directories(dataDir, error);
+    // A directory made here is the learner's alone, as the store and credentials in it are.
+    if (std::filesystem::create_directories(dataDir, error))
+        std::filesystem::permissions(dataDir, std::filesystem::perms::owner_all,
+            std::filesystem::perm_options::replace, error);
     if (error) {
         outError = "cannot make the data directory " + dataDir.string() + ": " + error.message();
         return nullptr;

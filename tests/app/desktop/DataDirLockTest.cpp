@@ -23,6 +23,7 @@ TEST(DataDirLockTest, ASecondHolderIsRefusedNamingTheFirstAndTouchesNothing)
         "the data directory " + data.string() + " is in use by another mirvella, process "
             + std::to_string(getpid()) + "; close it or start with another --data-dir");
     EXPECT_FALSE(std::filesystem::exists(data / "prefs.sqlite"));
+    EXPECT_EQ(std::filesystem::status(data).permissions(), std::filesystem::perms::owner_all);
 }
 
 TEST(DataDirLockTest, TheLockIsFreeAgainOnceReleased)
