@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 #include <thread>
 
 #include "app/controller/FrameLoop.h"
@@ -66,6 +68,15 @@ private:
 
 int RunHeadless(const DesktopConfig& config)
 {
+    if (!config.screenshotDir.empty()) {
+        std::error_code made;
+        std::filesystem::create_directories(config.screenshotDir, made);
+        if (made) {
+            Fail("cannot make the screenshot folder " + config.screenshotDir.string() + ": "
+                + made.message());
+            return kExitFailed;
+        }
+    }
     const host::WindowSize size = config.settings.windowSize;
     host::HeadlessHost host(size.width, size.height);
     host.SetSystemLanguage(config.systemLanguage);

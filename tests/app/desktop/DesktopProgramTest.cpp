@@ -257,6 +257,19 @@ TEST_F(DesktopProgramTest, AMissingFontIsNamedWithItsSetting)
     EXPECT_FALSE(fs::exists(data / "prefs.sqlite"));
 }
 
+TEST_F(DesktopProgramTest, LandscapeVerboseRunsLogTheScreenAndStatesAndWriteShots)
+{
+    const fs::path shots = dir.path / "shots/new";
+    const Outcome run
+        = Run({"--headless", "--landscape", "--verbose", "--screenshot-dir", shots.string(),
+            "--script", Script("frame 1\nscreenshot intro\nresize 540 960\n").string()});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("mirvella: screen 960x540\nmirvella: state 5\n"), std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("mirvella: screen 540x960\n"), std::string::npos) << run.output;
+    EXPECT_TRUE(fs::exists(shots / "intro.png"));
+}
+
 TEST_F(DesktopProgramTest, VersionAndHelpNeedNoData)
 {
     const Outcome version = Run({"--version"});
