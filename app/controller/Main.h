@@ -11,7 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "app/audio/BgPlayer.h" // controller: frame loop and states
 #include "app/controller/Constants.h"
+#include "app/controller/FrameStep.h" // controller: frame loop and states
 #include "app/controller/Platform.h"
 #include "app/controller/StateCodes.h"
 #include "app/learning/Records.h"
@@ -303,7 +305,6 @@ public:
     void DictionarySaveLevels();
     phraseState2 DictionaryConvertPhraseState(const phraseState& pdata) const;
     RatingPair RatePhrase(const phraseState2& record) const;
-    void GameRestoreOk();
 
     // Packed forms (app/persistence/Packs.cpp); lid is a level key.
     int DictionaryLevelIter(int lid); // 0 for a level without records
@@ -449,6 +450,60 @@ public:
     void ResultDetailsShow(bool first);
     void ResultTotalShow(bool first);
     void PlayActionCompleteState(int act); // a play button's flash has ended
+
+    // ===== Controller: frame loop and states =====
+    // Fields and routines of the frame loop, the state machine, focus and pause, and the lesson
+    // dialogs (app/controller: FrameLoop, FrameStep, Gestures, LessonDialogs, UpdateApp).
+
+    BgPlayer bgplayerscript{platform}; // creation step: the facade beside the controller
+    int liveScreenWidth = 0;           // pixels, the host's screen this frame
+    int liveScreenHeight = 0;
+    controller::TouchSample touch; // the primary touch this frame, for the gestures
+
+    // Frame step (FrameStep.cpp): a pending start code runs its start handler; otherwise a
+    // changed screen size is laid out again, gestures are tracked, and the back key (when it
+    // went down in this frame) or else the running handler acts; then the frame rate is set.
+    void FrameStep(bool backWentDown);
+    void BackKeyApply();         // the back-key rule for the current situation
+    void FocusStep(bool gained); // focus gained: the rotation rules from the auto-rotate setting
+    void PauseStep(bool paused); // paused or resumed: the background player's hand-over
+    void GameTimeAdvance();      // the running handler of the list and result screens
+    void GestureStep();          // Gestures.cpp: the swipes; a message resets swipeState
+
+    // Intro and setup (app/screens/Intro.cpp): states 0, 5–7, 30, 35.
+    void GameIntroInit();
+    void GameIntro();
+    void GameSetupInit();
+    void GameSetup();
+
+    // Screens of the lists and lessons work (placeholders until they land).
+    void GameSectionInit();
+    void GamePartInit();
+    void GameLevelInit();
+    void GameModeInit();
+    void GamePlayInit();
+    void GamePlayLoad();
+    void GamePlay();
+    void GameResultInit();
+    void GameResultContinue(); // the result screen's continue button, also the back key there
+
+    // Menu stack (app/menus; a placeholder until the menus land).
+    void MenuOpen(int id, bool instant);
+    void MenuClose();
+    void MenuRemove();
+
+    // Lesson dialogs (LessonDialogs.cpp). The Ok routines close the message, write the next
+    // state and remove every menu panel.
+    void GameBreak();   // leave the lesson?
+    void GameBreakOk(); // gameIter back to its value at the lesson's start; level or mode list
+    void GameReplay();  // replay the lesson?
+    void GameReplayOk();
+    void GameRestore(); // reset the level's progress?
+    // Every record not in state 0 starts afresh with a new question stamp; the level is saved
+    // (even when nothing changed) and the lesson starts again.
+    void GameRestoreOk();
+    // Opens the app's own store page; shows the link in a message when nothing can open it.
+    void GameUpdateApp();
 };
 
 } // namespace mirvella

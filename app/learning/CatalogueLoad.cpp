@@ -24,7 +24,13 @@ void Main::GameLoadInit()
     levelStates.clear();
     levelAmount.reserve(static_cast<size_t>(CatalogueLevelCount()));
     levelStates.reserve(static_cast<size_t>(CatalogueLevelCount()));
-    // Stopping sound and building the loading screen come with the sound and loading screen work.
+    // The screen steps of the start handler (controller): sound off, the loading view.
+    AudioReset();
+    ScreenInit();
+    InterfaceSwitch();
+    ScreenClear();
+    LoadCreate(0);
+    ScreenUpdate(false);
     state = 55;
 }
 

@@ -138,26 +138,4 @@ void Main::DictionarySaveLevels()
     }
 }
 
-void Main::GameRestoreOk()
-{
-    // Closing the message belongs to the messages work.
-    int num = 0;
-    DictionaryLoadLevelState(gameLevel, gameLangDest, num);
-    for (size_t i = 0; i < dictState.size(); ++i) {
-        phraseState2& record = dictState[i];
-        if (record.state == 0)
-            continue;
-        gameIter += 1;
-        record = phraseState2{};
-        record.questionIter = gameIter;
-        phrasesStates[i] = RatingPair{};
-    }
-    SavesSave("iter", gameIter, true);
-    DictionarySaveLevel(gameLevel);
-    if (gameLevel >= 0 && static_cast<size_t>(gameLevel) < levelAmount.size())
-        levelAmount[static_cast<size_t>(gameLevel)] = static_cast<int>(dictState.size());
-    state = 130;
-    // Removing the menu panels (MenuRemove) belongs to the menus work.
-}
-
 } // namespace mirvella

@@ -69,7 +69,14 @@ void Main::PartActionDownload(int mode)
 void Main::GameDownloadInit()
 {
     state = 40;
+    // The screen steps of the start handler (controller): sound off, the download view.
+    AudioReset();
+    ScreenInit();
+    InterfaceSwitch();
+    ScreenClear();
+    DownloadCreate();
     DownloadBarSet(0.0f);
+    ScreenUpdate(false);
     downloadData.state = 0;
     state = 45;
 }

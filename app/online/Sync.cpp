@@ -212,7 +212,14 @@ int Main::Sync()
 void Main::GameSyncInit()
 {
     state = 60;
+    // The screen steps of the start handler (controller): sound off, the download view.
+    AudioReset();
+    ScreenInit();
+    InterfaceSwitch();
+    ScreenClear();
+    DownloadCreate();
     DownloadBarSet(0.0f);
+    ScreenUpdate(false);
     syncData.state = 0;
     state = 65;
 }

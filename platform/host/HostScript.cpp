@@ -10,6 +10,7 @@
 #include "platform/text/Fields.h"
 #include "platform/ui/Node.h"
 #include "platform/ui/Scene.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/render/Capture.h"
 
 namespace mirvella::host {
@@ -61,95 +62,210 @@ std::string LineError(int line, std::string_view reason)
     return "line " + std::to_string(line) + ": " + std::string(reason);
 }
 
+// How a verb's arguments are read.
+enum class Args : uint8_t {
+    None,    // nothing after the verb
+    Count,   // a whole number of frames
+    Seconds, // a duration
+    Point,   // X Y
+    Size,    // W H
+    Word,    // one word: a node path
+    Rest,    // the rest of the line, trimmed: a text or a file name
+    RawRest, // exactly what follows the first blank: typed text
+    Number,  // a whole number: a state code
+};
+
+struct VerbRow {
+    std::string_view name;
+    ScriptVerb verb;
+    Args args;
+};
+
+constexpr VerbRow kVerbs[] = {
+    {"frame", ScriptVerb::Frame, Args::Count},
+    {"wait", ScriptVerb::Wait, Args::Seconds},
+    {"tap", ScriptVerb::Tap, Args::Point},
+    {"press", ScriptVerb::Press, Args::Point},
+    {"move", ScriptVerb::Move, Args::Point},
+    {"tap-node", ScriptVerb::TapNode, Args::Word},
+    {"tap-text", ScriptVerb::TapText, Args::Rest},
+    {"release", ScriptVerb::Release, Args::None},
+    {"back", ScriptVerb::Back, Args::None},
+    {"pause", ScriptVerb::Pause, Args::None},
+    {"resume", ScriptVerb::Resume, Args::None},
+    {"resize", ScriptVerb::Resize, Args::Size},
+    {"type", ScriptVerb::Type, Args::RawRest},
+    {"screenshot", ScriptVerb::Screenshot, Args::Rest},
+    {"expect-state", ScriptVerb::ExpectState, Args::Number},
+    {"expect-text", ScriptVerb::ExpectText, Args::Rest},
+    {"expect-node", ScriptVerb::ExpectNode, Args::Word},
+};
+
+// One line split for its verb's reader.
+struct LineParts {
+    std::string_view line; // from the verb on
+    std::string_view verb;
+    std::vector<std::string_view> words; // after the verb
+};
+
+std::optional<std::string> NeedsWords(const LineParts& parts, size_t n)
+{
+    if (parts.words.size() == n)
+        return std::nullopt;
+    return std::string(parts.verb) + " takes " + std::to_string(n)
+        + (n == 1 ? " argument" : " arguments");
+}
+
+std::optional<std::string> ReadCount(const LineParts& parts, ScriptCommand& out)
+{
+    if (auto e = NeedsWords(parts, 1))
+        return e;
+    auto n = text::ParseDecimal<int>(parts.words[0]);
+    if (!n || *n < 1 || *n > kMaxFrames)
+        return "frame wants a whole number of frames from 1 to 1000000";
+    out.count = *n;
+    return std::nullopt;
+}
+
+std::optional<std::string> ReadNumber(const LineParts& parts, ScriptCommand& out)
+{
+    if (auto e = NeedsWords(parts, 1))
+        return e;
+    auto n = text::ParseDecimal<int>(parts.words[0]);
+    if (!n)
+        return std::string(parts.verb) + " wants a whole number";
+    out.count = *n;
+    return std::nullopt;
+}
+
+std::optional<std::string> ReadSeconds(const LineParts& parts, ScriptCommand& out)
+{
+    if (auto e = NeedsWords(parts, 1))
+        return e;
+    auto s = ParseFloat(parts.words[0]);
+    if (!s || *s < 0.0f || *s > kMaxWaitSeconds)
+        return "wait wants seconds from 0 to 86400";
+    out.seconds = *s;
+    return std::nullopt;
+}
+
+std::optional<std::string> ReadPoint(const LineParts& parts, ScriptCommand& out)
+{
+    if (auto e = NeedsWords(parts, 2))
+        return e;
+    auto x = ParseFloat(parts.words[0]);
+    auto y = ParseFloat(parts.words[1]);
+    if (!x || !y)
+        return std::string(parts.verb) + " wants two numbers, X and Y";
+    out.x = *x;
+    out.y = *y;
+    return std::nullopt;
+}
+
+std::optional<std::string> ReadSize(const LineParts& parts, ScriptCommand& out)
+{
+    if (auto e = NeedsWords(parts, 2))
+        return e;
+    auto w = text::ParseDecimal<int>(parts.words[0]);
+    auto h = text::ParseDecimal<int>(parts.words[1]);
+    if (!w || !h || *w < 1 || *h < 1 || *w > kMaxScreenSide || *h > kMaxScreenSide)
+        return "resize wants a width and a height from 1 to 16384 pixels";
+    out.width = *w;
+    out.height = *h;
+    return std::nullopt;
+}
+
+std::optional<std::string> ReadRest(const LineParts& parts, ScriptCommand& out, bool raw)
+{
+    const std::string_view after = parts.line.substr(parts.verb.size());
+    if (Trim(after).empty()) {
+        if (parts.verb == "screenshot")
+            return std::string("screenshot wants a file name");
+        return std::string(parts.verb) + " wants the text";
+    }
+    if (!raw) {
+        out.text = std::string(Trim(after));
+        return std::nullopt;
+    }
+    // Exactly what follows the first blank after the verb, so leading blanks can be typed.
+    out.text = std::string(after.substr(1));
+    return std::nullopt;
+}
+
+std::optional<std::string> ReadArgs(Args args, const LineParts& parts, ScriptCommand& out)
+{
+    switch (args) {
+    case Args::None:
+        return NeedsWords(parts, 0);
+    case Args::Count:
+        return ReadCount(parts, out);
+    case Args::Seconds:
+        return ReadSeconds(parts, out);
+    case Args::Point:
+        return ReadPoint(parts, out);
+    case Args::Size:
+        return ReadSize(parts, out);
+    case Args::Word:
+        if (auto e = NeedsWords(parts, 1))
+            return e;
+        out.text = std::string(parts.words[0]);
+        return std::nullopt;
+    case Args::Rest:
+        return ReadRest(parts, out, false);
+    case Args::RawRest:
+        return ReadRest(parts, out, true);
+    case Args::Number:
+        return ReadNumber(parts, out);
+    }
+    return std::nullopt;
+}
+
 // Parses one non-empty, non-comment line into `out`; returns the reason when it cannot.
 std::optional<std::string> ParseLine(std::string_view line, ScriptCommand& out)
 {
-    const std::vector<std::string_view> words = Words(line);
-    const std::string_view verb = words.front();
-    const size_t argc = words.size() - 1;
-    // The rest of the line after the verb, for the commands that take free text.
-    const std::string_view rest = Trim(line.substr(verb.size()));
-
-    auto needs = [&](size_t n) -> std::optional<std::string> {
-        if (argc == n)
-            return std::nullopt;
-        return std::string(verb) + " takes " + std::to_string(n)
-            + (n == 1 ? " argument" : " arguments");
-    };
-    auto point = [&]() -> std::optional<std::string> {
-        if (auto e = needs(2))
-            return e;
-        auto x = ParseFloat(words[1]);
-        auto y = ParseFloat(words[2]);
-        if (!x || !y)
-            return std::string(verb) + " wants two numbers, X and Y";
-        out.x = *x;
-        out.y = *y;
-        return std::nullopt;
-    };
-
-    if (verb == "frame") {
-        out.verb = ScriptVerb::Frame;
-        if (auto e = needs(1))
-            return e;
-        auto n = text::ParseDecimal<int>(words[1]);
-        if (!n || *n < 1 || *n > kMaxFrames)
-            return "frame wants a whole number of frames from 1 to 1000000";
-        out.count = *n;
-    } else if (verb == "wait") {
-        out.verb = ScriptVerb::Wait;
-        if (auto e = needs(1))
-            return e;
-        auto s = ParseFloat(words[1]);
-        if (!s || *s < 0.0f || *s > kMaxWaitSeconds)
-            return "wait wants seconds from 0 to 86400";
-        out.seconds = *s;
-    } else if (verb == "tap" || verb == "press" || verb == "move") {
-        out.verb = verb == "tap" ? ScriptVerb::Tap
-            : verb == "press"    ? ScriptVerb::Press
-                                 : ScriptVerb::Move;
-        if (auto e = point())
-            return e;
-    } else if (verb == "tap-node") {
-        out.verb = ScriptVerb::TapNode;
-        if (auto e = needs(1))
-            return e;
-        out.text = std::string(words[1]);
-    } else if (verb == "release" || verb == "back" || verb == "pause" || verb == "resume") {
-        out.verb = verb == "release" ? ScriptVerb::Release
-            : verb == "back"         ? ScriptVerb::Back
-            : verb == "pause"        ? ScriptVerb::Pause
-                                     : ScriptVerb::Resume;
-        if (auto e = needs(0))
-            return e;
-    } else if (verb == "resize") {
-        out.verb = ScriptVerb::Resize;
-        if (auto e = needs(2))
-            return e;
-        auto w = text::ParseDecimal<int>(words[1]);
-        auto h = text::ParseDecimal<int>(words[2]);
-        if (!w || !h || *w < 1 || *h < 1 || *w > kMaxScreenSide || *h > kMaxScreenSide)
-            return "resize wants a width and a height from 1 to 16384 pixels";
-        out.width = *w;
-        out.height = *h;
-    } else if (verb == "type") {
-        out.verb = ScriptVerb::Type;
-        if (rest.empty())
-            return "type wants the text to type";
-        // Exactly what follows the first blank after the verb, so leading blanks can be typed.
-        std::string_view raw = line.substr(verb.size());
-        if (!raw.empty())
-            raw.remove_prefix(1);
-        out.text = std::string(raw);
-    } else if (verb == "screenshot") {
-        out.verb = ScriptVerb::Screenshot;
-        if (rest.empty())
-            return "screenshot wants a file name";
-        out.text = std::string(rest);
-    } else {
-        return "unknown command \"" + std::string(verb) + "\"";
+    std::vector<std::string_view> words = Words(line);
+    LineParts parts{line, words.front(), {words.begin() + 1, words.end()}};
+    for (const VerbRow& row : kVerbs) {
+        if (row.name != parts.verb)
+            continue;
+        out.verb = row.verb;
+        return ReadArgs(row.args, parts, out);
     }
-    return std::nullopt;
+    return "unknown command \"" + std::string(parts.verb) + "\"";
+}
+
+// Every shown node of the tree under `node` in tree order, `node` included when shown.
+void ShownNodes(const ui::Node& node, std::vector<const ui::Node*>& out)
+{
+    if (node.IsDestroyedSelf() || !node.IsShownSelf())
+        return;
+    out.push_back(&node);
+    for (const auto& child : node.Children())
+        ShownNodes(*child, out);
+}
+
+// The text a button shows: its own, or the first shown descendant's.
+const ui::Text* ButtonText(const ui::Node& button)
+{
+    std::vector<const ui::Node*> nodes;
+    ShownNodes(button, nodes);
+    for (const ui::Node* node : nodes)
+        if (node->GetText() != nullptr && !node->GetText()->text.empty())
+            return node->GetText();
+    return nullptr;
+}
+
+// What the screen showed, for a failed check: up to a dozen texts, quoted.
+std::string Seen(const std::vector<std::string>& texts)
+{
+    if (texts.empty())
+        return "none";
+    std::string seen;
+    for (size_t i = 0; i < texts.size() && i < 12; ++i)
+        seen += (i == 0 ? "\"" : ", \"") + texts[i] + "\"";
+    if (texts.size() > 12)
+        seen += " and " + std::to_string(texts.size() - 12) + " more";
+    return seen;
 }
 
 } // namespace
@@ -216,16 +332,94 @@ bool ScriptRunner::Step(float seconds)
     return !stopped;
 }
 
-bool ScriptRunner::Execute(const ScriptCommand& command, std::string& outError)
+void ScriptRunner::Tap(float x, float y)
 {
     // Down for one frame, up for the next, unless the program stopped in between.
-    const auto tap = [this](float x, float y) {
-        host.TouchDown(x, y);
-        if (Step()) {
-            host.TouchUp();
-            Step();
+    host.TouchDown(x, y);
+    if (Step()) {
+        host.TouchUp();
+        Step();
+    }
+}
+
+bool ScriptRunner::TapText(const ScriptCommand& command, std::string& outError)
+{
+    std::vector<const ui::Node*> nodes;
+    ShownNodes(scene.Root(), nodes);
+    std::vector<std::string> shown;
+    for (const ui::Node* node : nodes) {
+        if (node->GetButton() == nullptr)
+            continue;
+        const ui::Text* text = ButtonText(*node);
+        if (text == nullptr)
+            continue;
+        if (text->text == command.text) {
+            const auto corners = node->WorldCorners();
+            Tap((corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f);
+            return true;
         }
-    };
+        shown.push_back(text->text);
+    }
+    outError = LineError(command.line,
+        "no visible button shows \"" + command.text + "\"; the buttons show " + Seen(shown));
+    return false;
+}
+
+bool ScriptRunner::TakeScreenshot(const ScriptCommand& command, std::string& outError)
+{
+    std::filesystem::path file(command.text);
+    if (!file.has_extension())
+        file += ".png";
+    if (!screenshotDir.empty() && file.is_relative())
+        file = screenshotDir / file;
+    std::string error;
+    if (!screenshot(file, error)) {
+        outError = LineError(command.line, error);
+        return false;
+    }
+    return true;
+}
+
+bool ScriptRunner::Check(const ScriptCommand& command, std::string& outError)
+{
+    if (command.verb == ScriptVerb::ExpectState) {
+        if (!stateProbe) {
+            outError = LineError(command.line, "this program has no state to compare");
+            return false;
+        }
+        const int seen = stateProbe();
+        if (seen == command.count)
+            return true;
+        outError = LineError(command.line,
+            "expected state " + std::to_string(command.count) + ", saw " + std::to_string(seen));
+        return false;
+    }
+    if (command.verb == ScriptVerb::ExpectNode) {
+        const ui::Node* node = scene.Find(command.text);
+        if (node != nullptr && node->IsShownInHierarchy())
+            return true;
+        outError = LineError(command.line,
+            node == nullptr ? "no node at " + command.text
+                            : "the node " + command.text + " is hidden");
+        return false;
+    }
+    std::vector<const ui::Node*> nodes;
+    ShownNodes(scene.Root(), nodes);
+    std::vector<std::string> shown;
+    for (const ui::Node* node : nodes) {
+        if (node->GetText() == nullptr || node->GetText()->text.empty())
+            continue;
+        if (node->GetText()->text == command.text)
+            return true;
+        shown.push_back(node->GetText()->text);
+    }
+    outError = LineError(command.line,
+        "no visible text shows \"" + command.text + "\"; the texts shown are " + Seen(shown));
+    return false;
+}
+
+bool ScriptRunner::Execute(const ScriptCommand& command, std::string& outError)
+{
     switch (command.verb) {
     case ScriptVerb::Frame:
         for (int i = 0; i < command.count && Step(); ++i) { }
@@ -241,7 +435,7 @@ bool ScriptRunner::Execute(const ScriptCommand& command, std::string& outError)
         return true;
     }
     case ScriptVerb::Tap:
-        tap(command.x, command.y);
+        Tap(command.x, command.y);
         return true;
     case ScriptVerb::TapNode: {
         const ui::Node* node = scene.Find(command.text);
@@ -254,9 +448,11 @@ bool ScriptRunner::Execute(const ScriptCommand& command, std::string& outError)
             return false;
         }
         const auto corners = node->WorldCorners();
-        tap((corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f);
+        Tap((corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f);
         return true;
     }
+    case ScriptVerb::TapText:
+        return TapText(command, outError);
     case ScriptVerb::Press:
         host.TouchDown(command.x, command.y);
         Step();
@@ -289,14 +485,12 @@ bool ScriptRunner::Execute(const ScriptCommand& command, std::string& outError)
         host.TypeText(command.text);
         Step();
         return true;
-    case ScriptVerb::Screenshot: {
-        std::string error;
-        if (!screenshot(command.text, error)) {
-            outError = LineError(command.line, error);
-            return false;
-        }
-        return true;
-    }
+    case ScriptVerb::Screenshot:
+        return TakeScreenshot(command, outError);
+    case ScriptVerb::ExpectState:
+    case ScriptVerb::ExpectText:
+    case ScriptVerb::ExpectNode:
+        return Check(command, outError);
     }
     return true;
 }

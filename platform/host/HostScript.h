@@ -14,7 +14,15 @@
 //   resize W H       new screen size in pixels, one frame
 //   pause / resume   the app goes to the background / comes back, one frame
 //   type TEXT        types the rest of the line (UTF-8) into the focused field, one frame
-//   screenshot FILE  writes the screen as PNG; no frame
+//   tap-text TEXT    tap the middle of the visible button that shows TEXT (the rest of the line)
+//   screenshot NAME  writes the screen as PNG (into the screenshot folder when one is set; ".png"
+//                    is added to a name without one); no frame
+//
+// Checks take no frame and fail the script, naming the line and what was there instead:
+//
+//   expect-state N   the program's state probe answers N
+//   expect-text TEXT some visible text node shows exactly TEXT
+//   expect-node PATH the node at PATH exists and is shown
 //
 // Coordinates are pixels from the bottom-left corner. Blank lines and lines starting with "#"
 // are ignored. Numbers are plain decimals; anything else on a line is an error.
@@ -47,16 +55,20 @@ enum class ScriptVerb : uint8_t {
     Resume,
     Type,
     Screenshot,
+    TapText,
+    ExpectState,
+    ExpectText,
+    ExpectNode,
 };
 
 struct ScriptCommand {
     ScriptVerb verb = ScriptVerb::Frame;
     int line = 0;              // 1-based line of the script
-    int count = 0;             // frame
+    int count = 0;             // frame; expect-state: the state
     float seconds = 0;         // wait
     float x = 0, y = 0;        // tap, press, move
     int width = 0, height = 0; // resize
-    std::string text;          // tap-node path, type text, screenshot file
+    std::string text;          // a path, a text or a file name
 };
 
 // Reads a whole script. Returns false with "line N: reason" for the first line it cannot read;
@@ -82,6 +94,11 @@ public:
     // Reads and runs a script file.
     bool RunFile(const std::filesystem::path& file, std::string& outError);
 
+    // What expect-state compares with; without it every expect-state fails.
+    void SetStateProbe(std::function<int()> probe) { stateProbe = std::move(probe); }
+    // The folder relative screenshot names go into.
+    void SetScreenshotDir(std::filesystem::path dir) { screenshotDir = std::move(dir); }
+
     int FramesRun() const { return framesRun; }
     bool Stopped() const { return stopped; }
 
@@ -89,11 +106,17 @@ private:
     bool Step(float seconds);
     bool Step() { return Step(1.0f / static_cast<float>(host.TargetFrameRate())); }
     bool Execute(const ScriptCommand& command, std::string& outError);
+    bool Check(const ScriptCommand& command, std::string& outError);
+    bool TapText(const ScriptCommand& command, std::string& outError);
+    bool TakeScreenshot(const ScriptCommand& command, std::string& outError);
+    void Tap(float x, float y);
 
     HeadlessHost& host;
     ui::Scene& scene;
     FrameFunction frame;
     ScreenshotFunction screenshot;
+    std::function<int()> stateProbe;
+    std::filesystem::path screenshotDir;
     int framesRun = 0;
     bool stopped = false;
 };

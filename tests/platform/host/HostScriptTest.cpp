@@ -48,6 +48,12 @@ const BadScriptCase kBadScripts[] = {
     {"TypeWithoutText", "type", "line 1: type wants"},
     {"ScreenshotWithoutFile", "screenshot", "line 1: screenshot wants"},
     {"TapNodeWithoutPath", "tap-node", "line 1: tap-node takes 1 argument"},
+    {"TapTextWithoutText", "tap-text  ", "line 1: tap-text wants the text"},
+    {"ExpectStateWithoutNumber", "expect-state", "line 1: expect-state takes 1 argument"},
+    {"ExpectStateWithAWord", "expect-state intro", "line 1: expect-state wants a whole number"},
+    {"ExpectStateWithTwoNumbers", "expect-state 5 7", "line 1: expect-state takes 1 argument"},
+    {"ExpectTextWithoutText", "expect-text", "line 1: expect-text wants the text"},
+    {"ExpectNodeWithTwoPaths", "expect-node A B", "line 1: expect-node takes 1 argument"},
     {"ErrorOnLaterLineNamesThatLine", "# start\n\nframe 2\nframe -2", "line 4: frame wants"},
 };
 
@@ -262,6 +268,118 @@ TEST_F(ScriptRunnerTest, RunFileNamesTheFileAndLineOfABadCommand)
     std::string error;
     EXPECT_FALSE(runner.RunFile(file, error));
     EXPECT_NE(error.find("bad-script.txt, line 2"), std::string::npos) << error;
+}
+
+TEST(ParseScriptTest, ReadsTheChecksAndTapText)
+{
+    const char* script = "tap-text  Start over \n"
+                         "expect-state 135\n"
+                         "expect-text Leave the lesson?\n"
+                         "expect-node Canvas/Message\n"
+                         "expect-state -1\n";
+    std::vector<ScriptCommand> commands;
+    std::string error;
+    ASSERT_TRUE(ParseScript(script, commands, error)) << error;
+    ASSERT_EQ(commands.size(), 5u);
+    EXPECT_EQ(commands[0].verb, ScriptVerb::TapText);
+    EXPECT_EQ(commands[0].text, "Start over");
+    EXPECT_EQ(commands[1].verb, ScriptVerb::ExpectState);
+    EXPECT_EQ(commands[1].count, 135);
+    EXPECT_EQ(commands[2].verb, ScriptVerb::ExpectText);
+    EXPECT_EQ(commands[2].text, "Leave the lesson?");
+    EXPECT_EQ(commands[3].verb, ScriptVerb::ExpectNode);
+    EXPECT_EQ(commands[3].text, "Canvas/Message");
+    EXPECT_EQ(commands[4].count, -1);
+}
+
+// Buttons and texts by what they show: a labelled button, a hidden button with the same label
+// and a hidden caption.
+class ScriptChecksTest : public ScriptRunnerTest {
+protected:
+    ScriptChecksTest()
+    {
+        ui::Node& go = scene.Root().AddChild("Go");
+        go.SetSize({40, 20});
+        go.SetAnchoredPosition({-60, -30});
+        go.AddButton().AddListener([this] { ++goClicks; });
+        go.AddChild("Label").AddText().text = "Go on";
+
+        ui::Node& hidden = *scene.Root().FindChild("Hidden");
+        ui::Node& ghost = hidden.AddChild("Ghost");
+        ghost.SetSize({40, 20});
+        ghost.AddButton().AddListener([this] { ++ghostClicks; });
+        ghost.AddText().text = "Secret";
+        hidden.AddChild("Caption").AddText().text = "Not shown";
+
+        scene.Root().AddChild("Title").AddText().text = "Welcome";
+    }
+
+    int goClicks = 0;
+    int ghostClicks = 0;
+};
+
+TEST_F(ScriptChecksTest, TapTextClicksTheVisibleButtonShowingIt)
+{
+    std::string error;
+    ASSERT_TRUE(Run("tap-text Go on", error)) << error;
+    EXPECT_EQ(goClicks, 1);
+    EXPECT_EQ(clicks, 0);
+}
+
+TEST_F(ScriptChecksTest, TapTextOfAHiddenOrMissingButtonFailsNamingWhatIsShown)
+{
+    std::string error;
+    EXPECT_FALSE(Run("frame 1\ntap-text Secret", error));
+    EXPECT_EQ(error, "line 2: no visible button shows \"Secret\"; the buttons show \"Go on\"");
+    EXPECT_EQ(ghostClicks, 0);
+    EXPECT_EQ(runner.FramesRun(), 1);
+}
+
+TEST_F(ScriptChecksTest, ExpectTextSeesOnlyShownTexts)
+{
+    std::string error;
+    EXPECT_TRUE(Run("expect-text Welcome\nexpect-text Go on", error)) << error;
+    EXPECT_FALSE(Run("expect-text Not shown", error));
+    EXPECT_EQ(error,
+        "line 1: no visible text shows \"Not shown\"; the texts shown are \"Go on\", \"Welcome\"");
+}
+
+TEST_F(ScriptChecksTest, ExpectNodeWantsAShownNode)
+{
+    std::string error;
+    EXPECT_TRUE(Run("expect-node Canvas/Go/Label", error)) << error;
+    EXPECT_FALSE(Run("expect-node Canvas/Hidden/Caption", error));
+    EXPECT_EQ(error, "line 1: the node Canvas/Hidden/Caption is hidden");
+    EXPECT_FALSE(Run("expect-node Canvas/Nowhere", error));
+    EXPECT_EQ(error, "line 1: no node at Canvas/Nowhere");
+}
+
+TEST_F(ScriptChecksTest, ExpectStateComparesWithTheProbeAndTakesNoFrame)
+{
+    int state = 5;
+    runner.SetStateProbe([&state] { return state; });
+    std::string error;
+    EXPECT_TRUE(Run("expect-state 5", error)) << error;
+    state = 30;
+    EXPECT_FALSE(Run("# first\nexpect-state 7", error));
+    EXPECT_EQ(error, "line 2: expected state 7, saw 30");
+    EXPECT_EQ(runner.FramesRun(), 0);
+}
+
+TEST_F(ScriptChecksTest, ExpectStateWithoutAProbeFails)
+{
+    std::string error;
+    EXPECT_FALSE(Run("expect-state 0", error));
+    EXPECT_EQ(error, "line 1: this program has no state to compare");
+}
+
+TEST_F(ScriptChecksTest, ScreenshotNamesGoIntoTheScreenshotFolderAsPng)
+{
+    mirvella::testing::TempDir dir;
+    runner.SetScreenshotDir(dir.path);
+    std::string error;
+    ASSERT_TRUE(Run("screenshot intro-portrait", error)) << error;
+    EXPECT_TRUE(std::filesystem::exists(dir.path / "intro-portrait.png"));
 }
 
 } // namespace
