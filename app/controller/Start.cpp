@@ -45,8 +45,8 @@ void Main::Start()
         GameServiceStop();
     }
 
-    // Screen roots, the blocking layer and the sound effects come with the screens and sound work;
-    // the style tables (StylesLoad) with the presentation work.
+    // PLACEHOLDER: builds no screen roots, blocking layer or sound effects and loads no style
+    // tables.
 
     // The time grid and clock, the languages, the user, their progress and the interface texts.
     StartReading();
@@ -60,7 +60,7 @@ void Main::Start()
     helpMess = false;
     serviceState = 0;
     swipeState = 0;
-    state = 0;
+    state = states::kIntroStart;
     stateMenu = 0;
     stateMessage = 0;
     statePause = 0;
@@ -71,7 +71,7 @@ void Main::Start()
         prefs.WriteInt("ver", 2);
     }
 
-    // Showing the screen roots for the state (InterfaceSwitch) belongs to the screens work.
+    // PLACEHOLDER: shows no screen roots for the state.
 
     if (!prefs.Flush())
         Log("start: the store could not be written: " + prefs.LastError());

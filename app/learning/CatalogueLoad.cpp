@@ -17,15 +17,15 @@ constexpr int kLevelsPerFrame = 100;
 
 void Main::GameLoadInit()
 {
-    state = 50;
+    state = states::kLoadStart;
     DictionaryLevels();
     FavReadStored();
     levelAmount.clear();
     levelStates.clear();
     levelAmount.reserve(static_cast<size_t>(CatalogueLevelCount()));
     levelStates.reserve(static_cast<size_t>(CatalogueLevelCount()));
-    // Stopping sound and building the loading screen come with the sound and loading screen work.
-    state = 55;
+    // PLACEHOLDER: stops no sound and builds no loading screen.
+    state = states::kLoad;
 }
 
 void Main::GameLoad()
@@ -46,19 +46,19 @@ void Main::GameLoad()
         std::string key = persistence::RecordKey(
             gameUser, gameLangDest, learning::LevelId(gameSection, static_cast<int>(i)));
 
-        int levelStatus = 0;
+        int levelStatus = kLevelLocked;
         if (exists) {
-            levelStatus = prefs.ReadInt(persistence::StateKey(key), 1);
+            levelStatus = prefs.ReadInt(persistence::StateKey(key), kLevelOpen);
         } else if (i == 0) {
-            levelStatus = 1;
-        } else if (levelStates[i - 1].state >= 1 && levelStates[i - 1].total >= 20) {
+            levelStatus = kLevelOpen;
+        } else if (levelStates[i - 1].state >= kLevelOpen && levelStates[i - 1].total >= 20) {
             prefs.WriteString(key, "");
             prefs.WriteInt(persistence::IterKey(key), 0);
-            levelStatus = 1;
+            levelStatus = kLevelOpen;
         }
 
         levelState record;
-        if (levelStatus >= 1)
+        if (levelStatus >= kLevelOpen)
             record = learning::LevelProgress(phrasesStates);
         record.state = levelStatus;
 
@@ -79,15 +79,15 @@ void Main::GameLoad()
     if (levelStates.size() < levels)
         return;
 
-    state = 100;
+    state = states::kPartStart;
     if (serviceLevel >= 0) {
         int k = serviceLevel - gameSection * 1000;
         if (k == kFavouritesLevel) {
-            state = 120;
+            state = states::kModeStart;
             gameLevel = kFavouritesLevel;
         } else if (k >= 0 && static_cast<size_t>(k) < levels
-            && levelStates[static_cast<size_t>(k)].state >= 1) {
-            state = 120;
+            && levelStates[static_cast<size_t>(k)].state >= kLevelOpen) {
+            state = states::kModeStart;
             gameLevel = k;
             gamePart = DictionaryPartId(k) + 1;
         }

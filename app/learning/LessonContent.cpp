@@ -2,6 +2,7 @@
 // their texts in both languages, prepared by the phrase service while the loading view shows.
 #include "app/controller/Main.h"
 
+#include "app/controller/InterfaceTexts.h"
 #include "app/learning/CatalogueRules.h"
 #include "platform/device/PhraseService.h"
 
@@ -21,7 +22,7 @@ LessonLoadStep EndWith(int text, std::string_view suffix = {})
 
 LessonLoadStep Main::LessonContentStart()
 {
-    // Showing the loading view (LoadCreate(1)) belongs to the loading screen work.
+    // PLACEHOLDER: shows no loading view.
     int section = gameSection == 1 ? 1 : 0;
     if (IsCheckMode(gameMode)) {
         std::span<const int> segments = gameSegmentSizeArray[static_cast<size_t>(section)];
@@ -33,11 +34,13 @@ LessonLoadStep Main::LessonContentStart()
         }
         primaryState.total = 0;
         if (phrasesLoc.empty())
-            return EndWith(section == 1 ? 150 : 86);
+            return EndWith(
+                section == 1 ? texts::kNothingToTestPhrases : texts::kNothingToTestWords);
     } else if (gameLevel == kFavouritesLevel) {
         DictionaryLoadFavState();
         if (phrasesLoc.empty())
-            return EndWith(section == 1 ? 148 : 69);
+            return EndWith(
+                section == 1 ? texts::kNothingToLearnPhrases : texts::kNothingToLearnWords);
     } else {
         int num = 0;
         DictionaryLoadLevelState(gameLevel, gameLangDest, num);
@@ -47,7 +50,8 @@ LessonLoadStep Main::LessonContentStart()
                 phrasesLoc.push_back(
                     learning::PhraseLocator(gameSection, gameLevel, static_cast<int>(i)));
         if (phrasesLoc.empty())
-            return EndWith(section == 1 ? 148 : 69);
+            return EndWith(
+                section == 1 ? texts::kNothingToLearnPhrases : texts::kNothingToLearnWords);
     }
 
     if (gameMode == 8)
@@ -63,7 +67,7 @@ LessonLoadStep Main::LessonContentStart()
         timeout *= 2.0f;
     loadingTime = static_cast<float>(realTimeSinceStart) + timeout;
     if (platform.phrases.LanguagesInit(codes, phrasesLoc) == -1)
-        return EndWith(106, " 11");
+        return EndWith(texts::kSomethingWentWrong, " 11");
     return {};
 }
 
@@ -75,10 +79,10 @@ LessonLoadStep Main::LessonContentPoll()
         return {LessonLoadStep::Kind::Ready, 0, {}};
     case 1:
         if (realTimeSinceStart > loadingTime)
-            return EndWith(106, " 13");
+            return EndWith(texts::kSomethingWentWrong, " 13");
         return {};
     case -1:
-        return EndWith(114);
+        return EndWith(texts::kLevelDataUnreadable);
     default:
         return {};
     }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <variant>
 
+#include "app/controller/InterfaceTexts.h"
 #include "app/controller/Log.h"
 #include "app/learning/CatalogueRules.h"
 #include "app/learning/Ratings.h"
@@ -26,8 +27,6 @@ void Main::UsersLoad()
         userIds.push_back(gameUser);
 }
 
-// Closed: the add-profile menu had no room (nothing stored). LoginTaken: another profile of
-// this device has the login; only the name was stored. Saved: name, login and password stored.
 UserSaveResult Main::UserSave(
     bool isAddMenu, std::string_view name, std::string_view login, std::string_view password)
 {
@@ -86,14 +85,14 @@ std::string Main::UserDisplayName(int user)
     std::string key = persistence::PersonalKey(user, "name");
     if (platform.prefs.Exists(key))
         return platform.prefs.ReadString(key, "");
-    return InterfaceText(89) + " " + std::to_string(user + 1);
+    return InterfaceText(texts::kProfile) + " " + std::to_string(user + 1);
 }
 
 std::optional<std::string> Main::UserDeleteQuestion()
 {
     if (userIds.size() < 2)
         return std::nullopt;
-    std::string text = InterfaceText(96);
+    std::string text = InterfaceText(texts::kDeleteProfileQuestion);
     std::string quoted(1, '"');
     quoted.append(UserDisplayName(gameUser)).push_back('"');
     if (size_t hash = text.find('#'); hash != std::string::npos)
@@ -133,7 +132,7 @@ void Main::UserDeleteOk()
     prefs.WriteString("uids", persistence::JoinUserIds(userIds));
     gameUser = userIds[std::min(index, userIds.size() - 1)];
     prefs.WriteInt("user", gameUser);
-    // Rebuilding the open profiles panel (MenuCreate(false)) belongs to the menus work.
+    // PLACEHOLDER: rebuilds no open profiles panel.
 }
 
 void Main::ConvertStoredProgress()
