@@ -4,8 +4,8 @@
 
 namespace mirvella {
 
-void Main::IntroCreate() {}
-void Main::IntroShow(bool) {}
-void Main::IntroActionReady() {}
+void Main::IntroCreate() { }
+void Main::IntroShow(bool) { }
+void Main::IntroActionReady() { }
 
 } // namespace mirvella

@@ -5,9 +5,9 @@
 
 namespace mirvella {
 
-void Main::LoadCreate(int) {}
-void Main::LoadShow(bool) {}
-void Main::DownloadCreate() {}
-void Main::DownloadShow(bool) {}
+void Main::LoadCreate(int) { }
+void Main::LoadShow(bool) { }
+void Main::DownloadCreate() { }
+void Main::DownloadShow(bool) { }
 
 } // namespace mirvella
