@@ -39,6 +39,20 @@ int CountOf(const std::vector<int>& counts, int lang)
     return counts[static_cast<size_t>(lang)];
 }
 
+// A more-levels download raises the level count of the file's language when the file is that
+// language's next level of the section: the levels stay gapless.
+void CountArrivedLevel(Main& main, int key)
+{
+    const int lang = learning::LevelKeyLanguage(key);
+    if (main.downloadData.mode != 0 || static_cast<size_t>(lang) >= main.gameLangLevels.size())
+        return;
+    int& count = main.gameLangLevels[static_cast<size_t>(lang)];
+    if (key != learning::LevelKey(main.gameSection, count, lang))
+        return;
+    count += 1;
+    main.platform.prefs.WriteInt(persistence::LevelCountKey(lang, main.gameSection), count);
+}
+
 } // namespace
 
 void Main::PartActionDownload(int mode)
@@ -109,16 +123,7 @@ int Main::Download()
         a |= journal::kStepRan | journal::kFileStarting | journal::kFileStarted;
     } else if (d.state == download::kWaiting) {
         if (d.reqState == net::kHttpOk) {
-            int key = d.levels[static_cast<size_t>(d.reqNum)];
-            int lang = learning::LevelKeyLanguage(key);
-            // Only the next level of its language raises the count: the levels stay gapless.
-            if (d.mode == 0 && static_cast<size_t>(lang) < gameLangLevels.size()) {
-                int& count = gameLangLevels[static_cast<size_t>(lang)];
-                if (key == learning::LevelKey(gameSection, count, lang)) {
-                    count += 1;
-                    prefs.WriteInt(persistence::LevelCountKey(lang, gameSection), count);
-                }
-            }
+            CountArrivedLevel(*this, d.levels[static_cast<size_t>(d.reqNum)]);
             d.reqNum += 1;
             DownloadBarSet(static_cast<float>(d.reqNum) / static_cast<float>(d.levels.size()));
             d.state = static_cast<size_t>(d.reqNum) < d.levels.size() ? download::kNextFile

@@ -17,8 +17,37 @@
 namespace mirvella {
 
 namespace {
+
 constexpr int kLevelIdsPerSection = 1000;
+
+// Rewrites the records under key in the current form when they are in the previous one. False
+// when the key is missing.
+bool ConvertLevel(Main& main, const std::string& key)
+{
+    store::Preferences& prefs = main.platform.prefs;
+    if (!prefs.Exists(key))
+        return false;
+    std::string text = prefs.ReadString(key, "");
+    if (text.empty())
+        return true;
+    std::optional<codec::RecordList> list = codec::StringToObject(text);
+    if (!list) {
+        // Left as stored: a later load keeps it aside before anything overwrites it.
+        Log("conversion: records under " + key + " are unreadable and were left as they are");
+        return true;
+    }
+    auto* old = std::get_if<std::vector<phraseState>>(&*list);
+    if (!old)
+        return true; // already in the current form
+    std::vector<phraseState2> converted;
+    converted.reserve(old->size());
+    for (const phraseState& record : *old)
+        converted.push_back(main.DictionaryConvertPhraseState(record));
+    main.RecordsWrite(key, converted);
+    return true;
 }
+
+} // namespace
 
 void Main::UsersLoad()
 {
@@ -145,31 +174,11 @@ void Main::ConvertStoredProgress()
     for (int user : users) {
         for (int lang = 0; lang < static_cast<int>(gameLangLevels.size()); ++lang) {
             for (int section = 0; section < kSections; ++section) {
-                for (int level = 0; level < kLevelIdsPerSection; ++level) {
-                    std::string key
-                        = persistence::RecordKey(user, lang, learning::LevelId(section, level));
-                    if (!prefs.Exists(key))
+                // A language's levels are stored without gaps: the first missing one ends them.
+                for (int level = 0; level < kLevelIdsPerSection; ++level)
+                    if (!ConvertLevel(*this,
+                            persistence::RecordKey(user, lang, learning::LevelId(section, level))))
                         break;
-                    std::string text = prefs.ReadString(key, "");
-                    if (text.empty())
-                        continue;
-                    std::optional<codec::RecordList> list = codec::StringToObject(text);
-                    if (!list) {
-                        // Left as stored: a later load keeps it aside before anything overwrites
-                        // it.
-                        Log("conversion: records under " + key
-                            + " are unreadable and were left as they are");
-                        continue;
-                    }
-                    auto* old = std::get_if<std::vector<phraseState>>(&*list);
-                    if (!old)
-                        continue; // already in the current form
-                    std::vector<phraseState2> converted;
-                    converted.reserve(old->size());
-                    for (const phraseState& record : *old)
-                        converted.push_back(DictionaryConvertPhraseState(record));
-                    RecordsWrite(key, converted);
-                }
             }
         }
     }
