@@ -11,6 +11,9 @@ namespace form {
 inline constexpr int kRunning = 0;
 inline constexpr int kDone = 1;
 inline constexpr int kFailed = -1; // every failure
+// syncItem::answerMode: how the answer is kept.
+inline constexpr int kAnswerText = 0;  // in answerText
+inline constexpr int kAnswerBytes = 1; // in answerData
 } // namespace form
 
 // What the step routines (Info, Download, Sync) return besides a negative failure code.

@@ -45,8 +45,8 @@ struct syncItem {
     std::vector<std::string> postVals; // "login", login, "token", token
     float mtime = 0.0f;
     int reqNum = 0;
-    int reqState = online::form::kRunning; // then kDone or kFailed
-    int answerMode = 0;                    // 1: the answer is kept as bytes, 0: as text
+    int reqState = online::form::kRunning;      // then kDone or kFailed
+    int answerMode = online::form::kAnswerText; // or kAnswerBytes
     std::string answerText;
     std::vector<uint8_t> answerData;
     std::array<std::vector<int>, 2> levels; // 0: level keys to fetch, 1: level keys to send

@@ -78,7 +78,7 @@ void Main::SyncReq(const std::string& url, const std::vector<std::string>& vals,
                   syncData.reqState = online::form::kFailed;
                   return;
               }
-              if (syncData.answerMode == 1)
+              if (syncData.answerMode == online::form::kAnswerBytes)
                   syncData.answerData.assign(response.body.begin(), response.body.end());
               else
                   syncData.answerText = response.body;

@@ -39,7 +39,7 @@ void Ask(Main& main, float now, const std::string& path, const std::vector<std::
 {
     syncItem& s = main.syncData;
     s.answerMode = answerMode;
-    if (answerMode == 1)
+    if (answerMode == online::form::kAnswerBytes)
         s.answerData.clear();
     s.mtime = now + static_cast<float>(timeout);
     main.SyncReq(s.url + path, vals, data);
@@ -95,7 +95,7 @@ int ReadLogin(Main& main, float /*now*/)
 
 int AskState(Main& main, float now)
 {
-    Ask(main, now, "/state", main.syncData.postVals, 0, syncReqTimeout);
+    Ask(main, now, "/state", main.syncData.postVals, online::form::kAnswerText, syncReqTimeout);
     return sync::kAwaitState;
 }
 
@@ -118,8 +118,8 @@ int ReadState(Main& main, float now)
 
 int AskCreate(Main& main, float now)
 {
-    Ask(main, now, "/add/" + main.platform.phrases.GetAppID(), main.syncData.postVals, 0,
-        syncReqTimeout);
+    Ask(main, now, "/add/" + main.platform.phrases.GetAppID(), main.syncData.postVals,
+        online::form::kAnswerText, syncReqTimeout);
     return sync::kAwaitCreate;
 }
 
@@ -144,7 +144,8 @@ int AskFetch(Main& main, float now)
 {
     const syncItem& s = main.syncData;
     const int lid = s.levels[0][static_cast<size_t>(s.reqNum)];
-    Ask(main, now, "/load", LevelVals(s, lid, std::nullopt), 1, syncDownloadTimeout);
+    Ask(main, now, "/load", LevelVals(s, lid, std::nullopt), online::form::kAnswerBytes,
+        syncDownloadTimeout);
     return sync::kAwaitFetch;
 }
 
@@ -176,7 +177,7 @@ int SendLevel(Main& main, float now)
         = favourites ? main.FavPack(lid) : main.DictionaryLevelPack(lid);
     if (!pack)
         return sync::kNoPack;
-    Ask(main, now, "/save", LevelVals(s, lid, iter), 0, syncDownloadTimeout,
+    Ask(main, now, "/save", LevelVals(s, lid, iter), online::form::kAnswerText, syncDownloadTimeout,
         std::span<const uint8_t>(*pack));
     return sync::kAwaitSend;
 }
