@@ -1,7 +1,19 @@
 #pragma once
 // The controller: one object that owns every list, record and setting of the app for its whole
 // life. Its routines are spread over the folders of the subsystems that own them; this header
-// groups the fields the same way. The host creates it once, calls Start() and then a frame step.
+// groups fields and routines the same way. The host creates it once, calls Start() and then a
+// frame step.
+//
+// Index, in floor order. Each block holds its fields, then its routines under the file that
+// defines them.
+//   controller    clock inputs, state machine, settings, texts: Start, Settings
+//   persistence   profiles, stored records, packed forms: Profiles, StoredRecords, Packs
+//   learning      catalogue, lessons, histories, questions, favourites: Catalogue … Favourites
+//   online        requests, info, level download, account sync: Requests … MessagePlaceholder
+//   presentation  the screen frame: Screen
+//   screens       intro, loading and download views: IntroView, ProgressScreens
+//   menus         the open menu's snapshot
+//   audio         sound effects: SoundEffects
 
 #include <array>
 #include <cstdint>
@@ -11,9 +23,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/audio/BgPlayer.h" // controller: frame loop and states
+#include "app/audio/BgPlayer.h"
 #include "app/controller/Constants.h"
-#include "app/controller/FrameStep.h" // controller: frame loop and states
+#include "app/controller/FrameStep.h"
 #include "app/controller/Platform.h"
 #include "app/controller/StateCodes.h"
 #include "app/learning/Records.h"
@@ -59,69 +71,171 @@ class Main {
 public:
     explicit Main(const Platform& platform);
 
+    // ===== controller =====
+
     Platform platform;
 
-    // --- Clock inputs (set by the host's frame input before Start() and every frame) ---
+    // Clock inputs, set by the host's frame input before Start() and every frame.
     int64_t wallClockUtc = 0;        // seconds since 1970-01-01 00:00 UTC
     double realTimeSinceStart = 0.0; // seconds the app has run
     float frameTime = 0.0f;          // seconds of the current frame
 
-    // --- State machine and frame loop (app/controller) ---
-    int state = 0;
-    int stateMenu = 0;
-    int stateMessage = 0;
-    int statePause = 0;
-    float gameTime = 0.0f;  // seconds of running time
-    float boostTime = 0.0f; // gameTime up to which the high frame rate holds
-    int globalTime = 0;     // app seconds (since 2015-01-01 UTC) at start
-    int serviceState = 0;   // 0 idle, 1 started by a background intro, 2 running in the background
-    int serviceLevel = -1;  // level id the background player played when the app stopped, or -1
-    float loadingTime = 0.0f;
-    bool helpMess = false;
-    int swipeState = 0;
-    std::array<float, 3> swipePos{};
+    // State machine and frame loop.
+    int state = states::kIntroStart; // the current screen or activity (StateCodes.h)
+    int stateMenu = 0;               // id of the open menu panel; 0 none
+    int stateMessage = 0;            // 1 while a message is open; 0 none
+    int statePause = 0;              // 1 while the lesson is paused
+    float gameTime = 0.0f;           // seconds of running time
+    float boostTime = 0.0f;          // gameTime up to which the high frame rate holds
+    int globalTime = 0;              // app seconds (since 2015-01-01 UTC) at start
+    int serviceState = 0;  // 0 idle, 1 started by a background intro, 2 running in the background
+    int serviceLevel = -1; // level id the background player played when the app stopped, or -1
+    float loadingTime = 0.0f;                 // deadline of the lesson loading, real seconds
+    bool helpMess = false;                    // a hint was already shown on this screen
+    int swipeState = 0;                       // the gesture's phase; 0 none
+    std::array<float, 3> swipePos{};          // where the gesture began, pixels from bottom left
     std::array<float, 4> swipeQuestionArea{}; // left, bottom, right, top in pixels
-    int questionId = -1;
-    std::array<int, 3> soundIds{-1, -1, -1};
+    int questionId = -1;                      // lesson index the next intro question takes
+    std::array<int, 3> soundIds{-1, -1, -1};  // handles of the three sound effects
 
-    // --- Constants filled at start (app/controller) ---
+    // Constants filled at start.
     std::array<int, kTimeGridSize> dictTimeIntervals{}; // entry i = 3600 × i × (i + 1) / 2
 
-    // --- Languages, settings and interface texts (app/controller) ---
+    // Languages, settings and interface texts.
     std::vector<int> gameLangLevels; // per language: levels of the current section on the device
-    std::vector<std::vector<int>>
-        gameLevelsMax;       // per language and section: the section's level total
-    int gameLangSrc = 0;     // "src"
-    int gameLangDest = 0;    // "dest"
-    int gameSkin = 0;        // "skin"
-    int gameScale = 3;       // "scale"
-    int gameLessonSize = 1;  // "lesson"
-    int gameVoiceVolume = 5; // "voice"
-    int gameSoundVolume = 2; // "sound"
-    int gameIntroMode = 0;   // "fmode"
-    int gameIntroDelay = 2;  // "delay"
-    int gameReverseTask = 2; // "reverse"
-    int gameBgRepeat = 2;    // "repeat"
-    int gameAnimation = 1;   // "anim"
-    int gameIter = 0;        // "iter": the profile's answer counter
-    int gameHelp = 0;        // "help": bit n set once hint n was shown
-    std::vector<std::string>
-        phrasesInterface;     // entry 0: learned language's name; then the interface file's lines
-    std::string siteUrl;      // site base URL setting, ends in "/mirvella/"
-    std::string dataUrl;      // siteUrl + "data-management"
-    std::string privacyUrl;   // siteUrl + "privacy-policy.html"
-    std::string contactEmail; // contact e-mail setting
+    std::vector<std::vector<int>> gameLevelsMax; // per language and section: its level total
+    int gameLangSrc = 0;                         // "src"
+    int gameLangDest = 0;                        // "dest"
+    int gameSkin = 0;                            // "skin"
+    int gameScale = 3;                           // "scale"
+    int gameLessonSize = 1;                      // "lesson"
+    int gameVoiceVolume = 5;                     // "voice"
+    int gameSoundVolume = 2;                     // "sound"
+    int gameIntroMode = 0;                       // "fmode"
+    int gameIntroDelay = 2;                      // "delay"
+    int gameReverseTask = 2;                     // "reverse"
+    int gameBgRepeat = 2;                        // "repeat"
+    int gameAnimation = 1;                       // "anim"
+    int gameIter = 0;                            // "iter": the profile's answer counter
+    int gameHelp = 0;                            // "help": bit n set once hint n was shown
+    std::vector<std::string> phrasesInterface;   // entry 0: learned language's name; then lines
+    std::string siteUrl;                         // site base URL setting, ends in "/mirvella/"
+    std::string dataUrl;                         // siteUrl + "data-management"
+    std::string privacyUrl;                      // siteUrl + "privacy-policy.html"
+    std::string contactEmail;                    // contact e-mail setting
 
-    // --- Profiles (app/persistence) ---
-    int gameUser = 0;         // "user"
+    // --- Start.cpp ---
+    // The start-up order: stops a background player left running, reads (StartReading), resets
+    // the frame state, converts stored progress of an older form and flushes the store.
+    void Start();
+    // The steps of the start that only read: time grid, clock, language count, the current
+    // profile and its settings and texts. For tools that look at a store without converting it.
+    void StartReading();
+    // The app's current time: globalTime plus the whole seconds since start.
+    int Now() const { return globalTime + static_cast<int>(realTimeSinceStart); }
+    // Stops the background player left running and forgets its level.
+    void GameServiceStop();
+
+    // --- Settings.cpp ---
+    // A personal key is the current profile's id, "_" and the key.
+    int SavesLoad(std::string_view key, int def, bool personal); // def: missing or a string
+    void SavesSave(std::string_view key, int val, bool personal);
+    void SavesLoadAll(); // the current profile's settings, defaults for those not stored
+    // Counts the language folders of the resources (at most 10, up to the first gap) and sets up
+    // the per-language tables.
+    void LanguagesCount();
+    // Rebuilds phrasesInterface; a missing file or name line leaves its entries out (entry 0
+    // empty).
+    void InterfaceLoad();
+    // Interface text n, or the empty string when the texts have no such entry.
+    const std::string& InterfaceText(int n) const;
+
+    // --- FrameLoop.cpp, FrameStep.cpp, Gestures.cpp, LessonDialogs.cpp, UpdateApp.cpp ---
+    // Fields and routines of the frame loop, the state machine, focus and pause, and the lesson
+    // dialogs (app/controller: FrameLoop, FrameStep, Gestures, LessonDialogs, UpdateApp).
+
+    BgPlayer bgplayerscript{platform}; // creation step: the facade beside the controller
+    int liveScreenWidth = 0;           // pixels, the host's screen this frame
+    int liveScreenHeight = 0;
+    controller::TouchSample touch; // the primary touch this frame, for the gestures
+
+    // Frame step (FrameStep.cpp): a pending start code runs its start handler; otherwise a
+    // changed screen size is laid out again, gestures are tracked, and the back key (when it
+    // went down in this frame) or else the running handler acts; then the frame rate is set.
+    void FrameStep(bool backWentDown);
+    void BackKeyApply();         // the back-key rule for the current situation
+    void FocusStep(bool gained); // focus gained: the rotation rules from the auto-rotate setting
+    void PauseStep(bool paused); // paused or resumed: the background player's hand-over
+    void GameTimeAdvance();      // the running handler of the list and result screens
+    void GestureStep();          // Gestures.cpp: the swipes; a message resets swipeState
+
+    // Lesson dialogs (LessonDialogs.cpp). The Ok routines close the message, write the next
+    // state and remove every menu panel.
+    void GameBreak();   // leave the lesson?
+    void GameBreakOk(); // gameIter back to its value at the lesson's start; level or mode list
+    void GameReplay();  // replay the lesson?
+    void GameReplayOk();
+    void GameRestore(); // reset the level's progress?
+    // Every record not in state 0 starts afresh with a new question stamp; the level is saved
+    // (even when nothing changed) and the lesson starts again.
+    void GameRestoreOk();
+    // Opens the app's own store page; shows the link in a message when nothing can open it.
+    void GameUpdateApp();
+
+    // ===== persistence =====
+
+    int gameUser = 0;         // "user": the current profile's id
     std::vector<int> userIds; // from "uids"
 
-    // --- Catalogue and lesson content (app/learning) ---
+    // --- Profiles.cpp ---
+    void UsersLoad(); // rebuilds userIds from "uids"; the current profile alone when it has none
+    // The save button of the add-profile (isAddMenu) and account menus, with the three fields'
+    // texts. Closed when the add menu has no room (nothing stored); LoginTaken when another
+    // profile of this device has the login (only the name is stored); Saved otherwise. A
+    // password that the credential store refuses is logged (never its value) and still Saved.
+    UserSaveResult UserSave(
+        bool isAddMenu, std::string_view name, std::string_view login, std::string_view password);
+    void UserAdd();                        // a new current profile with the last id + 1
+    std::string UserDisplayName(int user); // its "name", or interface text 89, a blank and id + 1
+    // The text of the delete question for the current profile; none with fewer than two profiles.
+    std::optional<std::string> UserDeleteQuestion();
+    // Deletes the current profile with all its keys; does nothing with fewer than two profiles.
+    void UserDeleteOk();
+    // Converts every stored level of every profile to the current record form (when "ver" is 0 or
+    // missing).
+    void ConvertStoredProgress();
+
+    // --- StoredRecords.cpp ---
+    // None when the key is missing. The empty string (an open level without records) gives an
+    // empty list; so does a value that is not a readable list, which is logged and copied to
+    // key + "_unreadable" (once per distinct value) before anything can overwrite it. A list of
+    // the previous record form is converted to the current one in memory.
+    std::optional<std::vector<phraseState2>> RecordsRead(const std::string& key);
+    // Writers that never read the level first (a sync's unpacking) keep an unreadable value too.
+    void RecordsWrite(const std::string& key, std::span<const phraseState2> records);
+    void KeepUnreadable(
+        const std::string& key, const std::string& value); // copies to key + "_unreadable", logs
+
+    // --- Packs.cpp --- lid is a level key.
+    int DictionaryLevelIter(int lid); // 0 for a level without records
+    // None when the level has no records (missing, empty or unreadable) or archiving fails.
+    std::optional<std::vector<uint8_t>> DictionaryLevelPack(int lid);
+    // False, storing nothing, when the archive or pack is unreadable, holds no record, or is not
+    // newer than the stored level.
+    bool DictionaryLevelUnpack(int lid, std::span<const uint8_t> data);
+    int FavIter(int lid);                                 // 0 when missing, malformed or negative
+    std::optional<std::vector<uint8_t>> FavPack(int lid); // none when missing or empty
+    // False, storing nothing, when unreadable, without a stamp, or not newer than the stored one.
+    bool FavUnpack(int lid, std::span<const uint8_t> data);
+
+    // ===== learning =====
+
+    // Catalogue and lesson content.
     int gameSection = 0;
     int gamePart = 0;
     int gameLevel = 0; // a level of the section, a segment index in check lessons, or 991
-    int gameMode
-        = 0; // 0 intro, 1 learn, 2 listening, 3 writing, 4 reading, 8 background, 10, 20 checks
+    // 0 intro, 1 learn, 2 listening, 3 writing, 4 reading, 8 background intro, 10 and 20 checks
+    int gameMode = 0;
     std::vector<levelState> levelStates;   // one per catalogue level
     std::vector<int> levelAmount;          // per level: phrases not marked known
     std::vector<int> phrasesLoc;           // lesson entries: phrase locators
@@ -130,30 +244,73 @@ public:
     std::vector<std::string> phrasesSrc;   // lesson entries: native line
     std::vector<std::string> phrasesDest;  // lesson entries: learned line
 
-    // --- Lesson play (app/learning, lesson play issue) ---
-    levelState primaryState;
-    int primaryIter = 0; // gameIter at the lesson's start
+    // Lesson play.
+    levelState primaryState; // the level's progress record at the lesson's start
+    int primaryIter = 0;     // gameIter at the lesson's start
 
-    // --- Question choice (app/learning/QuestionChoice*.cpp) ---
-    int gameQuestion = 0;     // lesson index of the phrase asked
-    int gameQuestionMode = 0; // 0 text question, 1 listening question
-    bool gameQuestionModeReverse = false;
+    // Question choice.
+    int gameQuestion = 0;                      // lesson index of the phrase asked
+    int gameQuestionMode = 0;                  // 0 text question, 1 listening question
+    bool gameQuestionModeReverse = false;      // native text shown, learned-language choices
     std::vector<int> gameAnswerList;           // answer choices in display order
     std::vector<std::string> gameAnswerStages; // writing: right pieces, then extra pieces
     int gameAnswerStageMax = 0;                // writing: number of right pieces
-    // Prepares the next question of the lesson: advances gameIter (also on failure), picks the
-    // phrase and its kind, maybe reverses it, and fills the answer fields. Returns false when no
-    // phrase can be asked; the lesson then ends.
-    bool DictionaryGenerate();
+
+    // Favourites.
+    std::vector<std::vector<int>> favLevels;        // per catalogue level: favourite phrase numbers
+    std::vector<std::vector<RatingPair>> favStates; // parallel to favLevels
+    levelState favState;                            // the favourites' progress record
+
+    // --- Catalogue.cpp ---
+    void DictionaryLevels(); // gameLangLevels from the stored counts, clamped to the section
+    int DictionaryPartId(int level) const;
+    std::string DictionaryPartName(int part) const;
+    std::string DictionaryLevelName(int level) const;
+    // Loads level id of the section into dictState and phrasesStates (fresh records when it has
+    // none). Returns whether its record key exists (also when it holds the empty string); num is
+    // the count of records not marked known.
+    bool DictionaryLoadLevelState(int id, int lang, int& num);
+    void DictionaryCreateLevel(int level1, int level2); // a check lesson's content; may be empty
+    int CatalogueLevelCount() const; // the smaller level count of the two languages
+
+    // --- CatalogueLoad.cpp --- start and running handlers of states 50 and 55.
+    void GameLoadInit();
+    void GameLoad(); // a time slice of level states per frame
+
+    // --- LessonContent.cpp --- the first frame of the lesson loading assembles the phrase list
+    // and asks the phrase service; later frames poll it.
+    // Failed with text 86/150 (check), 69/148 (favourites, background intro) when there is
+    // nothing to play, 106 " 11" when the service refuses; ListBuilt in mode 8; else Waiting.
+    LessonLoadStep LessonContentStart();
+    // Ready once the texts are in; Failed with 114 when the service failed, 106 " 13" past the
+    // deadline; else Waiting.
+    LessonLoadStep LessonContentPoll();
+    void LessonFetchTexts(); // phrasesSrc and phrasesDest from the service, "" for a missing line
+
+    // --- Histories.cpp ---
+    float DictionaryPhraseRating(int btime, std::span<const uint8_t> data) const;
+    int DictionaryTimeInterval(int ptime, int id) const; // 0 when id < 0 or nothing fits
+    RatingPair RatePhrase(const phraseState2& record) const;
+    phraseState2 DictionaryConvertPhraseState(const phraseState& pdata) const;
+    void DictionaryPhraseState(int id, bool state); // no effect for an id outside the lesson
+    // No effect (logged) for a phrase number outside the stored level.
+    void DictionaryUpdatePhraseState(int phraseid, uint8_t newstate);
+    // Stores dictState as level id; its levelStates entry, favourites' ratings and the next
+    // level's opening are updated only when the catalogue holds the level.
+    void DictionarySaveLevel(int id);
+    void DictionarySaveLevels();
+
+    // --- QuestionChoice.cpp ---
     // Picks one lesson entry: part 0 the question (questionId, when set in the intro, is taken
     // first), part 1 an answer choice of kind gMode. Returns false, with id and mode 0, when no
     // entry qualifies.
     bool DictionaryGeneratePhrase(int part, int gMode, int& id, int& mode);
+    // Prepares the next question of the lesson: advances gameIter (also on failure), picks the
+    // phrase and its kind, maybe reverses it, and fills the answer fields. Returns false when no
+    // phrase can be asked; the lesson then ends.
+    bool DictionaryGenerate();
 
-    // --- Favourites (app/learning/Favourites*.cpp) ---
-    std::vector<std::vector<int>> favLevels;        // per catalogue level: favourite phrase numbers
-    std::vector<std::vector<RatingPair>> favStates; // parallel to favLevels
-    levelState favState;                            // the favourites' progress record
+    // --- Favourites.cpp ---
     // Fills favLevels and favStates from the stored favourites text: one list per catalogue
     // level (CatalogueLevelCount()), ratings (0, 0) until the levels are loaded.
     void FavReadStored();
@@ -167,53 +324,74 @@ public:
     // level in ascending order up to the first level missing in either language.
     void DictionaryLoadFavState();
 
-    // --- Menu system (app/menus) ---
-    std::vector<int>
-        menuSettingsPrimary; // snapshot taken when a menu opens; entry 0 the profile id
+    // ===== online =====
 
-    // --- Online services (app/online) ---
     // The request tasks write these records from inside Http::Poll(), so the Http must not be
     // polled once this Main is gone (destroying the Http drops its requests unanswered).
     infoItem infoData;
     downloadItem downloadData;
     syncItem syncData;
-    float downloadBar = 0.0f; // the download screen's bar (stand-in until the screens land)
-    std::optional<MessageShown> messageShown; // the open message (stand-in until the screens land)
-    // Request tasks (app/online/Requests.cpp): each starts at once and returns.
+    float downloadBar = 0.0f;                 // the download screen's bar, 0 to 1
+    std::optional<MessageShown> messageShown; // the open message; none when closed
+
+    // --- Requests.cpp --- each request task starts at once and returns.
+    // Writes 0 into siteState, then the result code when the request ends; siteData only on
+    // success. Without an HTTP client the code is -4 at once.
     void GetFile(const std::string& url);
-    void SendRequest(const std::string& url);
+    void SendRequest(const std::string& url); // the answer is not read
+    // Writes 0 into reqState, then the result code; the body reaches fpath only on success. The
+    // data folder is created when missing. Without an HTTP client the code is -4 at once.
     void DownloadFile(const std::string& url, const std::string& fpath);
-    // vals: name, value, name, value …; data: the file field "data", when present.
+    // Writes 0 into reqState, then 1 with the answer (bytes when answerMode is 1, else text) or
+    // -1 for every failure. vals: name, value, name, value …; a name without a value at the end
+    // is not sent. data: the file field "data", when present.
     void SyncReq(const std::string& url, const std::vector<std::string>& vals,
         std::optional<std::span<const uint8_t>> data);
     // Reports an event; texts of anything but letters, digits and "_" are dropped and logged.
     void Report(std::string_view val);
     static std::string Md5(std::string_view text);
-    // Info service (app/online/Info.cpp).
+
+    // --- Info.cpp ---
+    // 0 while under way, 1 when done, or the failure: -1 … -4 the request's code, -11 time-out,
+    // -13 empty answer. A failure is kept for the rest of the run.
     int Info();
+    // Info's value; once it has finished or failed, the stored text has been read into infoData.
     int GetInfo();
+    // True when the advert was new and a message shows it. A new advert counts as shown even when
+    // it has no text in the native language.
     bool MessAdvert();
-    void GameUpdateBase();
-    void GameUpdateBaseOk();
-    // Level download (app/online/Download.cpp): states 40, 45, 49.
+    void GameUpdateBase();   // offers the data update, or says the data is up to date
+    void GameUpdateBaseOk(); // closes the offer and downloads the changed levels
+
+    // --- Download.cpp --- states 40, 45, 49.
+    // Builds the file list and enters state 40. Mode 0: more levels of the current section;
+    // mode 1: the levels the new data version changed.
     void PartActionDownload(int mode);
+    // One step: 0 while running, 1 when finished, or the failure: -1 … -4 a file's result code,
+    // -11 a file took longer than its 180 s.
     int Download();
-    void GameDownloadInit();
-    void GameDownload();
-    void GameDownloadError(int code);
-    void GameDownloadErrorOk();
-    // Account sync (app/online/Sync.cpp): states 60, 65, 66, 69.
-    int Sync();
+    void GameDownloadInit(); // start handler of state 40: the bar and the download start over
+    void GameDownload();     // running handler of state 45
+    void GameDownloadError(int code); // the failure message, reported as "download_error_" code
+    void GameDownloadErrorOk();       // closes it: section list (data update) or catalogue load
+
+    // --- Sync.cpp --- states 60, 65, 66, 69.
+    // Device stamps of every counted language's levels and favourites, then the comparison. False,
+    // with the lists as they were, when the server's list is malformed.
     bool SyncLevels(std::string_view ldata);
-    void GameSyncInit();
-    void GameSync();
-    void GameSyncError(int code);
-    void GameSyncErrorOk();
-    void GameSyncProfile();
-    void GameSyncAdd();
-    void GameSyncUser();
-    // Stand-ins for the message dialog, the download bar and the menu stack, until the screens
-    // and menus land (app/online/MessagePlaceholder.cpp).
+    // One step of the exchange: 0 while running, 1 when finished, or the failure (the codes of
+    // GameSyncError). A failure is written in this step and returned from the next.
+    int Sync();
+    void GameSyncInit();          // start handler of state 60: the bar and the exchange start over
+    void GameSync();              // running handler of states 65 and 66
+    void GameSyncError(int code); // the message for a failure code, with its buttons
+    void GameSyncErrorOk();       // closes it; section list
+    void GameSyncProfile();       // closes it; the account menu, the exchange waits for it
+    void GameSyncAdd();           // closes it; asks the server to create the account
+    void GameSyncUser();          // the main menu's sync item: a new exchange, menus removed
+
+    // --- MessagePlaceholder.cpp --- the message dialog, the download bar and the menu stack
+    // as the online services use them.
     void MessageShow(std::string text, std::vector<MessageButton> buttons);
     void MessageClose();
     bool MessagePress(size_t button); // false when no message or no such button is shown
@@ -221,142 +399,15 @@ public:
     void OnlineMenuRemove();
     void OnlineMenuOpen(int id);
 
-    // ===== Routines =====
+    // ===== presentation =====
 
-    // Start step (app/controller/Start.cpp): the start-up order, for the steps that exist so far.
-    void Start();
-    // The steps of the start that only read: time grid, clock, language count, the current
-    // profile and its settings and texts. For tools that look at a store without converting it.
-    void StartReading();
-    // The app's current time: globalTime plus the whole seconds since start.
-    int Now() const { return globalTime + static_cast<int>(realTimeSinceStart); }
-    // Stops the background player left running and forgets its level.
-    void GameServiceStop();
-
-    // Settings and texts (app/controller/Settings.cpp). A personal key is the current profile's
-    // id, "_" and the key. SavesLoad returns def when the key is missing or holds a string.
-    int SavesLoad(std::string_view key, int def, bool personal);
-    void SavesSave(std::string_view key, int val, bool personal);
-    void SavesLoadAll(); // the current profile's settings, defaults for those not stored
-    // Rebuilds phrasesInterface; a missing file or name line leaves its entries out (entry 0
-    // empty).
-    void InterfaceLoad();
-    // Counts the language folders of the resources (at most 10, up to the first gap) and sets up
-    // the per-language tables.
-    void LanguagesCount();
-    // Interface text n, or the empty string when the texts have no such entry.
-    const std::string& InterfaceText(int n) const;
-
-    // Profiles (app/persistence/Profiles.cpp).
-    void UsersLoad(); // rebuilds userIds from "uids"; the current profile alone when it has none
-    // The save button of the add-profile (isAddMenu) and account menus, with the three fields'
-    // texts. Closed when the add menu has no room; LoginTaken when another profile of this device
-    // has the login (only the name is stored); Saved otherwise. A password that the credential
-    // store refuses is logged (never its value) and the result is still Saved.
-    UserSaveResult UserSave(
-        bool isAddMenu, std::string_view name, std::string_view login, std::string_view password);
-    void UserAdd(); // a new current profile with the last id + 1
-    // The text of the delete question for the current profile; none with fewer than two profiles.
-    std::optional<std::string> UserDeleteQuestion();
-    // Deletes the current profile with all its keys; does nothing with fewer than two profiles.
-    void UserDeleteOk();
-    std::string UserDisplayName(int user); // its "name", or interface text 89, a blank and id + 1
-    // Converts every stored level of every profile to the current record form (when "ver" is 0 or
-    // missing).
-    void ConvertStoredProgress();
-
-    // Stored records (app/persistence/StoredRecords.cpp). None when the key is missing; an empty
-    // list for the empty string and for a value that cannot be read, which is logged and kept
-    // under the key + "_unreadable".
-    std::optional<std::vector<phraseState2>> RecordsRead(const std::string& key);
-    void RecordsWrite(const std::string& key, std::span<const phraseState2> records);
-    void KeepUnreadable(
-        const std::string& key, const std::string& value); // copies to key + "_unreadable", logs
-
-    // Catalogue (app/learning/Catalogue.cpp).
-    void DictionaryLevels();
-    int DictionaryPartId(int level) const;
-    std::string DictionaryPartName(int part) const;
-    std::string DictionaryLevelName(int level) const;
-    // Loads level id of the section into dictState and phrasesStates (fresh records when it has
-    // none). Returns whether its record key exists; num is the count of records not known.
-    bool DictionaryLoadLevelState(int id, int lang, int& num);
-    void DictionaryCreateLevel(int level1, int level2); // a check lesson's content; may be empty
-    int CatalogueLevelCount() const; // the smaller level count of the two languages
-    // Lesson content (app/learning/LessonContent.cpp): the first frame of the lesson loading
-    // assembles the phrase list and asks the phrase service; later frames poll it.
-    // Failed with text 86/150 (check), 69/148 (favourites, background intro) when there is
-    // nothing to play, 106 " 11" when the service refuses; ListBuilt in mode 8; else Waiting.
-    LessonLoadStep LessonContentStart();
-    // Ready once the texts are in; Failed with 114 when the service failed, 106 " 13" past the
-    // deadline; else Waiting.
-    LessonLoadStep LessonContentPoll();
-    void LessonFetchTexts(); // phrasesSrc and phrasesDest from the service, "" for a missing line
-
-    // Histories (app/learning/Histories.cpp).
-    float DictionaryPhraseRating(int btime, std::span<const uint8_t> data) const;
-    int DictionaryTimeInterval(int ptime, int id) const; // 0 when id < 0 or nothing fits
-    void DictionaryPhraseState(int id, bool state);      // no effect for an id outside the lesson
-    // No effect (logged) for a phrase number outside the stored level.
-    void DictionaryUpdatePhraseState(int phraseid, uint8_t newstate);
-    // Stores dictState as level id; its levelStates entry, favourites' ratings and the next
-    // level's opening are updated only when the catalogue holds the level.
-    void DictionarySaveLevel(int id);
-    void DictionarySaveLevels();
-    phraseState2 DictionaryConvertPhraseState(const phraseState& pdata) const;
-    RatingPair RatePhrase(const phraseState2& record) const;
-
-    // Packed forms (app/persistence/Packs.cpp); lid is a level key.
-    int DictionaryLevelIter(int lid); // 0 for a level without records
-    // None when the level has no records (missing, empty or unreadable) or archiving fails.
-    std::optional<std::vector<uint8_t>> DictionaryLevelPack(int lid);
-    // False, storing nothing, when the archive or pack is unreadable, holds no record, or is not
-    // newer than the stored level.
-    bool DictionaryLevelUnpack(int lid, std::span<const uint8_t> data);
-    int FavIter(int lid);                                 // 0 when missing, malformed or negative
-    std::optional<std::vector<uint8_t>> FavPack(int lid); // none when missing or empty
-    // False, storing nothing, when unreadable, without a stamp, or not newer than the stored one.
-    bool FavUnpack(int lid, std::span<const uint8_t> data);
-
-    // Catalogue load (app/learning/CatalogueLoad.cpp): states 50 and 55.
-    void GameLoadInit();
-    void GameLoad();
-
-    // Screen frame (app/presentation/Screen.cpp): sizes, roots and the blocking layer.
+    // --- Screen.cpp --- sizes, roots and the blocking layer.
     void ScreenInit();              // measures the window into screenSize and the areas
     void ScreenUpdate(bool full);   // lays the current screen out again; full: every root
     void ScreenClear();             // removes the nodes of the current list screen
     void ScreenBlock(bool blocked); // shows or hides the layer that swallows every touch
     void InterfaceSwitch();         // shows the roots that belong to state, stateMenu, stateMessage
 
-    // Sound effects (app/audio/SoundEffects.cpp).
-    void AudioPlaySound(int id); // id: 0 right answer, 1 wrong answer, 2 level done
-    void AudioReset();           // stops every sound and phrase
-    void AudioPause();
-    void AudioResume();
-
-    // Intro, loading and download views (app/screens/IntroView.cpp, ProgressScreens.cpp).
-    void IntroCreate();            // colours the logo
-    void IntroShow(bool first);    // lays the intro out; first starts the fades
-    void IntroActionReady();       // the cover has faded out: schedules the fade back in
-    void LoadCreate(int mode);     // the loading view: mode 0 list screen, 1 play screen
-    void LoadShow(bool first);     // lays the list screen's loading view out
-    void DownloadCreate();         // the download view with its title and bar
-    void DownloadShow(bool first); // lays the download view out
-
-    // ===== Audio =====
-    // Sound effects and phrase voice (app/audio/SoundEffects.cpp, PhraseVoice.cpp). The overlay
-    // rules: the first menu panel pauses, closing the last resumes; a message pauses and resumes
-    // only while no menu is open, so a message over a menu neither pauses again nor resumes.
-    void AudioLoad(); // the start step: the three effects' handles into soundIds
-    void AudioMenuOpened(bool firstPanel); // after a panel opened; firstPanel: none was open
-    void AudioMenuClosed();                // after a panel closed, with stateMenu already updated
-    void AudioMessageOpened();             // after stateMessage became 1
-    void AudioMessageClosed();             // after stateMessage became 0
-    // Speaks lesson entry id: in gameLangSrc when src, else in gameLangDest, after stopping every
-    // sound and phrase. No effect for an id outside the lesson.
-    void AudioPlayPhrase(int id, bool src);
-    // ===== Presentation =====
     // Geometry, styles, widgets and views (app/presentation, app/screens). Node and behaviour
     // pointers are set by ScreenRootsFind and the create routines; the scene owns the nodes.
 
@@ -451,24 +502,18 @@ public:
     void ResultTotalShow(bool first);
     void PlayActionCompleteState(int act); // a play button's flash has ended
 
-    // ===== Controller: frame loop and states =====
-    // Fields and routines of the frame loop, the state machine, focus and pause, and the lesson
-    // dialogs (app/controller: FrameLoop, FrameStep, Gestures, LessonDialogs, UpdateApp).
+    // ===== screens =====
 
-    BgPlayer bgplayerscript{platform}; // creation step: the facade beside the controller
-    int liveScreenWidth = 0;           // pixels, the host's screen this frame
-    int liveScreenHeight = 0;
-    controller::TouchSample touch; // the primary touch this frame, for the gestures
+    // --- IntroView.cpp ---
+    void IntroCreate();         // colours the logo
+    void IntroShow(bool first); // lays the intro out; first starts the fades
+    void IntroActionReady();    // the cover has faded out: schedules the fade back in
 
-    // Frame step (FrameStep.cpp): a pending start code runs its start handler; otherwise a
-    // changed screen size is laid out again, gestures are tracked, and the back key (when it
-    // went down in this frame) or else the running handler acts; then the frame rate is set.
-    void FrameStep(bool backWentDown);
-    void BackKeyApply();         // the back-key rule for the current situation
-    void FocusStep(bool gained); // focus gained: the rotation rules from the auto-rotate setting
-    void PauseStep(bool paused); // paused or resumed: the background player's hand-over
-    void GameTimeAdvance();      // the running handler of the list and result screens
-    void GestureStep();          // Gestures.cpp: the swipes; a message resets swipeState
+    // --- ProgressScreens.cpp ---
+    void LoadCreate(int mode);     // the loading view: mode 0 list screen, 1 play screen
+    void LoadShow(bool first);     // lays the list screen's loading view out
+    void DownloadCreate();         // the download view with its title and bar
+    void DownloadShow(bool first); // lays the download view out
 
     // Intro and setup (app/screens/Intro.cpp): states 0, 5–7, 30, 35.
     void GameIntroInit();
@@ -487,23 +532,34 @@ public:
     void GameResultInit();
     void GameResultContinue(); // the result screen's continue button, also the back key there
 
+    // ===== menus =====
+
+    std::vector<int> menuSettingsPrimary; // snapshot taken when a menu opens; entry 0 profile id
+
     // Menu stack (app/menus; a placeholder until the menus land).
     void MenuOpen(int id, bool instant);
     void MenuClose();
     void MenuRemove();
 
-    // Lesson dialogs (LessonDialogs.cpp). The Ok routines close the message, write the next
-    // state and remove every menu panel.
-    void GameBreak();   // leave the lesson?
-    void GameBreakOk(); // gameIter back to its value at the lesson's start; level or mode list
-    void GameReplay();  // replay the lesson?
-    void GameReplayOk();
-    void GameRestore(); // reset the level's progress?
-    // Every record not in state 0 starts afresh with a new question stamp; the level is saved
-    // (even when nothing changed) and the lesson starts again.
-    void GameRestoreOk();
-    // Opens the app's own store page; shows the link in a message when nothing can open it.
-    void GameUpdateApp();
+    // ===== audio =====
+
+    // --- SoundEffects.cpp ---
+    void AudioPlaySound(int id); // id: 0 right answer, 1 wrong answer, 2 level done
+    void AudioReset();           // stops every sound and phrase
+    void AudioPause();
+    void AudioResume();
+    // --- SoundEffects.cpp, PhraseVoice.cpp ---
+    // Sound effects and phrase voice (app/audio/SoundEffects.cpp, PhraseVoice.cpp). The overlay
+    // rules: the first menu panel pauses, closing the last resumes; a message pauses and resumes
+    // only while no menu is open, so a message over a menu neither pauses again nor resumes.
+    void AudioLoad(); // the start step: the three effects' handles into soundIds
+    void AudioMenuOpened(bool firstPanel); // after a panel opened; firstPanel: none was open
+    void AudioMenuClosed();                // after a panel closed, with stateMenu already updated
+    void AudioMessageOpened();             // after stateMessage became 1
+    void AudioMessageClosed();             // after stateMessage became 0
+    // Speaks lesson entry id: in gameLangSrc when src, else in gameLangDest, after stopping every
+    // sound and phrase. No effect for an id outside the lesson.
+    void AudioPlayPhrase(int id, bool src);
 };
 
 } // namespace mirvella

@@ -34,7 +34,7 @@ struct Platform {
     device::PhraseService& phrases;
     Random& random;
 
-    // Wired when their subsystems land; null until then.
+    // Null where a program runs without them (tools, tests without a window or network).
     host::Host* host = nullptr;
     ui::Scene* scene = nullptr;
     net::Http* http = nullptr;

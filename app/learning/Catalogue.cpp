@@ -54,8 +54,6 @@ std::string Main::DictionaryLevelName(int level) const
     return learning::LevelName(gamePartSizeArray[SectionIndex(gameSection)], level);
 }
 
-// Returns whether the level's record key exists (also when it holds the empty string). num is
-// the number of records not marked known.
 bool Main::DictionaryLoadLevelState(int id, int lang, int& num)
 {
     dictState.clear();

@@ -12,12 +12,84 @@
 namespace mirvella {
 
 namespace {
+
 constexpr int kLevelsPerFrame = 100;
+
+// The status of level i, which was just loaded into dictState (exists: its record key is there).
+// A level without records opens, and is stored empty, once the level before it is open and at
+// least 20 % done; the first level is always open.
+int LevelStatus(Main& main, size_t i, bool exists)
+{
+    store::Preferences& prefs = main.platform.prefs;
+    const std::string key = persistence::RecordKey(
+        main.gameUser, main.gameLangDest, learning::LevelId(main.gameSection, static_cast<int>(i)));
+    if (exists)
+        return prefs.ReadInt(persistence::StateKey(key), kLevelOpen);
+    if (i == 0)
+        return kLevelOpen;
+    const levelState& before = main.levelStates[i - 1];
+    if (before.state < kLevelOpen || before.total < 20)
+        return kLevelLocked;
+    prefs.WriteString(key, "");
+    prefs.WriteInt(persistence::IterKey(key), 0);
+    return kLevelOpen;
+}
+
+// Level i's favourites take their ratings from phrasesStates.
+void RateFavourites(Main& main, size_t i)
+{
+    if (i >= main.favLevels.size() || i >= main.favStates.size())
+        return;
+    const std::vector<int>& favourites = main.favLevels[i];
+    std::vector<RatingPair>& ratings = main.favStates[i];
+    for (size_t k = 0; k < favourites.size() && k < ratings.size(); ++k) {
+        auto phrase = static_cast<size_t>(favourites[k]);
+        if (favourites[k] >= 0 && phrase < main.phrasesStates.size())
+            ratings[k] = main.phrasesStates[phrase];
+    }
+}
+
+// Loads the next level's record into levelStates and levelAmount.
+void LoadNextLevel(Main& main)
+{
+    const size_t i = main.levelStates.size();
+    int num = 0;
+    const bool exists = main.DictionaryLoadLevelState(static_cast<int>(i), main.gameLangDest, num);
+    const int levelStatus = LevelStatus(main, i, exists);
+    levelState record;
+    if (levelStatus >= kLevelOpen)
+        record = learning::LevelProgress(main.phrasesStates);
+    record.state = levelStatus;
+    RateFavourites(main, i);
+    main.levelAmount.push_back(num);
+    main.levelStates.push_back(record);
+}
+
+// The part list, or the mode list of the level the background player was playing when the app
+// stopped.
+int StateAfterLoad(Main& main)
+{
+    if (main.serviceLevel < 0)
+        return states::kPartStart;
+    const int k = main.serviceLevel - main.gameSection * 1000;
+    main.serviceLevel = -1;
+    if (k == kFavouritesLevel) {
+        main.gameLevel = kFavouritesLevel;
+        return states::kModeStart;
+    }
+    if (k < 0 || static_cast<size_t>(k) >= main.levelStates.size()
+        || main.levelStates[static_cast<size_t>(k)].state < kLevelOpen)
+        return states::kPartStart;
+    main.gameLevel = k;
+    main.gamePart = main.DictionaryPartId(k) + 1;
+    return states::kModeStart;
+}
+
 } // namespace
 
 void Main::GameLoadInit()
 {
-    state = 50;
+    state = states::kLoadStart;
     DictionaryLevels();
     FavReadStored();
     levelAmount.clear();
@@ -31,7 +103,7 @@ void Main::GameLoadInit()
     ScreenClear();
     LoadCreate(0);
     ScreenUpdate(false);
-    state = 55;
+    state = states::kLoad;
 }
 
 void Main::GameLoad()
@@ -41,64 +113,18 @@ void Main::GameLoad()
     const Clock::time_point start = Clock::now();
     const auto slice = std::chrono::duration<double>(1.0 / minFrameRate);
 
-    store::Preferences& prefs = platform.prefs;
-    store::Preferences::ReadBatch batch(prefs);
-    auto levels = static_cast<size_t>(CatalogueLevelCount());
+    store::Preferences::ReadBatch batch(platform.prefs);
+    const auto levels = static_cast<size_t>(CatalogueLevelCount());
     int loaded = 0;
     while (levelStates.size() < levels) {
-        size_t i = levelStates.size();
-        int num = 0;
-        bool exists = DictionaryLoadLevelState(static_cast<int>(i), gameLangDest, num);
-        std::string key = persistence::RecordKey(
-            gameUser, gameLangDest, learning::LevelId(gameSection, static_cast<int>(i)));
-
-        int levelStatus = 0;
-        if (exists) {
-            levelStatus = prefs.ReadInt(persistence::StateKey(key), 1);
-        } else if (i == 0) {
-            levelStatus = 1;
-        } else if (levelStates[i - 1].state >= 1 && levelStates[i - 1].total >= 20) {
-            prefs.WriteString(key, "");
-            prefs.WriteInt(persistence::IterKey(key), 0);
-            levelStatus = 1;
-        }
-
-        levelState record;
-        if (levelStatus >= 1)
-            record = learning::LevelProgress(phrasesStates);
-        record.state = levelStatus;
-
-        if (i < favLevels.size() && i < favStates.size()) {
-            for (size_t k = 0; k < favLevels[i].size() && k < favStates[i].size(); ++k) {
-                auto phrase = static_cast<size_t>(favLevels[i][k]);
-                if (favLevels[i][k] >= 0 && phrase < phrasesStates.size())
-                    favStates[i][k] = phrasesStates[phrase];
-            }
-        }
-
-        levelAmount.push_back(num);
-        levelStates.push_back(record);
+        LoadNextLevel(*this);
         loaded += 1;
         if (Clock::now() - start > slice || loaded >= kLevelsPerFrame)
             break;
     }
     if (levelStates.size() < levels)
         return;
-
-    state = 100;
-    if (serviceLevel >= 0) {
-        int k = serviceLevel - gameSection * 1000;
-        if (k == kFavouritesLevel) {
-            state = 120;
-            gameLevel = kFavouritesLevel;
-        } else if (k >= 0 && static_cast<size_t>(k) < levels
-            && levelStates[static_cast<size_t>(k)].state >= 1) {
-            state = 120;
-            gameLevel = k;
-            gamePart = DictionaryPartId(k) + 1;
-        }
-        serviceLevel = -1;
-    }
+    state = StateAfterLoad(*this);
 }
 
 } // namespace mirvella

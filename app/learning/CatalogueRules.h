@@ -23,6 +23,11 @@ constexpr int LevelKeyLevel(int key)
 {
     return (key / 100) % 1000;
 }
+// The level id (section × 1000 + level) a level key names; level files are named by it.
+constexpr int LevelKeyId(int key)
+{
+    return key / 100;
+}
 constexpr int LevelKeySection(int key)
 {
     return key / 100000;

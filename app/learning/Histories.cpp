@@ -90,8 +90,8 @@ void Main::DictionarySaveLevel(int id)
     }
 
     if (progress.total >= 20 && level + 1 < levelStates.size()
-        && levelStates[level + 1].state == 0) {
-        levelStates[level + 1].state = 1;
+        && levelStates[level + 1].state == kLevelLocked) {
+        levelStates[level + 1].state = kLevelOpen;
         std::string next = persistence::RecordKey(
             gameUser, gameLangDest, learning::LevelId(gameSection, id + 1));
         prefs.WriteString(next, "");
@@ -130,7 +130,7 @@ void Main::DictionarySaveLevels()
             continue;
         levelState& saved = levelStates[static_cast<size_t>(level)];
         if (before < 100 && saved.total == 100) {
-            saved.state = saved.state / 100 * 100 + 2;
+            saved.state = saved.state / 100 * 100 + kLevelCompleted; // the stars stay
             std::string key = persistence::RecordKey(
                 gameUser, gameLangDest, learning::LevelId(gameSection, level));
             platform.prefs.WriteInt(persistence::StateKey(key), saved.state);

@@ -2,6 +2,7 @@
 // their texts in both languages, prepared by the phrase service while the loading view shows.
 #include "app/controller/Main.h"
 
+#include "app/controller/InterfaceTexts.h"
 #include "app/learning/CatalogueRules.h"
 #include "platform/device/PhraseService.h"
 
@@ -17,39 +18,60 @@ LessonLoadStep EndWith(int text, std::string_view suffix = {})
 {
     return {LessonLoadStep::Kind::Failed, text, suffix};
 }
+
+// A check lesson's content: the levels of segment gameLevel.
+void AssembleCheck(Main& main)
+{
+    const int section = main.gameSection == 1 ? 1 : 0;
+    std::span<const int> segments = gameSegmentSizeArray[static_cast<size_t>(section)];
+    main.phrasesLoc.clear();
+    const int level = main.gameLevel;
+    if (level >= 0 && static_cast<size_t>(level) < segments.size()) {
+        int first = level < 1 ? 0 : segments[static_cast<size_t>(level) - 1];
+        int last = segments[static_cast<size_t>(level)] - 1;
+        main.DictionaryCreateLevel(first, last);
+    }
+    main.primaryState.total = 0;
+}
+
+// A level's phrases; the background intro leaves out those marked known.
+void AssembleLevel(Main& main)
+{
+    int num = 0;
+    main.DictionaryLoadLevelState(main.gameLevel, main.gameLangDest, num);
+    main.phrasesLoc.clear();
+    for (size_t i = 0; i < main.dictState.size(); ++i)
+        if (main.gameMode != 8 || main.dictState[i].state != 1)
+            main.phrasesLoc.push_back(
+                learning::PhraseLocator(main.gameSection, main.gameLevel, static_cast<int>(i)));
+}
+
+// The lesson's phrase list in phrasesLoc: a check segment's, the favourites' or the level's (in
+// the background intro without its known phrases). The failure when nothing is left to play.
+std::optional<LessonLoadStep> AssembleLessonList(Main& main)
+{
+    const bool phrases = main.gameSection == 1;
+    if (IsCheckMode(main.gameMode)) {
+        AssembleCheck(main);
+        if (main.phrasesLoc.empty())
+            return EndWith(phrases ? texts::kNothingToTestPhrases : texts::kNothingToTestWords);
+        return std::nullopt;
+    }
+    if (main.gameLevel == kFavouritesLevel)
+        main.DictionaryLoadFavState();
+    else
+        AssembleLevel(main);
+    if (main.phrasesLoc.empty())
+        return EndWith(phrases ? texts::kNothingToLearnPhrases : texts::kNothingToLearnWords);
+    return std::nullopt;
+}
 } // namespace
 
 LessonLoadStep Main::LessonContentStart()
 {
-    // Showing the loading view (LoadCreate(1)) belongs to the loading screen work.
-    int section = gameSection == 1 ? 1 : 0;
-    if (IsCheckMode(gameMode)) {
-        std::span<const int> segments = gameSegmentSizeArray[static_cast<size_t>(section)];
-        phrasesLoc.clear();
-        if (gameLevel >= 0 && static_cast<size_t>(gameLevel) < segments.size()) {
-            int first = gameLevel < 1 ? 0 : segments[static_cast<size_t>(gameLevel) - 1];
-            int last = segments[static_cast<size_t>(gameLevel)] - 1;
-            DictionaryCreateLevel(first, last);
-        }
-        primaryState.total = 0;
-        if (phrasesLoc.empty())
-            return EndWith(section == 1 ? 150 : 86);
-    } else if (gameLevel == kFavouritesLevel) {
-        DictionaryLoadFavState();
-        if (phrasesLoc.empty())
-            return EndWith(section == 1 ? 148 : 69);
-    } else {
-        int num = 0;
-        DictionaryLoadLevelState(gameLevel, gameLangDest, num);
-        phrasesLoc.clear();
-        for (size_t i = 0; i < dictState.size(); ++i)
-            if (gameMode != 8 || dictState[i].state != 1)
-                phrasesLoc.push_back(
-                    learning::PhraseLocator(gameSection, gameLevel, static_cast<int>(i)));
-        if (phrasesLoc.empty())
-            return EndWith(section == 1 ? 148 : 69);
-    }
-
+    // PLACEHOLDER: shows no loading view.
+    if (std::optional<LessonLoadStep> failed = AssembleLessonList(*this))
+        return *failed;
     if (gameMode == 8)
         return {LessonLoadStep::Kind::ListBuilt, 0, {}}; // the background player takes the list
 
@@ -63,7 +85,7 @@ LessonLoadStep Main::LessonContentStart()
         timeout *= 2.0f;
     loadingTime = static_cast<float>(realTimeSinceStart) + timeout;
     if (platform.phrases.LanguagesInit(codes, phrasesLoc) == -1)
-        return EndWith(106, " 11");
+        return EndWith(texts::kSomethingWentWrong, " 11");
     return {};
 }
 
@@ -75,10 +97,10 @@ LessonLoadStep Main::LessonContentPoll()
         return {LessonLoadStep::Kind::Ready, 0, {}};
     case 1:
         if (realTimeSinceStart > loadingTime)
-            return EndWith(106, " 13");
+            return EndWith(texts::kSomethingWentWrong, " 13");
         return {};
     case -1:
-        return EndWith(114);
+        return EndWith(texts::kLevelDataUnreadable);
     default:
         return {};
     }

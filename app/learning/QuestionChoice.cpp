@@ -92,6 +92,71 @@ int WeightedPosition(std::span<const int> weights, int r)
     return 0;
 }
 
+namespace {
+
+// The entries the pick chooses among, with the kind each would be asked in.
+struct Candidates {
+    std::vector<int> ids;
+    std::vector<uint8_t> kinds; // by entry
+    float best = 2.0f;          // the lowest rating among them (rated picks only)
+};
+
+// Once-per-lesson questions take every entry not yet asked in this lesson; other picks take the
+// rested entries of the lowest rating.
+Candidates Gather(const PickRules& rules, std::span<const phraseState2> records,
+    std::span<const RatingPair> ratings, int count, int gap, bool isListening, Random& random)
+{
+    const bool isQuestion = rules.part == kPartQuestion;
+    const bool isOncePerLesson = IsOncePerLessonQuestion(rules.part, rules.gMode);
+    Candidates out;
+    out.kinds.assign(static_cast<size_t>(count), kTextQuestion);
+    for (int i = 0; i < count; ++i) {
+        const phraseState2& record = records[i];
+        if (isQuestion && record.state == 1)
+            continue;
+        if (isOncePerLesson) {
+            if (record.questionIter > rules.primaryIter)
+                continue;
+            out.ids.push_back(i);
+            if (rules.gMode == kModeStarCheck && isListening)
+                out.kinds[i] = kListeningQuestion;
+            continue;
+        }
+        if (!HasRested(record, rules, gap))
+            continue;
+        const RatedKind rated = RateForChoice(rules.gMode, isQuestion, ratings[i], random);
+        if (rated.rating < out.best) {
+            out.ids.assign(1, i);
+            out.best = rated.rating;
+        } else if (rated.rating == out.best) {
+            out.ids.push_back(i);
+        } else {
+            continue;
+        }
+        out.kinds[i] = static_cast<uint8_t>(rated.kind);
+    }
+    return out;
+}
+
+// Among the least recently used candidates, the longer one has rested the likelier it is taken.
+int WeightedLeastRecent(const PickRules& rules, std::span<int> candidates,
+    std::span<const phraseState2> records, Random& random)
+{
+    BringLeastRecentForward(candidates, records, rules.part);
+    const int pool = std::min(static_cast<int>(candidates.size()), kLeastRecentPool);
+    int weights[kLeastRecentPool] = {};
+    int total = 0;
+    for (int p = 0; p < pool; ++p) {
+        const int64_t weight
+            = static_cast<int64_t>(rules.gameIter) - StampOf(records[candidates[p]], rules.part);
+        weights[p] = static_cast<int>(std::clamp<int64_t>(weight, 0, kMaxWeight));
+        total += weights[p];
+    }
+    return WeightedPosition(std::span<const int>(weights, pool), random.Range(0, total));
+}
+
+} // namespace
+
 std::optional<PhrasePick> PickPhrase(const PickRules& rules, std::span<const phraseState2> records,
     std::span<const RatingPair> ratings, Random& random)
 {
@@ -111,61 +176,21 @@ std::optional<PhrasePick> PickPhrase(const PickRules& rules, std::span<const phr
         gap = count >= 10 ? dictPhraseAnswerMinFreq : 0;
     }
 
-    const bool isOncePerLesson = IsOncePerLessonQuestion(rules.part, rules.gMode);
-    float best = 2.0f;
-    std::vector<int> candidates;
-    std::vector<uint8_t> kinds(static_cast<size_t>(count), kTextQuestion);
-    for (int i = 0; i < count; ++i) {
-        const phraseState2& record = records[i];
-        if (isQuestion && record.state == 1)
-            continue;
-        if (isOncePerLesson) {
-            if (record.questionIter <= rules.primaryIter) {
-                candidates.push_back(i);
-                if (rules.gMode == kModeStarCheck && isListening)
-                    kinds[i] = kListeningQuestion;
-            }
-            continue;
-        }
-        if (!HasRested(record, rules, gap))
-            continue;
-        const RatedKind rated = RateForChoice(rules.gMode, isQuestion, ratings[i], random);
-        if (rated.rating < best) {
-            candidates.assign(1, i);
-            best = rated.rating;
-        } else if (rated.rating == best) {
-            candidates.push_back(i);
-        } else {
-            continue;
-        }
-        kinds[i] = static_cast<uint8_t>(rated.kind);
-    }
-    if (candidates.empty())
+    Candidates candidates = Gather(rules, records, ratings, count, gap, isListening, random);
+    if (candidates.ids.empty())
         return std::nullopt;
 
     // Learn rule: when everything that may be asked is fully rated, the lesson has nothing to
     // teach unless the level is complete and is being reviewed.
-    if (rules.gMode == kModeLearn && isQuestion && best >= 1.0f && rules.levelTotal != 100)
+    if (rules.gMode == kModeLearn && isQuestion && candidates.best >= 1.0f
+        && rules.levelTotal != 100)
         return std::nullopt;
 
-    int position = 0;
-    if (isOncePerLesson) {
-        position = random.Range(0, static_cast<int>(candidates.size()));
-    } else {
-        BringLeastRecentForward(candidates, records, rules.part);
-        const int pool = std::min(static_cast<int>(candidates.size()), kLeastRecentPool);
-        int weights[kLeastRecentPool] = {};
-        int total = 0;
-        for (int p = 0; p < pool; ++p) {
-            const int64_t weight = static_cast<int64_t>(rules.gameIter)
-                - StampOf(records[candidates[p]], rules.part);
-            weights[p] = static_cast<int>(std::clamp<int64_t>(weight, 0, kMaxWeight));
-            total += weights[p];
-        }
-        position = WeightedPosition(std::span<const int>(weights, pool), random.Range(0, total));
-    }
-    const int id = candidates[position];
-    return PhrasePick{id, kinds[id]};
+    const int position = IsOncePerLessonQuestion(rules.part, rules.gMode)
+        ? random.Range(0, static_cast<int>(candidates.ids.size()))
+        : WeightedLeastRecent(rules, candidates.ids, records, random);
+    const int id = candidates.ids[position];
+    return PhrasePick{id, candidates.kinds[id]};
 }
 
 bool DrawReverse(int gameMode, int questionKind, int reverseSetting, Random& random)

@@ -33,19 +33,31 @@ int TimeInterval(const TimeGrid& grid, int64_t ptime, int id)
     }
 }
 
+namespace {
+
+constexpr int64_t kDay = 86400; // seconds
+
+struct AgeBand {
+    int64_t below; // seconds
+    float weight;
+};
+constexpr AgeBand kAgeBands[] = {
+    {3 * kDay, 1.0f},
+    {10 * kDay, 0.8f},
+    {30 * kDay, 0.64f},
+    {90 * kDay, 0.51f},
+    {180 * kDay, 0.40f},
+};
+constexpr float kOldestWeight = 0.33f;
+
+} // namespace
+
 float AgeWeight(int64_t age)
 {
-    if (age < 259200)
-        return 1.0f;
-    if (age < 864000)
-        return 0.8f;
-    if (age < 2592000)
-        return 0.64f;
-    if (age < 7776000)
-        return 0.51f;
-    if (age <= 15551999)
-        return 0.40f;
-    return 0.33f;
+    for (const AgeBand& band : kAgeBands)
+        if (age < band.below)
+            return band.weight;
+    return kOldestWeight;
 }
 
 float PhraseRating(int now, int btime, std::span<const uint8_t> history, const TimeGrid& grid)

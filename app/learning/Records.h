@@ -15,12 +15,17 @@ struct RatingPair {
     bool operator==(const RatingPair&) const = default;
 };
 
+// The status part of levelState::state (its value modulo 100); the stars are in the hundreds.
+inline constexpr int32_t kLevelLocked = 0;
+inline constexpr int32_t kLevelOpen = 1;
+inline constexpr int32_t kLevelCompleted = 2;
+
 // A level's progress: two mean ratings, the percentage and stars × 100 + status.
 struct levelState {
     float progressX = 0.0f;
     float progressY = 0.0f;
-    int32_t total = 0; // 0–100
-    int32_t state = 0; // status 0 locked, 1 open, 2 completed; stars in the hundreds
+    int32_t total = 0;            // 0–100
+    int32_t state = kLevelLocked; // stars × 100 + status
     bool operator==(const levelState&) const = default;
 };
 

@@ -6,19 +6,21 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "app/controller/InterfaceTexts.h"
 #include "app/learning/CatalogueRules.h"
 #include "app/online/DownloadList.h"
+#include "app/online/OnlineCodes.h"
 #include "app/persistence/Keys.h"
 #include "platform/device/PhraseService.h"
+#include "platform/net/Http.h"
 #include "platform/store/Preferences.h"
 
 namespace mirvella {
 
 namespace {
 
-// Journal bits of "log".
-constexpr int kLogRequested = 1;
-constexpr int kLogListBuilt = 2;
+namespace download = online::download;
+namespace journal = online::journal;
 
 int SectionLimit(const std::vector<std::vector<int>>& levelsMax, int lang, int section)
 {
@@ -37,13 +39,26 @@ int CountOf(const std::vector<int>& counts, int lang)
     return counts[static_cast<size_t>(lang)];
 }
 
+// A more-levels download raises the level count of the file's language when the file is that
+// language's next level of the section: the levels stay gapless.
+void CountArrivedLevel(Main& main, int key)
+{
+    const int lang = learning::LevelKeyLanguage(key);
+    if (main.downloadData.mode != 0 || static_cast<size_t>(lang) >= main.gameLangLevels.size())
+        return;
+    int& count = main.gameLangLevels[static_cast<size_t>(lang)];
+    if (key != learning::LevelKey(main.gameSection, count, lang))
+        return;
+    count += 1;
+    main.platform.prefs.WriteInt(persistence::LevelCountKey(lang, main.gameSection), count);
+}
+
 } // namespace
 
-// Mode 0: more levels of the current section; mode 1: the levels the new data version changed.
 void Main::PartActionDownload(int mode)
 {
     store::Preferences& prefs = platform.prefs;
-    prefs.WriteInt("log", kLogRequested);
+    prefs.WriteInt("log", journal::kRequested);
     downloadData.mode = mode;
     downloadData.levels.clear();
     if (mode == 0) {
@@ -60,15 +75,13 @@ void Main::PartActionDownload(int mode)
                     = prefs.ReadInt(persistence::LevelCountKey(static_cast<int>(lang), section), 0);
         downloadData.levels = online::UpdateLevelsList(infoData.siteBaseIds, counts);
     }
-    prefs.WriteInt("log", kLogRequested | kLogListBuilt);
-    state = 40;
+    prefs.WriteInt("log", journal::kRequested | journal::kListBuilt);
+    state = states::kDownloadStart;
 }
 
-// Start handler of state 40. Stopping sound and building the download screen come with the
-// audio and screens work; here the bar and the download record start over.
 void Main::GameDownloadInit()
 {
-    state = 40;
+    state = states::kDownloadStart;
     // The screen steps of the start handler (controller): sound off, the download view.
     AudioReset();
     ScreenInit();
@@ -77,94 +90,84 @@ void Main::GameDownloadInit()
     DownloadCreate();
     DownloadBarSet(0.0f);
     ScreenUpdate(false);
-    downloadData.state = 0;
-    state = 45;
+    downloadData.state = download::kStart;
+    state = states::kDownload;
 }
 
-// 0 while running, 1 when finished, or the failure: -1 … -4 a file's result code, -11 a file
-// took longer than its 180 s.
 int Main::Download()
 {
     store::Preferences& prefs = platform.prefs;
     downloadItem& d = downloadData;
-    if (d.state == 10)
-        return 1;
+    if (d.state == download::kFinished)
+        return online::step::kFinished;
     if (d.state < 0)
         return d.state;
 
     const float now = static_cast<float>(realTimeSinceStart);
     int a = prefs.ReadInt("log", 0);
-    prefs.WriteInt("log", a | 4);
+    prefs.WriteInt("log", a | journal::kStepRan);
 
-    if (d.state == 0) {
+    if (d.state == download::kStart) {
         d.reqNum = 0;
         if (d.levels.empty()) {
-            d.state = 3;
-            return 0;
+            d.state = download::kAllDone;
+            return online::step::kRunning;
         }
         d.url = siteUrl + "base/" + platform.phrases.GetAppID();
-        d.state = 1;
-        a |= 12;
-    } else if (d.state == 1) {
+        d.state = download::kNextFile;
+        a |= journal::kStepRan | journal::kUrlSet;
+    } else if (d.state == download::kNextFile) {
         int key = d.levels[static_cast<size_t>(d.reqNum)];
-        prefs.WriteInt("log", a | 20);
+        prefs.WriteInt("log", a | journal::kStepRan | journal::kFileStarting);
         d.mtime = now + static_cast<float>(levelDownloadTimeout);
         DownloadFile(d.url + "/" + std::to_string(key),
             platform.phrases.GetDataPath()
-                + device::PhraseService::LevelFileName(key / 100, learning::LevelKeyLanguage(key)));
-        d.state = 2;
-        a |= 52;
-    } else if (d.state == 2) {
-        if (d.reqState == 1) {
-            int key = d.levels[static_cast<size_t>(d.reqNum)];
-            int lang = learning::LevelKeyLanguage(key);
-            // Only the next level of its language raises the count: the levels stay gapless.
-            if (d.mode == 0 && static_cast<size_t>(lang) < gameLangLevels.size()) {
-                int& count = gameLangLevels[static_cast<size_t>(lang)];
-                if (key == learning::LevelKey(gameSection, count, lang)) {
-                    count += 1;
-                    prefs.WriteInt(persistence::LevelCountKey(lang, gameSection), count);
-                }
-            }
+                + device::PhraseService::LevelFileName(
+                    learning::LevelKeyId(key), learning::LevelKeyLanguage(key)));
+        d.state = download::kWaiting;
+        a |= journal::kStepRan | journal::kFileStarting | journal::kFileStarted;
+    } else if (d.state == download::kWaiting) {
+        if (d.reqState == net::kHttpOk) {
+            CountArrivedLevel(*this, d.levels[static_cast<size_t>(d.reqNum)]);
             d.reqNum += 1;
             DownloadBarSet(static_cast<float>(d.reqNum) / static_cast<float>(d.levels.size()));
-            d.state = static_cast<size_t>(d.reqNum) < d.levels.size() ? 1 : 3;
-            a |= 68;
+            d.state = static_cast<size_t>(d.reqNum) < d.levels.size() ? download::kNextFile
+                                                                      : download::kAllDone;
+            a |= journal::kStepRan | journal::kFileArrived;
         } else if (d.reqState < 0) {
             d.state = d.reqState;
-            return 0;
+            return online::step::kRunning;
         } else if (now > d.mtime) {
-            d.state = -11;
-            return 0;
+            d.state = download::kTimedOut;
+            return online::step::kRunning;
         } else {
-            return 0;
+            return online::step::kRunning;
         }
-    } else if (d.state == 3) {
+    } else if (d.state == download::kAllDone) {
         if (d.levels.empty())
             DownloadBarSet(1.0f);
         if (d.mode == 1) {
             prefs.WriteInt("base_ver", infoData.siteBaseVersionNew);
             infoData.siteBaseVersion = infoData.siteBaseVersionNew;
-            d.state = 10;
-            return 0;
+            d.state = download::kFinished;
+            return online::step::kRunning;
         }
-        d.state = 10;
-        a |= 132;
+        d.state = download::kFinished;
+        a |= journal::kStepRan | journal::kAllArrived;
     }
     prefs.WriteInt("log", a);
-    return 0;
+    return online::step::kRunning;
 }
 
-// Running handler of state 45.
 void Main::GameDownload()
 {
     gameTime += frameTime;
     int r = Download();
-    if (r == 1) {
-        state = downloadData.mode == 1 ? 90 : 50;
+    if (r == online::step::kFinished) {
+        state = downloadData.mode == 1 ? states::kSectionStart : states::kLoadStart;
         platform.prefs.Delete("log");
     } else if (r < 0) {
-        state = 49;
+        state = states::kDownloadError;
         GameDownloadError(r);
     }
 }
@@ -172,15 +175,15 @@ void Main::GameDownload()
 void Main::GameDownloadError(int code)
 {
     std::string number = std::to_string(std::abs(code));
-    MessageShow("[" + number + "] " + InterfaceText(127),
-        {{InterfaceText(54), [this] { GameDownloadErrorOk(); }}});
+    MessageShow("[" + number + "] " + InterfaceText(texts::kDownloadFailed),
+        {{InterfaceText(texts::kOk), [this] { GameDownloadErrorOk(); }}});
     Report("download_error_" + number);
 }
 
 void Main::GameDownloadErrorOk()
 {
     MessageClose();
-    state = downloadData.mode == 1 ? 90 : 50;
+    state = downloadData.mode == 1 ? states::kSectionStart : states::kLoadStart;
 }
 
 } // namespace mirvella

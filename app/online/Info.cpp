@@ -3,62 +3,64 @@
 // and the advert.
 #include "app/controller/Main.h"
 
+#include "app/controller/InterfaceTexts.h"
 #include "app/online/InfoText.h"
+#include "app/online/OnlineCodes.h"
+#include "platform/net/Http.h"
 #include "platform/store/Preferences.h"
 
 namespace mirvella {
 
-// 0 while under way, 1 when done, or the failure: -1 … -4 the request's code, -11 time-out,
-// -13 empty answer. A failure is kept for the rest of the run.
+namespace info = online::info;
+
 int Main::Info()
 {
     store::Preferences& prefs = platform.prefs;
     const float now = static_cast<float>(realTimeSinceStart);
-    if (infoData.state == 10)
-        return 1;
+    if (infoData.state == info::kDone)
+        return online::step::kFinished;
     if (infoData.state < 0)
         return infoData.state;
-    if (infoData.state == 0) {
+    if (infoData.state == info::kStart) {
         infoData.mtime = now + static_cast<float>(infoReqTimeout);
-        infoData.state = 1;
-        return 0;
+        infoData.state = info::kDeciding;
+        return online::step::kRunning;
     }
     if (now > infoData.mtime) {
-        infoData.state = -11;
-        return 0;
+        infoData.state = info::kTimedOut;
+        return online::step::kRunning;
     }
-    if (infoData.state == 1) {
+    if (infoData.state == info::kDeciding) {
         if (globalTime >= prefs.ReadInt("info_time", 0) + infoReqPeriod) {
             GetFile(siteUrl + "info/" + std::to_string(prefs.ReadInt("base_ver", 0)) + "/"
                 + std::to_string(prefs.ReadInt("adv", 0)));
-            infoData.state = 2;
+            infoData.state = info::kWaiting;
         } else {
-            infoData.state = 10; // not due: the stored text serves
+            infoData.state = info::kDone; // not due: the stored text serves
         }
-        return 0;
+        return online::step::kRunning;
     }
-    if (infoData.state == 2) {
-        if (infoData.siteState == 1) {
+    if (infoData.state == info::kWaiting) {
+        if (infoData.siteState == net::kHttpOk) {
             if (infoData.siteData.empty()) {
-                infoData.state = -13;
+                infoData.state = info::kEmptyAnswer;
             } else {
                 prefs.WriteInt("info_time", globalTime);
                 prefs.WriteString("info_data", infoData.siteData);
-                infoData.state = 10;
+                infoData.state = info::kDone;
             }
         } else if (infoData.siteState < 0) {
             infoData.state = infoData.siteState;
         }
     }
-    return 0;
+    return online::step::kRunning;
 }
 
-// Info's value; once it has finished or failed, the stored text has been read into infoData.
 int Main::GetInfo()
 {
     int result = Info();
-    if (result == 0)
-        return 0;
+    if (result == online::step::kRunning)
+        return result;
 
     store::Preferences& prefs = platform.prefs;
     online::InfoText text = online::ParseInfoText(
@@ -80,8 +82,6 @@ int Main::GetInfo()
     return result;
 }
 
-// True when the advert was new and a message shows it. A new advert counts as shown even when
-// it has no text in the native language.
 bool Main::MessAdvert()
 {
     if (infoData.siteAdvertId >= infoData.siteAdvertIdNew)
@@ -93,19 +93,20 @@ bool Main::MessAdvert()
     const std::string& text = infoData.siteAdvertMess[static_cast<size_t>(gameLangSrc)];
     if (text.empty())
         return false;
-    MessageShow(text, {{InterfaceText(54), [this] { MessageClose(); }}});
+    MessageShow(text, {{InterfaceText(texts::kOk), [this] { MessageClose(); }}});
     return true;
 }
 
 void Main::GameUpdateBase()
 {
     if (infoData.siteBaseVersion >= infoData.siteBaseVersionNew) {
-        MessageShow(InterfaceText(130), {{InterfaceText(54), [this] { MessageClose(); }}});
+        MessageShow(InterfaceText(texts::kDataUpToDate),
+            {{InterfaceText(texts::kOk), [this] { MessageClose(); }}});
         return;
     }
-    MessageShow(InterfaceText(129),
-        {{InterfaceText(59), [this] { GameUpdateBaseOk(); }},
-            {InterfaceText(54), [this] { MessageClose(); }}});
+    MessageShow(InterfaceText(texts::kDataUpdateOffer),
+        {{InterfaceText(texts::kUpdate), [this] { GameUpdateBaseOk(); }},
+            {InterfaceText(texts::kOk), [this] { MessageClose(); }}});
     platform.prefs.WriteInt("base_ver_req", infoData.siteBaseVersionNew);
     infoData.siteBaseVersionReq = infoData.siteBaseVersionNew;
 }

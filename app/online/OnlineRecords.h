@@ -9,14 +9,15 @@
 #include <vector>
 
 #include "app/controller/Constants.h"
+#include "app/online/OnlineCodes.h"
 
 namespace mirvella {
 
 struct infoItem {
-    int state = 0;        // 0 start, 1 deciding, 2 waiting, 10 done; negative: failed
-    float mtime = 0.0f;   // deadline, seconds of real time since start
-    int siteState = 0;    // result code of the info GET
-    std::string siteData; // body of the last successful answer
+    int state = online::info::kStart; // OnlineCodes.h; negative: failed
+    float mtime = 0.0f;               // deadline, seconds of real time since start
+    int siteState = 0;                // net::HttpResult of the info GET
+    std::string siteData;             // body of the last successful answer
     int siteBaseVersion = 0;
     int siteBaseVersionNew = 0;
     int siteBaseVersionReq = 0;
@@ -28,31 +29,31 @@ struct infoItem {
 };
 
 struct downloadItem {
-    int state = 0;   // 0 start, 1 next file, 2 waiting, 3 all done, 10 finished; negative: failed
-    std::string url; // siteUrl + "base/" + app id
+    int state = online::download::kStart; // OnlineCodes.h; negative: failed
+    std::string url;                      // siteUrl + "base/" + app id
     float mtime = 0.0f; // deadline of the current file, seconds of real time since start
     int reqNum = 0;
-    int reqState = 0;        // result code of the file GET
+    int reqState = 0;        // net::HttpResult of the file GET
     int mode = 0;            // 0 more levels, 1 data update
     std::vector<int> levels; // level keys to fetch, in order
     uint64_t reqId = 0;
 };
 
 struct syncItem {
-    int state = 0;                     // exchange state; 15 finished; negative: failed
+    int state = online::sync::kStart;  // OnlineCodes.h; negative: failed
     std::string url;                   // siteUrl + "user"
     std::vector<std::string> postVals; // "login", login, "token", token
     float mtime = 0.0f;
     int reqNum = 0;
-    int reqState = 0;   // 0 running, 1 success, -1 failure
-    int answerMode = 0; // 1: the answer is kept as bytes, 0: as text
+    int reqState = online::form::kRunning;      // then kDone or kFailed
+    int answerMode = online::form::kAnswerText; // or kAnswerBytes
     std::string answerText;
     std::vector<uint8_t> answerData;
     std::array<std::vector<int>, 2> levels; // 0: level keys to fetch, 1: level keys to send
     uint64_t reqId = 0;
 };
 
-// What the stand-in for the message dialog shows: its text and up to two buttons.
+// What the message dialog shows: its text and up to two buttons.
 struct MessageButton {
     std::string text;
     std::function<void()> action;

@@ -13,8 +13,6 @@
 
 namespace mirvella {
 
-// Writes 0 into siteState, then the result code when the request ends; siteData only on success.
-// Without an HTTP client the code is -4 at once.
 void Main::GetFile(const std::string& url)
 {
     infoData.siteState = net::kHttpUnderWay;
@@ -38,8 +36,6 @@ void Main::SendRequest(const std::string& url)
         platform.http->Get(url, nullptr);
 }
 
-// Writes 0 into reqState, then the result code; the body reaches fpath only on success. The data
-// folder is created when missing. Without an HTTP client the code is -4 at once.
 void Main::DownloadFile(const std::string& url, const std::string& fpath)
 {
     downloadData.reqState = net::kHttpUnderWay;
@@ -62,15 +58,13 @@ void Main::DownloadFile(const std::string& url, const std::string& fpath)
           });
 }
 
-// Writes 0 into reqState, then 1 with the answer (bytes when answerMode is 1, else text) or -1
-// for every failure. A name without a value at the end of vals is not sent.
 void Main::SyncReq(const std::string& url, const std::vector<std::string>& vals,
     std::optional<std::span<const uint8_t>> data)
 {
-    syncData.reqState = 0;
+    syncData.reqState = online::form::kRunning;
     if (!platform.http) {
         syncData.reqId = 0;
-        syncData.reqState = -1;
+        syncData.reqState = online::form::kFailed;
         return;
     }
     std::vector<std::pair<std::string, std::string>> fields;
@@ -81,14 +75,14 @@ void Main::SyncReq(const std::string& url, const std::vector<std::string>& vals,
               if (response.id != syncData.reqId)
                   return;
               if (response.result != net::kHttpOk) {
-                  syncData.reqState = -1;
+                  syncData.reqState = online::form::kFailed;
                   return;
               }
-              if (syncData.answerMode == 1)
+              if (syncData.answerMode == online::form::kAnswerBytes)
                   syncData.answerData.assign(response.body.begin(), response.body.end());
               else
                   syncData.answerText = response.body;
-              syncData.reqState = 1;
+              syncData.reqState = online::form::kDone;
           });
 }
 

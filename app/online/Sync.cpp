@@ -3,9 +3,12 @@
 // a time, one state per frame, every failure a negative code that the error message shows.
 #include "app/controller/Main.h"
 
+#include <array>
 #include <cstdlib>
 
+#include "app/controller/InterfaceTexts.h"
 #include "app/learning/CatalogueRules.h"
+#include "app/online/OnlineCodes.h"
 #include "app/online/SyncLists.h"
 #include "app/persistence/Keys.h"
 #include "platform/device/PhraseService.h"
@@ -17,15 +20,199 @@ namespace mirvella {
 
 namespace {
 
+namespace sync = online::sync;
+
+constexpr int kAccountMenuId = 112; // the menu panel of the profile's login and password
+
 bool IsFavouritesKey(int lid)
 {
     return learning::LevelKeyLevel(lid) == kFavouritesLevel;
 }
 
+// A step of the exchange: acts on the state it is called for and returns the next state (the
+// same state to wait another frame, a negative code to fail).
+using SyncStep = int (*)(Main& main, float now);
+
+// Starts a form request whose answer the next step awaits.
+void Ask(Main& main, float now, const std::string& path, const std::vector<std::string>& vals,
+    int answerMode, int timeout, std::optional<std::span<const uint8_t>> data = std::nullopt)
+{
+    syncItem& s = main.syncData;
+    s.answerMode = answerMode;
+    if (answerMode == online::form::kAnswerBytes)
+        s.answerData.clear();
+    s.mtime = now + static_cast<float>(timeout);
+    main.SyncReq(s.url + path, vals, data);
+}
+
+// None once the answer is in; otherwise the state to be in: `waiting` while the request runs,
+// kFailedRequest when it failed or passed its deadline.
+std::optional<int> Unanswered(const syncItem& s, float now, int waiting)
+{
+    if (s.reqState == online::form::kDone)
+        return std::nullopt;
+    if (s.reqState < 0 || now > s.mtime)
+        return sync::kFailedRequest;
+    return waiting;
+}
+
+// The form values with the level (and its stamp, when given) appended.
+std::vector<std::string> LevelVals(const syncItem& s, int lid, std::optional<int> iter)
+{
+    std::vector<std::string> vals = s.postVals;
+    vals.insert(vals.end(), {"level", std::to_string(lid)});
+    if (iter)
+        vals.insert(vals.end(), {"iter", std::to_string(*iter)});
+    return vals;
+}
+
+void SetBar(Main& main, size_t done)
+{
+    const syncItem& s = main.syncData;
+    main.DownloadBarSet(
+        static_cast<float>(done) / static_cast<float>(s.levels[0].size() + s.levels[1].size()));
+}
+
+int AfterFetches(const syncItem& s)
+{
+    return s.levels[1].empty() ? sync::kComplete : sync::kSend;
+}
+
+int ReadLogin(Main& main, float /*now*/)
+{
+    syncItem& s = main.syncData;
+    const std::string login
+        = main.platform.prefs.ReadString(persistence::PersonalKey(main.gameUser, "login"), "");
+    const std::string password
+        = main.platform.credentials.Read(persistence::PersonalKey(main.gameUser, "pass"))
+              .value_or(std::string());
+    if (login.empty() || password.empty())
+        return sync::kNoLogin;
+    s.url = main.siteUrl + "user";
+    s.postVals = {"login", login, "token", Main::Md5(password)};
+    return sync::kAskState;
+}
+
+int AskState(Main& main, float now)
+{
+    Ask(main, now, "/state", main.syncData.postVals, online::form::kAnswerText, syncReqTimeout);
+    return sync::kAwaitState;
+}
+
+int ReadState(Main& main, float now)
+{
+    syncItem& s = main.syncData;
+    if (std::optional<int> wait = Unanswered(s, now, sync::kAwaitState))
+        return *wait;
+    const std::string line = online::FirstLine(s.answerText);
+    const std::vector<std::string_view> fields = text::SplitAt(line, '|');
+    if (fields[0] == "none")
+        return sync::kNoAccount;
+    if (fields[0] == "denied")
+        return sync::kDenied;
+    if (fields[0] != "ok")
+        return sync::kBadStateAnswer;
+    // An "ok" without a level list is a list of another form.
+    return fields.size() >= 2 && main.SyncLevels(fields[1]) ? sync::kPlan : sync::kBadLevelList;
+}
+
+int AskCreate(Main& main, float now)
+{
+    Ask(main, now, "/add/" + main.platform.phrases.GetAppID(), main.syncData.postVals,
+        online::form::kAnswerText, syncReqTimeout);
+    return sync::kAwaitCreate;
+}
+
+int ReadCreate(Main& main, float now)
+{
+    const syncItem& s = main.syncData;
+    if (std::optional<int> wait = Unanswered(s, now, sync::kAwaitCreate))
+        return *wait;
+    if (s.answerText == "0")
+        return main.SyncLevels("") ? sync::kPlan : sync::kBadLevelList;
+    return s.answerText == "1" ? sync::kCreateRefused : sync::kBadCreateAnswer;
+}
+
+int Plan(Main& main, float /*now*/)
+{
+    syncItem& s = main.syncData;
+    s.reqNum = 0;
+    return s.levels[0].empty() ? AfterFetches(s) : sync::kFetch;
+}
+
+int AskFetch(Main& main, float now)
+{
+    const syncItem& s = main.syncData;
+    const int lid = s.levels[0][static_cast<size_t>(s.reqNum)];
+    Ask(main, now, "/load", LevelVals(s, lid, std::nullopt), online::form::kAnswerBytes,
+        syncDownloadTimeout);
+    return sync::kAwaitFetch;
+}
+
+int StoreFetched(Main& main, float now)
+{
+    syncItem& s = main.syncData;
+    if (std::optional<int> wait = Unanswered(s, now, sync::kAwaitFetch))
+        return *wait;
+    const int lid = s.levels[0][static_cast<size_t>(s.reqNum)];
+    const bool stored = IsFavouritesKey(lid) ? main.FavUnpack(lid, s.answerData)
+                                             : main.DictionaryLevelUnpack(lid, s.answerData);
+    if (!stored)
+        return sync::kNotStored;
+    s.reqNum += 1;
+    SetBar(main, static_cast<size_t>(s.reqNum));
+    if (static_cast<size_t>(s.reqNum) < s.levels[0].size())
+        return sync::kFetch;
+    s.reqNum = 0;
+    return AfterFetches(s);
+}
+
+int SendLevel(Main& main, float now)
+{
+    const syncItem& s = main.syncData;
+    const int lid = s.levels[1][static_cast<size_t>(s.reqNum)];
+    const bool favourites = IsFavouritesKey(lid);
+    const int iter = favourites ? main.FavIter(lid) : main.DictionaryLevelIter(lid);
+    const std::optional<std::vector<uint8_t>> pack
+        = favourites ? main.FavPack(lid) : main.DictionaryLevelPack(lid);
+    if (!pack)
+        return sync::kNoPack;
+    Ask(main, now, "/save", LevelVals(s, lid, iter), online::form::kAnswerText, syncDownloadTimeout,
+        std::span<const uint8_t>(*pack));
+    return sync::kAwaitSend;
+}
+
+int ReadSendAnswer(Main& main, float now)
+{
+    syncItem& s = main.syncData;
+    if (std::optional<int> wait = Unanswered(s, now, sync::kAwaitSend))
+        return *wait;
+    if (s.answerText == "1")
+        return sync::kSendRefused;
+    if (s.answerText != "0")
+        return sync::kBadSendAnswer;
+    s.reqNum += 1;
+    SetBar(main, s.levels[0].size() + static_cast<size_t>(s.reqNum));
+    return static_cast<size_t>(s.reqNum) < s.levels[1].size() ? sync::kSend : sync::kComplete;
+}
+
+int Complete(Main& main, float /*now*/)
+{
+    const syncItem& s = main.syncData;
+    if (s.levels[0].empty() && s.levels[1].empty())
+        main.DownloadBarSet(1.0f);
+    return sync::kFinished;
+}
+
+// Indexed by the state each step handles.
+constexpr std::array<SyncStep, sync::kComplete + 1> kSyncSteps{ReadLogin, AskState, ReadState,
+    AskCreate, ReadCreate, Plan, AskFetch, StoreFetched, SendLevel, ReadSendAnswer, Complete};
+static_assert(sync::kStart == 0 && sync::kAskState == 1 && sync::kAwaitState == 2
+    && sync::kCreate == 3 && sync::kAwaitCreate == 4 && sync::kPlan == 5 && sync::kFetch == 6
+    && sync::kAwaitFetch == 7 && sync::kSend == 8 && sync::kAwaitSend == 9);
+
 } // namespace
 
-// Device stamps of every counted language's levels and favourites, then the comparison. False,
-// with the lists as they were, when the server's list is malformed.
 bool Main::SyncLevels(std::string_view ldata)
 {
     // Thousands of small reads: one read transaction for all of them.
@@ -51,167 +238,25 @@ bool Main::SyncLevels(std::string_view ldata)
     return true;
 }
 
-// One step of the exchange: 0 while running, 1 when finished, or the failure (the codes of
-// GameSyncError). A failure is written in this step and returned from the next.
 int Main::Sync()
 {
     syncItem& s = syncData;
-    if (s.state == 15)
-        return 1;
+    if (s.state == sync::kFinished)
+        return online::step::kFinished;
     if (s.state < 0)
         return s.state;
-
-    const float now = static_cast<float>(realTimeSinceStart);
-    // True once the answer is in; a failed or overdue request moves the exchange to -1.
-    auto answered = [&]() {
-        if (s.reqState == 1)
-            return true;
-        if (s.reqState < 0 || now > s.mtime)
-            s.state = -1;
-        return false;
-    };
-    const size_t fetchCount = s.levels[0].size();
-    const size_t sendCount = s.levels[1].size();
-
-    switch (s.state) {
-    case 0: {
-        std::string login
-            = platform.prefs.ReadString(persistence::PersonalKey(gameUser, "login"), "");
-        std::string password = platform.credentials.Read(persistence::PersonalKey(gameUser, "pass"))
-                                   .value_or(std::string());
-        if (login.empty() || password.empty()) {
-            s.state = -10;
-            break;
-        }
-        s.url = siteUrl + "user";
-        s.postVals = {"login", login, "token", Md5(password)};
-        s.state = 1;
-        break;
+    if (static_cast<size_t>(s.state) >= kSyncSteps.size()) {
+        s.state = sync::kBadStateAnswer; // a state no step writes
+        return online::step::kRunning;
     }
-    case 1:
-        s.answerMode = 0;
-        s.mtime = now + static_cast<float>(syncReqTimeout);
-        SyncReq(s.url + "/state", s.postVals, std::nullopt);
-        s.state = 2;
-        break;
-    case 2: {
-        if (!answered())
-            break;
-        std::string line = online::FirstLine(s.answerText);
-        std::vector<std::string_view> fields = text::SplitAt(line, '|');
-        if (fields[0] == "none")
-            s.state = -11;
-        else if (fields[0] == "denied")
-            s.state = -12;
-        else if (fields[0] == "ok")
-            // An "ok" without a level list is a list of another form.
-            s.state = fields.size() >= 2 && SyncLevels(fields[1]) ? 5 : -5;
-        else
-            s.state = -4;
-        break;
-    }
-    case 3:
-        s.answerMode = 0;
-        s.mtime = now + static_cast<float>(syncReqTimeout);
-        SyncReq(s.url + "/add/" + platform.phrases.GetAppID(), s.postVals, std::nullopt);
-        s.state = 4;
-        break;
-    case 4: {
-        if (!answered())
-            break;
-        if (s.answerText == "0")
-            s.state = SyncLevels("") ? 5 : -5;
-        else if (s.answerText == "1")
-            s.state = -2;
-        else
-            s.state = -6;
-        break;
-    }
-    case 5:
-        s.reqNum = 0;
-        s.state = fetchCount > 0 ? 6 : (sendCount > 0 ? 8 : 10);
-        break;
-    case 6: {
-        int lid = s.levels[0][static_cast<size_t>(s.reqNum)];
-        std::vector<std::string> vals = s.postVals;
-        vals.insert(vals.end(), {"level", std::to_string(lid)});
-        s.answerMode = 1;
-        s.answerData.clear();
-        s.mtime = now + static_cast<float>(syncDownloadTimeout);
-        SyncReq(s.url + "/load", vals, std::nullopt);
-        s.state = 7;
-        break;
-    }
-    case 7: {
-        if (!answered())
-            break;
-        int lid = s.levels[0][static_cast<size_t>(s.reqNum)];
-        bool stored = IsFavouritesKey(lid) ? FavUnpack(lid, s.answerData)
-                                           : DictionaryLevelUnpack(lid, s.answerData);
-        if (!stored) {
-            s.state = -7;
-            break;
-        }
-        s.reqNum += 1;
-        DownloadBarSet(static_cast<float>(s.reqNum) / static_cast<float>(fetchCount + sendCount));
-        if (static_cast<size_t>(s.reqNum) >= fetchCount) {
-            s.reqNum = 0;
-            s.state = sendCount > 0 ? 8 : 10;
-        } else {
-            s.state = 6;
-        }
-        break;
-    }
-    case 8: {
-        int lid = s.levels[1][static_cast<size_t>(s.reqNum)];
-        bool favourites = IsFavouritesKey(lid);
-        int iter = favourites ? FavIter(lid) : DictionaryLevelIter(lid);
-        std::optional<std::vector<uint8_t>> pack
-            = favourites ? FavPack(lid) : DictionaryLevelPack(lid);
-        if (!pack) {
-            s.state = -8;
-            break;
-        }
-        std::vector<std::string> vals = s.postVals;
-        vals.insert(vals.end(), {"level", std::to_string(lid), "iter", std::to_string(iter)});
-        s.answerMode = 0;
-        s.mtime = now + static_cast<float>(syncDownloadTimeout);
-        SyncReq(s.url + "/save", vals, std::span<const uint8_t>(*pack));
-        s.state = 9;
-        break;
-    }
-    case 9: {
-        if (!answered())
-            break;
-        if (s.answerText == "0") {
-            s.reqNum += 1;
-            DownloadBarSet(static_cast<float>(fetchCount + static_cast<size_t>(s.reqNum))
-                / static_cast<float>(fetchCount + sendCount));
-            s.state = static_cast<size_t>(s.reqNum) < sendCount ? 8 : 10;
-        } else if (s.answerText == "1") {
-            s.state = -3;
-        } else {
-            s.state = -9;
-        }
-        break;
-    }
-    case 10:
-        if (fetchCount == 0 && sendCount == 0)
-            DownloadBarSet(1.0f);
-        s.state = 15;
-        break;
-    default:
-        s.state = -4; // a state no step writes
-        break;
-    }
-    return 0;
+    s.state
+        = kSyncSteps[static_cast<size_t>(s.state)](*this, static_cast<float>(realTimeSinceStart));
+    return online::step::kRunning;
 }
 
-// Start handler of state 60. Stopping sound and building the download screen come with the
-// audio and screens work; here the bar and the exchange start over.
 void Main::GameSyncInit()
 {
-    state = 60;
+    state = states::kSyncStart;
     // The screen steps of the start handler (controller): sound off, the download view.
     AudioReset();
     ScreenInit();
@@ -220,26 +265,25 @@ void Main::GameSyncInit()
     DownloadCreate();
     DownloadBarSet(0.0f);
     ScreenUpdate(false);
-    syncData.state = 0;
-    state = 65;
+    syncData.state = sync::kStart;
+    state = states::kSync;
 }
 
-// Running handler of states 65 and 66.
 void Main::GameSync()
 {
     gameTime += frameTime;
-    if (state == 66) {
+    if (state == states::kSyncWaitsForMenu) {
         if (stateMenu == 0)
-            state = 65;
+            state = states::kSync;
         return;
     }
-    if (state != 65)
+    if (state != states::kSync)
         return;
     int r = Sync();
-    if (r == 1) {
-        state = 90;
+    if (r == online::step::kFinished) {
+        state = states::kSectionStart;
     } else if (r < 0) {
-        state = 69;
+        state = states::kSyncError;
         GameSyncError(r);
     }
 }
@@ -247,28 +291,35 @@ void Main::GameSync()
 void Main::GameSyncError(int code)
 {
     auto toSections = [this] { GameSyncErrorOk(); };
+    auto toAccount = [this] { GameSyncProfile(); };
     switch (code) {
-    case -1:
-        MessageShow(InterfaceText(165), {{InterfaceText(54), toSections}});
+    case sync::kFailedRequest:
+        MessageShow(
+            InterfaceText(texts::kSyncNoConnection), {{InterfaceText(texts::kOk), toSections}});
         return;
-    case -2:
-        MessageShow(InterfaceText(163), {{InterfaceText(54), toSections}});
+    case sync::kCreateRefused:
+        MessageShow(
+            InterfaceText(texts::kSyncCreateFailed), {{InterfaceText(texts::kOk), toSections}});
         return;
-    case -10:
-        MessageShow(InterfaceText(160),
-            {{InterfaceText(93), [this] { GameSyncProfile(); }}, {InterfaceText(51), toSections}});
+    case sync::kNoLogin:
+        MessageShow(InterfaceText(texts::kSyncNeedsAccount),
+            {{InterfaceText(texts::kAccount), toAccount},
+                {InterfaceText(texts::kCancel), toSections}});
         return;
-    case -11:
-        MessageShow(InterfaceText(161),
-            {{InterfaceText(162), [this] { GameSyncAdd(); }}, {InterfaceText(51), toSections}});
+    case sync::kNoAccount:
+        MessageShow(InterfaceText(texts::kSyncNoAccount),
+            {{InterfaceText(texts::kCreateAccount), [this] { GameSyncAdd(); }},
+                {InterfaceText(texts::kCancel), toSections}});
         return;
-    case -12:
-        MessageShow(InterfaceText(164),
-            {{InterfaceText(93), [this] { GameSyncProfile(); }}, {InterfaceText(51), toSections}});
+    case sync::kDenied:
+        MessageShow(InterfaceText(texts::kSyncWrongPassword),
+            {{InterfaceText(texts::kAccount), toAccount},
+                {InterfaceText(texts::kCancel), toSections}});
         return;
     default:
-        MessageShow(InterfaceText(106) + " " + std::to_string(std::abs(code)),
-            {{InterfaceText(54), toSections}});
+        MessageShow(
+            InterfaceText(texts::kSomethingWentWrong) + " " + std::to_string(std::abs(code)),
+            {{InterfaceText(texts::kOk), toSections}});
         return;
     }
 }
@@ -276,27 +327,27 @@ void Main::GameSyncError(int code)
 void Main::GameSyncErrorOk()
 {
     MessageClose();
-    state = 90;
+    state = states::kSectionStart;
 }
 
 void Main::GameSyncProfile()
 {
     MessageClose();
-    syncData.state = 0;
-    state = 66;
-    OnlineMenuOpen(112);
+    syncData.state = sync::kStart;
+    state = states::kSyncWaitsForMenu;
+    OnlineMenuOpen(kAccountMenuId);
 }
 
 void Main::GameSyncAdd()
 {
     MessageClose();
-    state = 65;
-    syncData.state = 3;
+    state = states::kSync;
+    syncData.state = sync::kCreate;
 }
 
 void Main::GameSyncUser()
 {
-    state = 60;
+    state = states::kSyncStart;
     OnlineMenuRemove();
 }
 

@@ -19,6 +19,35 @@ bool ParseStamp(std::string_view digits, int& out)
     return value.has_value();
 }
 
+// Writes the server list's stamps into `server`; items of languages or sections the device does
+// not have, and of levels it has not, are skipped. False when an item is malformed.
+bool ReadServerStamps(std::string_view ldata, std::vector<LanguageStamps>& server)
+{
+    if (ldata.empty())
+        return true;
+    for (std::string_view item : text::SplitAt(ldata, '&')) {
+        if (item.empty())
+            continue;
+        std::vector<std::string_view> parts = text::SplitAt(item, '=');
+        int id = 0;
+        int stamp = 0;
+        if (parts.size() != 2 || !ParseStamp(parts[0], id) || !ParseStamp(parts[1], stamp))
+            return false;
+        const int lang = learning::LevelKeyLanguage(id);
+        const int section = learning::LevelKeySection(id);
+        const int level = learning::LevelKeyLevel(id);
+        if (static_cast<size_t>(lang) >= server.size() || (section != 0 && section != 1))
+            continue;
+        LanguageStamps& stamps = server[static_cast<size_t>(lang)];
+        auto& levels = stamps.levels[static_cast<size_t>(section)];
+        if (static_cast<size_t>(level) < levels.size())
+            levels[static_cast<size_t>(level)] = stamp;
+        else if (level == kFavouritesLevel)
+            stamps.favourites[static_cast<size_t>(section)] = stamp;
+    }
+    return true;
+}
+
 } // namespace
 
 std::string FirstLine(std::string_view answer)
@@ -42,27 +71,8 @@ std::optional<SyncLists> CompareSyncLevels(
         for (size_t s = 0; s < 2; ++s)
             server[lang].levels[s].assign(device[lang].levels[s].size(), 0);
 
-    if (!ldata.empty()) {
-        for (std::string_view item : text::SplitAt(ldata, '&')) {
-            if (item.empty())
-                continue;
-            std::vector<std::string_view> parts = text::SplitAt(item, '=');
-            int id = 0;
-            int stamp = 0;
-            if (parts.size() != 2 || !ParseStamp(parts[0], id) || !ParseStamp(parts[1], stamp))
-                return std::nullopt;
-            int lang = learning::LevelKeyLanguage(id);
-            int section = learning::LevelKeySection(id);
-            int level = learning::LevelKeyLevel(id);
-            if (static_cast<size_t>(lang) >= device.size() || (section != 0 && section != 1))
-                continue;
-            auto& levels = server[static_cast<size_t>(lang)].levels[static_cast<size_t>(section)];
-            if (static_cast<size_t>(level) < levels.size())
-                levels[static_cast<size_t>(level)] = stamp;
-            else if (level == kFavouritesLevel)
-                server[static_cast<size_t>(lang)].favourites[static_cast<size_t>(section)] = stamp;
-        }
-    }
+    if (!ReadServerStamps(ldata, server))
+        return std::nullopt;
 
     SyncLists lists;
     auto compare = [&lists](int mine, int theirs, int key) {

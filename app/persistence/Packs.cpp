@@ -17,7 +17,7 @@ namespace {
 
 std::string LevelRecordKey(int user, int lid)
 {
-    return persistence::RecordKey(user, learning::LevelKeyLanguage(lid), lid / 100);
+    return persistence::RecordKey(user, learning::LevelKeyLanguage(lid), learning::LevelKeyId(lid));
 }
 
 std::string LevelFavKey(int user, int lid)
@@ -42,7 +42,6 @@ int Main::DictionaryLevelIter(int lid)
     return iter;
 }
 
-// None when the level has no records (missing, empty or unreadable) or cannot be archived.
 std::optional<std::vector<uint8_t>> Main::DictionaryLevelPack(int lid)
 {
     std::string key = LevelRecordKey(gameUser, lid);
@@ -59,8 +58,6 @@ std::optional<std::vector<uint8_t>> Main::DictionaryLevelPack(int lid)
     return codec::Zip(bytes);
 }
 
-// False, with nothing stored, when the archive or its pack cannot be read, holds no record, or
-// is not newer than the stored level.
 bool Main::DictionaryLevelUnpack(int lid, std::span<const uint8_t> data)
 {
     std::optional<std::vector<uint8_t>> bytes = codec::Unzip(data);
@@ -119,8 +116,6 @@ std::optional<std::vector<uint8_t>> Main::FavPack(int lid)
     return codec::Zip(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }
 
-// False, with nothing stored, when the archive cannot be read, its text has no stamp, or the
-// stored favourites are as new.
 bool Main::FavUnpack(int lid, std::span<const uint8_t> data)
 {
     std::optional<std::vector<uint8_t>> bytes = codec::Unzip(data);

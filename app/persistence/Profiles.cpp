@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <variant>
 
+#include "app/controller/InterfaceTexts.h"
 #include "app/controller/Log.h"
 #include "app/learning/CatalogueRules.h"
 #include "app/learning/Ratings.h"
@@ -16,8 +17,37 @@
 namespace mirvella {
 
 namespace {
+
 constexpr int kLevelIdsPerSection = 1000;
+
+// Rewrites the records under key in the current form when they are in the previous one. False
+// when the key is missing.
+bool ConvertLevel(Main& main, const std::string& key)
+{
+    store::Preferences& prefs = main.platform.prefs;
+    if (!prefs.Exists(key))
+        return false;
+    std::string text = prefs.ReadString(key, "");
+    if (text.empty())
+        return true;
+    std::optional<codec::RecordList> list = codec::StringToObject(text);
+    if (!list) {
+        // Left as stored: a later load keeps it aside before anything overwrites it.
+        Log("conversion: records under " + key + " are unreadable and were left as they are");
+        return true;
+    }
+    auto* old = std::get_if<std::vector<phraseState>>(&*list);
+    if (!old)
+        return true; // already in the current form
+    std::vector<phraseState2> converted;
+    converted.reserve(old->size());
+    for (const phraseState& record : *old)
+        converted.push_back(main.DictionaryConvertPhraseState(record));
+    main.RecordsWrite(key, converted);
+    return true;
 }
+
+} // namespace
 
 void Main::UsersLoad()
 {
@@ -26,8 +56,6 @@ void Main::UsersLoad()
         userIds.push_back(gameUser);
 }
 
-// Closed: the add-profile menu had no room (nothing stored). LoginTaken: another profile of
-// this device has the login; only the name was stored. Saved: name, login and password stored.
 UserSaveResult Main::UserSave(
     bool isAddMenu, std::string_view name, std::string_view login, std::string_view password)
 {
@@ -86,14 +114,14 @@ std::string Main::UserDisplayName(int user)
     std::string key = persistence::PersonalKey(user, "name");
     if (platform.prefs.Exists(key))
         return platform.prefs.ReadString(key, "");
-    return InterfaceText(89) + " " + std::to_string(user + 1);
+    return InterfaceText(texts::kProfile) + " " + std::to_string(user + 1);
 }
 
 std::optional<std::string> Main::UserDeleteQuestion()
 {
     if (userIds.size() < 2)
         return std::nullopt;
-    std::string text = InterfaceText(96);
+    std::string text = InterfaceText(texts::kDeleteProfileQuestion);
     std::string quoted(1, '"');
     quoted.append(UserDisplayName(gameUser)).push_back('"');
     if (size_t hash = text.find('#'); hash != std::string::npos)
@@ -133,7 +161,7 @@ void Main::UserDeleteOk()
     prefs.WriteString("uids", persistence::JoinUserIds(userIds));
     gameUser = userIds[std::min(index, userIds.size() - 1)];
     prefs.WriteInt("user", gameUser);
-    // Rebuilding the open profiles panel (MenuCreate(false)) belongs to the menus work.
+    // PLACEHOLDER: rebuilds no open profiles panel.
 }
 
 void Main::ConvertStoredProgress()
@@ -146,31 +174,11 @@ void Main::ConvertStoredProgress()
     for (int user : users) {
         for (int lang = 0; lang < static_cast<int>(gameLangLevels.size()); ++lang) {
             for (int section = 0; section < kSections; ++section) {
-                for (int level = 0; level < kLevelIdsPerSection; ++level) {
-                    std::string key
-                        = persistence::RecordKey(user, lang, learning::LevelId(section, level));
-                    if (!prefs.Exists(key))
+                // A language's levels are stored without gaps: the first missing one ends them.
+                for (int level = 0; level < kLevelIdsPerSection; ++level)
+                    if (!ConvertLevel(*this,
+                            persistence::RecordKey(user, lang, learning::LevelId(section, level))))
                         break;
-                    std::string text = prefs.ReadString(key, "");
-                    if (text.empty())
-                        continue;
-                    std::optional<codec::RecordList> list = codec::StringToObject(text);
-                    if (!list) {
-                        // Left as stored: a later load keeps it aside before anything overwrites
-                        // it.
-                        Log("conversion: records under " + key
-                            + " are unreadable and were left as they are");
-                        continue;
-                    }
-                    auto* old = std::get_if<std::vector<phraseState>>(&*list);
-                    if (!old)
-                        continue; // already in the current form
-                    std::vector<phraseState2> converted;
-                    converted.reserve(old->size());
-                    for (const phraseState& record : *old)
-                        converted.push_back(DictionaryConvertPhraseState(record));
-                    RecordsWrite(key, converted);
-                }
             }
         }
     }

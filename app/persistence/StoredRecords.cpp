@@ -12,10 +12,6 @@
 
 namespace mirvella {
 
-// Returns none when the key is missing. The empty string (an open level without records) gives
-// an empty list; so does a value that is not a readable list, which is then logged and copied to
-// key + "_unreadable" (once per distinct value) before anything can overwrite it. A list of the
-// previous record form is converted to the current one in memory.
 std::optional<std::vector<phraseState2>> Main::RecordsRead(const std::string& key)
 {
     store::Preferences& prefs = platform.prefs;
@@ -39,8 +35,6 @@ std::optional<std::vector<phraseState2>> Main::RecordsRead(const std::string& ke
     return converted;
 }
 
-// Writers that never read the level first (a sync's unpacking) must not lose an unreadable
-// value either, so the check is made here too.
 void Main::RecordsWrite(const std::string& key, std::span<const phraseState2> records)
 {
     store::Preferences& prefs = platform.prefs;

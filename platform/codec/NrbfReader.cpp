@@ -674,6 +674,20 @@ private:
         }
     }
 
+    // The length of a run of nulls in an array; it must be positive.
+    bool ReadNullRun(RecordType type, int32_t& nullRun)
+    {
+        if (type == RecordType::ObjectNullMultiple256) {
+            uint8_t count = 0;
+            if (!ReadByte(count))
+                return false;
+            nullRun = count;
+        } else if (!ReadInt32(nullRun)) {
+            return false;
+        }
+        return nullRun > 0 || Fail("a run of nulls that is not positive");
+    }
+
     // A member value or array element written as a record: a reference, a null (or, in arrays,
     // a run of nulls), a typed primitive where the declared type allows one, or an object
     // written inline. Library records may come first.
@@ -696,19 +710,9 @@ private:
                 out = {};
                 return true;
             case RecordType::ObjectNullMultiple256:
-            case RecordType::ObjectNullMultiple: {
-                if (!inArray)
-                    return Fail("a run of nulls outside an array");
-                if (type == RecordType::ObjectNullMultiple256) {
-                    uint8_t count = 0;
-                    if (!ReadByte(count))
-                        return false;
-                    nullRun = count;
-                } else if (!ReadInt32(nullRun)) {
-                    return false;
-                }
-                return nullRun > 0 || Fail("a run of nulls that is not positive");
-            }
+            case RecordType::ObjectNullMultiple:
+                return inArray ? ReadNullRun(type, nullRun)
+                               : Fail("a run of nulls outside an array");
             case RecordType::MemberPrimitiveTyped: {
                 if (!allowPrimitive)
                     return Fail("a typed primitive where an object belongs");

@@ -116,84 +116,128 @@ void WriteHistoryArray(Out& out, int32_t id, const std::vector<Entry>& entries)
     }
 }
 
-template <typename Form> std::vector<uint8_t> Write(std::span<const typename Form::Record> records)
-{
-    const auto n = static_cast<int32_t>(records.size());
-    size_t entries = 0;
-    for (const auto& r : records)
-        entries += r.learn.size() + r.listen.size();
-    Out out(1024 + records.size() * 96 + entries * nrbf::PrimitiveSize(Form::kEntry));
+// One stream, written in its parts as the reader takes them apart: the header and library, the
+// list object, its backing array, the records, their history lists and the lists' arrays.
+template <typename Form> class StreamWriter {
+public:
+    using Record = typename Form::Record;
+    static constexpr auto kMemberCount = static_cast<int32_t>(std::size(Form::kMembers));
 
-    out.Code(RecordType::SerializedStreamHeader);
-    out.Int32(kRootId);
-    out.Int32(nrbf::kHeaderId);
-    out.Int32(nrbf::kMajorVersion);
-    out.Int32(nrbf::kMinorVersion);
+    explicit StreamWriter(std::span<const Record> records)
+        : records(records)
+        , n(static_cast<int32_t>(records.size()))
+        , firstList(kFirstRecordId + n)
+        , out(ExpectedSize(records))
+    {
+    }
 
-    out.Code(RecordType::BinaryLibrary);
-    out.Int32(kLibraryId);
-    out.String(kAssembly);
+    std::vector<uint8_t> Write()
+    {
+        Header();
+        RecordList();
+        Items();
+        for (int32_t i = 0; i < n; ++i)
+            RecordObject(i);
+        for (int32_t j = 0; j < 2 * n; ++j)
+            HistoryList(j);
+        HistoryArrays();
+        out.Code(RecordType::MessageEnd);
+        return std::move(out.bytes);
+    }
+
+private:
+    static size_t ExpectedSize(std::span<const Record> records)
+    {
+        size_t entries = 0;
+        for (const auto& r : records)
+            entries += r.learn.size() + r.listen.size();
+        return 1024 + records.size() * 96 + entries * nrbf::PrimitiveSize(Form::kEntry);
+    }
+
+    void Header()
+    {
+        out.Code(RecordType::SerializedStreamHeader);
+        out.Int32(kRootId);
+        out.Int32(nrbf::kHeaderId);
+        out.Int32(nrbf::kMajorVersion);
+        out.Int32(nrbf::kMinorVersion);
+
+        out.Code(RecordType::BinaryLibrary);
+        out.Int32(kLibraryId);
+        out.String(kAssembly);
+    }
 
     // The list of records.
-    out.Code(RecordType::SystemClassWithMembersAndTypes);
-    out.Int32(kRootId);
-    out.String({kListPrefix, Form::kClass, ", ", kAssembly, kListSuffix});
-    out.Int32(3);
-    for (std::string_view name : nrbf::kListMembers)
-        out.String(name);
-    out.Type(BinaryType::Class);
-    out.Type(BinaryType::Primitive);
-    out.Type(BinaryType::Primitive);
-    out.String({Form::kClass, "[]"});
-    out.Int32(kLibraryId);
-    out.Type(PrimitiveType::Int32);
-    out.Type(PrimitiveType::Int32);
-    out.Reference(kItemsId);
-    out.Int32(n);
-    out.Int32(n);
+    void RecordList()
+    {
+        out.Code(RecordType::SystemClassWithMembersAndTypes);
+        out.Int32(kRootId);
+        out.String({kListPrefix, Form::kClass, ", ", kAssembly, kListSuffix});
+        out.Int32(3);
+        for (std::string_view name : nrbf::kListMembers)
+            out.String(name);
+        out.Type(BinaryType::Class);
+        out.Type(BinaryType::Primitive);
+        out.Type(BinaryType::Primitive);
+        out.String({Form::kClass, "[]"});
+        out.Int32(kLibraryId);
+        out.Type(PrimitiveType::Int32);
+        out.Type(PrimitiveType::Int32);
+        out.Reference(kItemsId);
+        out.Int32(n);
+        out.Int32(n);
+    }
 
     // Its backing array.
-    out.Code(RecordType::BinaryArray);
-    out.Int32(kItemsId);
-    out.Byte(static_cast<uint8_t>(nrbf::BinaryArrayType::Single));
-    out.Int32(1);
-    out.Int32(n);
-    out.Type(BinaryType::Class);
-    out.String(Form::kClass);
-    out.Int32(kLibraryId);
-    for (int32_t i = 0; i < n; ++i)
-        out.Reference(kFirstRecordId + i);
+    void Items()
+    {
+        out.Code(RecordType::BinaryArray);
+        out.Int32(kItemsId);
+        out.Byte(static_cast<uint8_t>(nrbf::BinaryArrayType::Single));
+        out.Int32(1);
+        out.Int32(n);
+        out.Type(BinaryType::Class);
+        out.String(Form::kClass);
+        out.Int32(kLibraryId);
+        for (int32_t i = 0; i < n; ++i)
+            out.Reference(kFirstRecordId + i);
+    }
 
-    // The records; record i refers to history lists firstList + 2i and + 2i + 1.
-    const int32_t firstList = kFirstRecordId + n;
-    constexpr auto kMemberCount = static_cast<int32_t>(std::size(Form::kMembers));
-    for (int32_t i = 0; i < n; ++i) {
-        const auto& r = records[i];
+    // The record class's metadata in full, written with the first record.
+    void RecordClass()
+    {
+        out.Code(RecordType::ClassWithMembersAndTypes);
+        out.Int32(kFirstRecordId);
+        out.String(Form::kClass);
+        out.Int32(kMemberCount);
+        for (std::string_view name : Form::kMembers)
+            out.String(name);
+        out.Type(BinaryType::Primitive);
+        out.Type(BinaryType::Primitive);
+        out.Type(BinaryType::SystemClass);
+        out.Type(BinaryType::SystemClass);
+        out.Type(BinaryType::Primitive);
+        if constexpr (kMemberCount == 6)
+            out.Type(BinaryType::Primitive);
+        out.Type(PrimitiveType::Int32);
+        out.Type(PrimitiveType::Int32);
+        out.String(Form::kHistoryList);
+        out.String(Form::kHistoryList);
+        if constexpr (kMemberCount == 6) {
+            out.Type(PrimitiveType::Byte);
+            out.Type(PrimitiveType::Int32);
+        } else {
+            out.Type(PrimitiveType::Int32);
+        }
+        out.Int32(kLibraryId);
+    }
+
+    // Record i refers to history lists firstList + 2i and + 2i + 1.
+    void RecordObject(int32_t i)
+    {
+        const auto& r = records[static_cast<size_t>(i)];
         if (i == 0) {
-            out.Code(RecordType::ClassWithMembersAndTypes);
-            out.Int32(kFirstRecordId);
-            out.String(Form::kClass);
-            out.Int32(kMemberCount);
-            for (std::string_view name : Form::kMembers)
-                out.String(name);
-            out.Type(BinaryType::Primitive);
-            out.Type(BinaryType::Primitive);
-            out.Type(BinaryType::SystemClass);
-            out.Type(BinaryType::SystemClass);
-            out.Type(BinaryType::Primitive);
-            if constexpr (kMemberCount == 6)
-                out.Type(BinaryType::Primitive);
-            out.Type(PrimitiveType::Int32);
-            out.Type(PrimitiveType::Int32);
-            out.String(Form::kHistoryList);
-            out.String(Form::kHistoryList);
-            if constexpr (kMemberCount == 6) {
-                out.Type(PrimitiveType::Byte);
-                out.Type(PrimitiveType::Int32);
-            } else {
-                out.Type(PrimitiveType::Int32);
-            }
-            out.Int32(kLibraryId);
+            RecordClass();
         } else {
             out.Code(RecordType::ClassWithId);
             out.Int32(kFirstRecordId + i);
@@ -211,23 +255,27 @@ template <typename Form> std::vector<uint8_t> Write(std::span<const typename For
         }
     }
 
-    // The history lists, each with the id of its backing array, given out in order of first
-    // reference; every empty list refers to the one shared empty array.
-    auto historyOf = [&](int32_t j) -> const auto&
+    const auto& HistoryOf(int32_t j) const
     {
-        return (j % 2 == 0) ? records[j / 2].learn : records[j / 2].listen;
-    };
-    int32_t nextId = firstList + 2 * n;
-    int32_t emptyId = 0;
-    auto arrayIdOf = [&](bool isEmpty) {
+        const auto& r = records[static_cast<size_t>(j / 2)];
+        return (j % 2 == 0) ? r.learn : r.listen;
+    }
+
+    // The id of the next list's backing array, given out in order of first reference; every
+    // empty list refers to the one shared empty array.
+    int32_t ArrayIdOf(bool isEmpty)
+    {
         if (!isEmpty)
-            return nextId++;
+            return nextArrayId++;
         if (emptyId == 0)
-            emptyId = nextId++;
+            emptyId = nextArrayId++;
         return emptyId;
-    };
-    for (int32_t j = 0; j < 2 * n; ++j) {
-        const auto& history = historyOf(j);
+    }
+
+    // History list j, with its class's metadata in full on the first.
+    void HistoryList(int32_t j)
+    {
+        const auto& history = HistoryOf(j);
         const auto size = static_cast<int32_t>(history.size());
         if (j == 0) {
             out.Code(RecordType::SystemClassWithMembersAndTypes);
@@ -247,26 +295,36 @@ template <typename Form> std::vector<uint8_t> Write(std::span<const typename For
             out.Int32(firstList + j);
             out.Int32(firstList);
         }
-        out.Reference(arrayIdOf(history.empty()));
+        out.Reference(ArrayIdOf(history.empty()));
         out.Int32(size);
         out.Int32(size);
     }
 
     // The backing arrays, in the order of their ids.
-    nextId = firstList + 2 * n;
-    bool emptyWritten = false;
-    for (int32_t j = 0; j < 2 * n; ++j) {
-        const auto& history = historyOf(j);
-        if (history.empty()) {
-            if (emptyWritten)
+    void HistoryArrays()
+    {
+        int32_t id = firstList + 2 * n;
+        bool emptyWritten = false;
+        for (int32_t j = 0; j < 2 * n; ++j) {
+            const auto& history = HistoryOf(j);
+            if (history.empty() && emptyWritten)
                 continue;
-            emptyWritten = true;
+            emptyWritten = emptyWritten || history.empty();
+            WriteHistoryArray(out, id++, history);
         }
-        WriteHistoryArray(out, nextId++, history);
     }
 
-    out.Code(RecordType::MessageEnd);
-    return std::move(out.bytes);
+    std::span<const Record> records;
+    int32_t n;
+    int32_t firstList;
+    int32_t nextArrayId = firstList + 2 * n;
+    int32_t emptyId = 0;
+    Out out;
+};
+
+template <typename Form> std::vector<uint8_t> Write(std::span<const typename Form::Record> records)
+{
+    return StreamWriter<Form>(records).Write();
 }
 
 } // namespace

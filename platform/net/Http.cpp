@@ -269,61 +269,80 @@ uint64_t Http::GetToFile(const std::string& url, const std::filesystem::path& fi
     return impl->Launch(std::move(t));
 }
 
-uint64_t Http::PostForm(const std::string& url,
-    const std::vector<std::pair<std::string, std::string>>& fields,
+namespace {
+
+using FormFields = std::vector<std::pair<std::string, std::string>>;
+
+// The fields as "name=value&…", each part URL-escaped; none when libcurl cannot escape one.
+std::optional<std::string> EncodeForm(CURL* e, const FormFields& fields)
+{
+    std::string encoded;
+    bool ok = true;
+    for (const auto& [name, value] : fields) {
+        char* n = curl_easy_escape(e, name.data(), static_cast<int>(name.size()));
+        char* v = curl_easy_escape(e, value.data(), static_cast<int>(value.size()));
+        ok = ok && n && v;
+        if (n && v) {
+            if (!encoded.empty())
+                encoded += '&';
+            encoded += n;
+            encoded += '=';
+            encoded += v;
+        }
+        curl_free(n);
+        curl_free(v);
+    }
+    if (!ok)
+        return std::nullopt;
+    return encoded;
+}
+
+// Adds the fields and then the file part "data" to `mime`; false when libcurl refuses one.
+bool AddMimeParts(curl_mime* mime, const FormFields& fields, std::span<const uint8_t> file)
+{
+    bool ok = true;
+    for (const auto& [name, value] : fields) {
+        curl_mimepart* part = ok ? curl_mime_addpart(mime) : nullptr;
+        ok = part && curl_mime_name(part, name.c_str()) == CURLE_OK
+            && curl_mime_data(part, value.data(), value.size()) == CURLE_OK;
+    }
+    curl_mimepart* filePart = ok ? curl_mime_addpart(mime) : nullptr;
+    return filePart && curl_mime_name(filePart, "data") == CURLE_OK
+        && curl_mime_filename(filePart, "level.dat") == CURLE_OK
+        && curl_mime_type(filePart, "application/octet-stream") == CURLE_OK
+        && curl_mime_data(filePart, reinterpret_cast<const char*>(file.data()), file.size())
+        == CURLE_OK;
+}
+
+} // namespace
+
+uint64_t Http::PostForm(const std::string& url, const FormFields& fields,
     std::optional<std::span<const uint8_t>> fileData, HttpDone done)
 {
     auto t = impl->NewTransfer(url, std::move(done));
-    if (t->easy) {
-        CURL* e = t->easy;
-        if (!fileData) {
-            std::string encoded;
-            bool ok = true;
-            for (const auto& [name, value] : fields) {
-                char* n = curl_easy_escape(e, name.data(), static_cast<int>(name.size()));
-                char* v = curl_easy_escape(e, value.data(), static_cast<int>(value.size()));
-                ok = ok && n && v;
-                if (n && v) {
-                    if (!encoded.empty())
-                        encoded += '&';
-                    encoded += n;
-                    encoded += '=';
-                    encoded += v;
-                }
-                curl_free(n);
-                curl_free(v);
-            }
-            if (!ok) {
-                curl_easy_cleanup(e);
-                t->easy = nullptr;
-            } else {
-                curl_easy_setopt(
-                    e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(encoded.size()));
-                curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS, encoded.c_str());
-            }
+    if (!t->easy)
+        return impl->Launch(std::move(t));
+    CURL* e = t->easy;
+    if (!fileData) {
+        std::optional<std::string> encoded = EncodeForm(e, fields);
+        if (!encoded) {
+            curl_easy_cleanup(e);
+            t->easy = nullptr;
         } else {
-            t->mime = curl_mime_init(e);
-            bool ok = t->mime != nullptr;
-            for (const auto& [name, value] : fields) {
-                curl_mimepart* part = ok ? curl_mime_addpart(t->mime) : nullptr;
-                ok = part && curl_mime_name(part, name.c_str()) == CURLE_OK
-                    && curl_mime_data(part, value.data(), value.size()) == CURLE_OK;
-            }
-            curl_mimepart* filePart = ok ? curl_mime_addpart(t->mime) : nullptr;
-            ok = filePart && curl_mime_name(filePart, "data") == CURLE_OK
-                && curl_mime_filename(filePart, "level.dat") == CURLE_OK
-                && curl_mime_type(filePart, "application/octet-stream") == CURLE_OK
-                && curl_mime_data(
-                       filePart, reinterpret_cast<const char*>(fileData->data()), fileData->size())
-                    == CURLE_OK;
-            // No "Expect: 100-continue": it would hold every upload up to a second.
-            t->headers = curl_slist_append(nullptr, "Expect:");
-            if (!ok || !t->headers)
-                return impl->FailAtStart(*t, kHttpOther);
-            curl_easy_setopt(e, CURLOPT_MIMEPOST, t->mime);
-            curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
+            curl_easy_setopt(
+                e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(encoded->size()));
+            curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS, encoded->c_str());
         }
+        return impl->Launch(std::move(t));
     }
+    t->mime = curl_mime_init(e);
+    const bool ok = t->mime != nullptr && AddMimeParts(t->mime, fields, *fileData);
+    // No "Expect: 100-continue": it would hold every upload up to a second.
+    t->headers = curl_slist_append(nullptr, "Expect:");
+    if (!ok || !t->headers)
+        return impl->FailAtStart(*t, kHttpOther);
+    curl_easy_setopt(e, CURLOPT_MIMEPOST, t->mime);
+    curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
     return impl->Launch(std::move(t));
 }
 

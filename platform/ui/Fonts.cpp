@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 #include "platform/ui/Utf8.h"
 
@@ -197,6 +198,50 @@ float Fonts::LineHeight(FontStyle style, int pixelSize)
     return std::ceil(kFallbackLineHeight * ClampSize(pixelSize));
 }
 
+std::string_view Fonts::BreakWord(std::string_view word, FontStyle style, int pixelSize,
+    float maxWidth, std::vector<std::string>& outLines)
+{
+    while (!word.empty() && LineWidth(word, style, pixelSize) > maxWidth) {
+        const int count = CountCodePoints(word);
+        int fit = 1;
+        while (fit < count
+            && LineWidth(word.substr(0, PrefixBytes(word, fit + 1)), style, pixelSize) <= maxWidth)
+            ++fit;
+        const size_t bytes = PrefixBytes(word, fit);
+        outLines.emplace_back(word.substr(0, bytes));
+        word.remove_prefix(bytes);
+    }
+    return word;
+}
+
+void Fonts::WrapParagraph(std::string_view paragraph, FontStyle style, int pixelSize,
+    float maxWidth, std::vector<std::string>& outLines)
+{
+    // Greedy: each token is a run of blanks and the word after it; a line grows by whole tokens
+    // while it fits; the blanks at a break are dropped.
+    std::string line;
+    size_t i = 0;
+    while (i < paragraph.size()) {
+        const size_t wordStart = std::min(paragraph.find_first_not_of(' ', i), paragraph.size());
+        const size_t wordEnd = std::min(paragraph.find(' ', wordStart), paragraph.size());
+        const std::string_view blanks = paragraph.substr(i, wordStart - i);
+        const std::string_view word = paragraph.substr(wordStart, wordEnd - wordStart);
+        i = wordEnd;
+        std::string candidate = line;
+        candidate.append(blanks);
+        candidate.append(word);
+        if (LineWidth(candidate, style, pixelSize) <= maxWidth) {
+            line = std::move(candidate);
+            continue;
+        }
+        if (!line.empty())
+            outLines.push_back(std::exchange(line, std::string()));
+        line = std::string(BreakWord(word, style, pixelSize, maxWidth, outLines));
+    }
+    if (!line.empty() || outLines.empty())
+        outLines.push_back(line);
+}
+
 const std::vector<std::string>& Fonts::Wrap(
     std::string_view utf8, FontStyle style, int pixelSize, float maxWidth)
 {
@@ -216,51 +261,10 @@ const std::vector<std::string>& Fonts::Wrap(
             start, newline == std::string_view::npos ? std::string_view::npos : newline - start);
         if (!paragraph.empty() && paragraph.back() == '\r')
             paragraph.remove_suffix(1);
-        if (maxWidth <= 0.0f || LineWidth(paragraph, style, pixelSize) <= maxWidth) {
+        if (maxWidth <= 0.0f || LineWidth(paragraph, style, pixelSize) <= maxWidth)
             lines.emplace_back(paragraph);
-        } else {
-            // Greedy: each token is a run of blanks and the word after it; a line grows by whole
-            // tokens while it fits; the blanks at a break are dropped.
-            std::string line;
-            size_t i = 0;
-            while (i < paragraph.size()) {
-                size_t wordStart = i;
-                while (wordStart < paragraph.size() && paragraph[wordStart] == ' ')
-                    ++wordStart;
-                size_t wordEnd = wordStart;
-                while (wordEnd < paragraph.size() && paragraph[wordEnd] != ' ')
-                    ++wordEnd;
-                const std::string_view blanks = paragraph.substr(i, wordStart - i);
-                std::string_view word = paragraph.substr(wordStart, wordEnd - wordStart);
-                i = wordEnd;
-                std::string candidate = line;
-                candidate.append(blanks);
-                candidate.append(word);
-                if (LineWidth(candidate, style, pixelSize) <= maxWidth) {
-                    line = std::move(candidate);
-                    continue;
-                }
-                if (!line.empty()) {
-                    lines.push_back(line);
-                    line.clear();
-                }
-                // A word wider than the line is broken between code points (at least one a line).
-                while (!word.empty() && LineWidth(word, style, pixelSize) > maxWidth) {
-                    const int count = CountCodePoints(word);
-                    int fit = 1;
-                    while (fit < count
-                        && LineWidth(word.substr(0, PrefixBytes(word, fit + 1)), style, pixelSize)
-                            <= maxWidth)
-                        ++fit;
-                    const size_t bytes = PrefixBytes(word, fit);
-                    lines.emplace_back(word.substr(0, bytes));
-                    word.remove_prefix(bytes);
-                }
-                line = std::string(word);
-            }
-            if (!line.empty() || lines.empty())
-                lines.push_back(line);
-        }
+        else
+            WrapParagraph(paragraph, style, pixelSize, maxWidth, lines);
         if (newline == std::string_view::npos)
             break;
         start = newline + 1;

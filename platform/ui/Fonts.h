@@ -96,6 +96,13 @@ private:
     TTF_Font* Open(const std::string& path, int pixelSize);
     void CloseAll();
     void ClearCaches();
+    // Wrap's steps. WrapParagraph appends the lines of one paragraph wider than maxWidth;
+    // BreakWord appends the pieces of a word wider than a line (at least one code point each)
+    // and returns the rest, which fits.
+    void WrapParagraph(std::string_view paragraph, FontStyle style, int pixelSize, float maxWidth,
+        std::vector<std::string>& outLines);
+    std::string_view BreakWord(std::string_view word, FontStyle style, int pixelSize,
+        float maxWidth, std::vector<std::string>& outLines);
 
     FontPaths paths;
     bool ready = false;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <tuple>
 
 #include "platform/ui/Component.h"
 #include "platform/ui/Geometry.h"
@@ -77,6 +78,13 @@ public:
     // How far the text is moved left so that the caret stays inside the text box when the text
     // is wider; the renderer draws the text shifted by it and clipped to the text node's rect.
     float ScrollOffset() const { return scrollOffset; }
+    // What the renderer draws of the field over its text node (the text itself is the node's
+    // Text): focus, caret, selection, scrolling and their colours.
+    auto DrawnFields() const
+    {
+        return std::tie(
+            focused, caret, anchor, scrollOffset, caretColor, caretWidth, selectionColor);
+    }
 
     // Writes the display text into the text node, shows the placeholder while empty, and keeps
     // the caret in view. Called after every change; call it after changing the settings above.

@@ -4,6 +4,7 @@
 // come from the same measurement the renderer draws with.
 
 #include <string>
+#include <tuple>
 
 #include "platform/ui/Component.h"
 #include "platform/ui/Fonts.h"
@@ -11,8 +12,9 @@
 
 namespace mirvella::ui {
 
-class Text : public Component {
-public:
+// What a text draws. Every field here is drawn, so every field takes part in the renderer's
+// check for a changed picture.
+struct TextLook {
     std::string text;
     int fontSize = 14; // pixels
     bool bold = false;
@@ -21,6 +23,20 @@ public:
     HAlign hAlign = HAlign::Left;
     VAlign vAlign = VAlign::Top;
     bool wrap = true; // break lines at the node's width
+
+    // References to every field above, in order (const with a const look). The binding must
+    // name each field, so a field added above and not here does not compile.
+    template <class Look> static auto Fields(Look& look)
+    {
+        auto& [text, fontSize, bold, italic, color, hAlign, vAlign, wrap] = look;
+        return std::tie(text, fontSize, bold, italic, color, hAlign, vAlign, wrap);
+    }
+};
+
+class Text : public Component, public TextLook {
+public:
+    // What the renderer draws of this text (TextLook::Fields).
+    auto DrawnFields() const { return Fields(static_cast<const TextLook&>(*this)); }
 
     FontStyle Style() const { return MakeFontStyle(bold, italic); }
     // Width of the unwrapped text (its widest line), pixels.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <tuple>
 #include <type_traits>
 
 #include "platform/ui/Image.h"
@@ -116,6 +117,11 @@ public:
         Add(r.width);
         Add(r.height);
     }
+    // Each field of a component's DrawnFields().
+    template <class... T> void AddAll(const std::tuple<T...>& fields)
+    {
+        std::apply([this](const auto&... field) { (Add(field), ...); }, fields);
+    }
     uint64_t Value() const { return hash; }
 
 private:
@@ -143,34 +149,12 @@ uint64_t DrawSignature(const std::vector<DrawItem>& items, int screenWidth, int 
         d.Add(item.isClipped);
         if (item.isClipped)
             d.Add(item.clip);
-        if (const Image* image = node.GetImage()) {
-            d.Add(image->color);
-            d.Add(image->glyph);
-            d.Add(image->texture);
-            d.Add(image->uvRect);
-            d.Add(image->fillMethod);
-            d.Add(image->fillAmount);
-            d.Add(image->cornerRadius);
-        }
-        if (const Text* text = node.GetText()) {
-            d.Add(text->text);
-            d.Add(text->fontSize);
-            d.Add(text->bold);
-            d.Add(text->italic);
-            d.Add(text->color);
-            d.Add(text->hAlign);
-            d.Add(text->vAlign);
-            d.Add(text->wrap);
-        }
-        if (const InputField* field = EditingField(node)) {
-            d.Add(field->IsFocused());
-            d.Add(field->Caret());
-            d.Add(field->SelectionAnchor());
-            d.Add(field->ScrollOffset());
-            d.Add(field->caretColor);
-            d.Add(field->caretWidth);
-            d.Add(field->selectionColor);
-        }
+        if (const Image* image = node.GetImage())
+            d.AddAll(image->DrawnFields());
+        if (const Text* text = node.GetText())
+            d.AddAll(text->DrawnFields());
+        if (const InputField* field = EditingField(node))
+            d.AddAll(field->DrawnFields());
     }
     return d.Value();
 }

@@ -87,7 +87,7 @@ private:
 };
 
 // A digest of everything that decides what a draw list looks like: the nodes, their geometry
-// and clip, and every field of their images, texts and input fields that the renderer reads.
+// and clip, and what each image, text and editing input field says it draws (DrawnFields()).
 uint64_t DrawSignature(const std::vector<DrawItem>& items, int screenWidth, int screenHeight);
 
 // The colour as 8-bit channels, rounded.

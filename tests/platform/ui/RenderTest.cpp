@@ -11,6 +11,10 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
@@ -435,6 +439,95 @@ TEST_F(RenderTest, ChangeCheckSeesEveryVisibleChangeAndNothingElse)
     label.SetShown(false);
     EXPECT_TRUE(painter.HasChanged(scene));
     scene.SetScreenSize(100, 120);
+    EXPECT_TRUE(painter.HasChanged(scene));
+    EXPECT_FALSE(painter.HasChanged(scene));
+}
+
+} // namespace
+} // namespace mirvella::ui::render
+
+namespace mirvella::ui::render {
+namespace {
+
+// A value that differs from `v`, of the same type.
+template <class T> void Perturb(T& v)
+{
+    if constexpr (std::is_same_v<T, bool>)
+        v = !v;
+    else if constexpr (std::is_enum_v<T>)
+        v = static_cast<T>(static_cast<std::underlying_type_t<T>>(v) + 1);
+    else if constexpr (std::is_same_v<T, std::string>)
+        v += "x";
+    else if constexpr (std::is_same_v<T, Color>)
+        v.r = v.r > 0.5f ? 0.25f : 0.75f;
+    else if constexpr (std::is_same_v<T, Rect>)
+        v.x += 0.25f;
+    else
+        v += static_cast<T>(1);
+}
+
+// Changes field `index` of the look, checks that the picture counts as changed, and puts the
+// field back; returns the indices that went unseen.
+template <class Look, size_t... I>
+std::vector<size_t> UnseenFields(
+    Renderer& painter, const Scene& scene, Look& look, std::index_sequence<I...>)
+{
+    std::vector<size_t> unseen;
+    auto check = [&](auto& field, size_t index) {
+        const auto before = field;
+        Perturb(field);
+        if (!painter.HasChanged(scene))
+            unseen.push_back(index);
+        field = before;
+        painter.HasChanged(scene);
+    };
+    auto fields = Look::Fields(look);
+    (check(std::get<I>(fields), I), ...);
+    return unseen;
+}
+
+template <class Look>
+std::vector<size_t> UnseenFields(Renderer& painter, const Scene& scene, Look& look)
+{
+    constexpr size_t kCount = std::tuple_size_v<decltype(Look::Fields(look))>;
+    return UnseenFields(painter, scene, look, std::make_index_sequence<kCount>());
+}
+
+// Every field a component says it draws is part of the change check: changing any one of them
+// alone asks for a redraw.
+TEST_F(RenderTest, ChangeCheckSeesEveryFieldAnImageOrTextDraws)
+{
+    Node& box = Add(scene.Root(), "Box", {10, 10, 20, 20});
+    Image& image = Solid(box, kRed);
+    image.texture = "missing.png";
+    Node& label = Add(scene.Root(), "Label", {40, 40, 50, 20});
+    Text& text = label.AddText();
+    text.text = "1";
+    Renderer& painter = canvas->Painter();
+    painter.HasChanged(scene);
+
+    EXPECT_EQ(UnseenFields(painter, scene, static_cast<ImageLook&>(image)), std::vector<size_t>{});
+    EXPECT_EQ(UnseenFields(painter, scene, static_cast<TextLook&>(text)), std::vector<size_t>{});
+    EXPECT_FALSE(painter.HasChanged(scene)); // every field went back
+}
+
+TEST_F(RenderTest, ChangeCheckSeesTheEditingFieldsCaretSelectionAndColours)
+{
+    Node& edit = ui::testing::MakeInputField(scene.Root(), {10, 10, 80, 30});
+    InputField& field = *edit.GetInputField();
+    field.SetValue("abc");
+    Renderer& painter = canvas->Painter();
+    painter.HasChanged(scene);
+
+    field.SetCaret(1);
+    EXPECT_TRUE(painter.HasChanged(scene));
+    field.SetCaret(2, true); // a selection from 1 to 2
+    EXPECT_TRUE(painter.HasChanged(scene));
+    field.caretColor = kRed;
+    EXPECT_TRUE(painter.HasChanged(scene));
+    field.caretWidth = 3.0f;
+    EXPECT_TRUE(painter.HasChanged(scene));
+    field.selectionColor = kGreen;
     EXPECT_TRUE(painter.HasChanged(scene));
     EXPECT_FALSE(painter.HasChanged(scene));
 }
