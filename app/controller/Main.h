@@ -522,7 +522,8 @@ public:
     // --- Result screen (ResultScreen.cpp): state 140 builds it, 145 shows it ---
     // The Create routines set texts, colours and touch handlers once per result; the Show
     // routines of the later-screens list above lay them out (first: entrance and count-ups).
-    learning::ResultTotals ResultTotalsNow() const; // from the fields the lesson left
+    learning::ResultTotals ResultTotalsNow() const;    // from the fields the lesson left
+    void ResultScreenBuild(learning::ResultBody body); // the nodes and their Create routines
     float ResultSlideDistance() const; // how far the bodies and the total slide in, pixels
     void ResultHeadCreate();
     void ResultContinueCreate();

@@ -368,6 +368,10 @@ void Main::ResultStatisticsShow(bool first)
         at1 = {w / 4 - c1.x / 2, band.b + band.g + k, 0};
         at2 = {w / 4 - c2.x / 2, band.b + band.g + h - k, 0};
     }
+    // At the largest scale the counters' padding can reach past the side of a landscape screen:
+    // they are kept on it.
+    at1.x = std::clamp(at1.x, -w / 2, std::max(-w / 2, w / 2 - c1.x));
+    at2.x = std::clamp(at2.x, -w / 2, std::max(-w / 2, w / 2 - c2.x));
     text.SetLocalPosition(at1);
     voice.SetLocalPosition(at2);
     status.SetLocalPosition(atStatus);

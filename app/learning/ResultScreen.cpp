@@ -125,15 +125,22 @@ void Main::GameResultInit()
     AudioReset();
     ScreenInit();
     InterfaceSwitch();
-    if (!interfaceResultObj) {
-        state = states::kResult;
-        return;
-    }
-    learning::BuildResultNodes(*interfaceResultObj);
     const learning::ResultTotals totals = ResultTotalsNow();
+    if (interfaceResultObj)
+        ResultScreenBuild(totals.body);
+    state = states::kResult;
+    if (interfaceResultObj)
+        ScreenUpdate(false);
+    if (totals.playsLevelOk)
+        AudioPlaySound(2);
+}
+
+void Main::ResultScreenBuild(learning::ResultBody body)
+{
+    learning::BuildResultNodes(*interfaceResultObj);
     ResultHeadCreate();
     ResultContinueCreate();
-    switch (totals.body) {
+    switch (body) {
     case learning::ResultBody::Statistics:
         ResultStatisticsCreate();
         break;
@@ -145,10 +152,6 @@ void Main::GameResultInit()
         break;
     }
     ResultTotalCreate();
-    state = states::kResult;
-    ScreenUpdate(false);
-    if (totals.playsLevelOk)
-        AudioPlaySound(2);
 }
 
 void Main::GameResultContinue()
