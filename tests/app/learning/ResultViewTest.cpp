@@ -144,6 +144,22 @@ TEST_F(ResultViewTest, ALaterResultStartsFromItsOwnNumbers)
     EXPECT_EQ(TextOf("Total/Digits"), "50");
 }
 
+TEST_F(ResultViewTest, ARotationLaysTheScreenOutAgainAndKeepsItsNumbers)
+{
+    Enter({1, 3, 8, 60, 1, 5, 3, 75});
+    Settle();
+    Resize(960, 540);
+    M().ScreenInit();
+    M().ScreenUpdate(true); // the frame step's relayout after a change of size
+    Settle();
+    EXPECT_EQ(TextOf("Total/Digits"), "75");
+    EXPECT_EQ(TextOf("Details/Area/State"), "+5");
+    // Landscape: the total in the left half, the body in the right half.
+    ui::Node& digits = Node("Total/Digits");
+    EXPECT_LT(digits.LocalPosition().x + digits.Size().x, 0.0f);
+    EXPECT_GT(Node("Details/Area").LocalPosition().x, 0.0f);
+}
+
 TEST_F(ResultViewTest, TheBodyTopIsBelowTheTotalInPortrait)
 {
     Enter({1, 3, 8, 60, 1, 5, 3, 75});
