@@ -95,6 +95,8 @@ const ShotCase kShots[] = {
     {"result-star-light-portrait", {20, 2, 40, 30, 2, 0, 12009}, 0, false},
     {"result-star-dark-landscape", {20, 2, 40, 30, 2, 0, 12009}, 1, true},
     {"result-unlock-light-landscape", {10, 1, 40, 37, 1}, 0, true},
+    {"result-nostar-light-landscape", {20, 2, 40, 20, 0, 0, 10005}, 0, true},
+    {"result-nostar-light-portrait", {20, 2, 40, 20, 0, 0, 10005}, 0, false},
     {"result-unlock-dark-portrait", {10, 2, 40, 35, 0}, 1, false},
 };
 
