@@ -26,9 +26,11 @@
 #include "app/audio/BgPlayer.h"
 #include "app/controller/Constants.h"
 #include "app/controller/FrameStep.h"
+#include "app/controller/Gestures.h"
 #include "app/controller/Platform.h"
 #include "app/controller/StateCodes.h"
 #include "app/learning/Records.h"
+#include "app/learning/ResultScreen.h" // lessons: result screen, gestures, keys
 #include "app/online/OnlineRecords.h"
 #include "platform/codec/PhraseRecords.h"
 // ===== Presentation =====
@@ -560,6 +562,51 @@ public:
     // Speaks lesson entry id: in gameLangSrc when src, else in gameLangDest, after stopping every
     // sound and phrase. No effect for an id outside the lesson.
     void AudioPlayPhrase(int id, bool src);
+
+    // ===== Lessons: result screen, gestures, keys =====
+    // The result screen (app/learning/ResultScreen.cpp, ResultBodies.cpp) and the swipes
+    // (app/controller/Gestures.cpp).
+
+    // --- What a lesson leaves for its result (written by the lesson play) ---
+    // The lesson play declares these too; the merge keeps one declaration of each.
+    int gameProgressMax = 0; // questions in the lesson
+    int resultText = 0;      // right text answers at the first attempt
+    // Right listening answers at the first attempt; in the star check 1000 × listening questions
+    // asked + right listening answers.
+    int resultVoice = 0;
+
+    // --- Result screen (ResultScreen.cpp): state 140 builds it, 145 shows it ---
+    // The Create routines set texts, colours and touch handlers once per result; the Show
+    // routines of the later-screens list above lay them out (first: entrance and count-ups).
+    learning::ResultTotals ResultTotalsNow() const;    // from the fields the lesson left
+    void ResultScreenBuild(learning::ResultBody body); // the nodes and their Create routines
+    float ResultSlideDistance() const; // how far the bodies and the total slide in, pixels
+    void ResultHeadCreate();
+    void ResultContinueCreate();
+    void ResultTotalCreate();
+    void ResultActionTotalUpdate(); // the total's number changed: "%" follows the digits
+    // Starts count-up id: 0 the total, 1 and 2 the detail rows, 3 and 4 the statistics'
+    // counters. No effect for another id.
+    void ResultActionCount(int id);
+    // --- Result bodies (ResultBodies.cpp) ---
+    void ResultDetailsCreate();
+    void ResultDetailsCreateElem(std::string_view name, ui::Color colour, std::string_view title);
+    float ResultDetailsShowElem(std::string_view name); // sizes the row; returns its width
+    void ResultStateCreate();
+    void ResultStatisticsCreate();
+    // mode 0: the text counter, 1: the listening counter.
+    void ResultStatisticsCreateElem(std::string_view name, int mode, std::string_view title);
+    ui::Vec2 ResultStatisticsShowElem(std::string_view name); // sizes the counter; its size
+
+    // --- Gestures (Gestures.cpp) ---
+    float MenuPanelEdge() const; // the top menu panel's right edge, pixels from the left
+    void SwipeActionRun(controller::SwipeAction action); // what a completed swipe asks for
+
+    // --- Lesson steps the swipes and keys call (built by the lesson play) ---
+    void PlayActionPrev(); // back to the previous question
+    void PlayActionSkip(); // skip the question
+    void PlayActionFav();  // mark the question's phrase as a favourite
+    void PlayActionNext(); // on to the next question
 };
 
 } // namespace mirvella

@@ -35,11 +35,4 @@ void Main::GamePlayLoad() { }
 
 void Main::GamePlay() { }
 
-void Main::GameResultInit()
-{
-    state = states::kResult;
-}
-
-void Main::GameResultContinue() { }
-
 } // namespace mirvella

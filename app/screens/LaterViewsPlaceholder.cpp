@@ -20,12 +20,6 @@ void Main::PlayHeadShow(bool) { }
 void Main::ButtonNextShow(bool) { }
 void Main::ButtonQuestionAnswerStagesShow(bool) { }
 void Main::ButtonsPos(float, float) { }
-void Main::ResultHeadShow(bool) { }
-void Main::ResultContinueShow(bool) { }
-void Main::ResultStatisticsShow(bool) { }
-void Main::ResultStateShow(bool) { }
-void Main::ResultDetailsShow(bool) { }
-void Main::ResultTotalShow(bool) { }
 void Main::PlayActionCompleteState(int) { }
 
 } // namespace mirvella
