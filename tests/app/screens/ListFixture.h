@@ -15,6 +15,12 @@ namespace mirvella::testing {
 
 class ListTest : public ViewTest {
 protected:
+    void SetUp() override
+    {
+        ViewTest::SetUp();
+        Use(0, 0); // English learning Spanish
+    }
+
     // `loaded` levels of section `section` on the device (both languages), `most` in the
     // section's catalogue. Every level open with some progress unless `states` says otherwise.
     void Catalogue(int section, int loaded, int most, const std::vector<levelState>& states = {})
