@@ -99,7 +99,7 @@ void Main::SectionButtonShow(ui::Node& item, float width)
     const bool otherApp = item.Name() == SectionName(11) || item.Name() == SectionName(12);
     const ui::Vec2 bg = heading ? ui::Vec2{} : ui::Vec2{s.bgSize.x * u, s.bgSize.y * u};
     const ui::Vec2 iconSize = heading ? ui::Vec2{}
-        : otherApp                    ? bg
+        : otherApp                    ? ui::Vec2{0.75f * bg.x, 0.75f * bg.y} // a glyph, inset
                                       : ui::Vec2{s.iconSize.x * u, s.iconSize.y * u};
     ui::Node& icon = presentation::Child(item, "Icon");
     icon.SetSize(bg);
