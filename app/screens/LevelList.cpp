@@ -180,7 +180,7 @@ void Main::LevelButtonShow(ui::Node& item, float width)
     placeBar("Progress", a);
     placeBar("ProgressVoice", b);
 
-    const ui::Vec2 t = screens::FitText(totalNode, total.fontSize, 0);
+    const ui::Vec2 t = screens::FitText(totalNode, total.fontSize, 0.0f);
     screens::HangFrom(totalNode, width - 0.8f * px, b + 0.2f * t.y);
     ui::Node& state1 = presentation::Child(item, "State");
     ui::Node& state2 = presentation::Child(item, "State2");

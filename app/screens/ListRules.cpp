@@ -186,7 +186,8 @@ float SectionSlideDelay(int k, bool landscape, bool rightColumn)
 
 float PartSlideDelay(int k)
 {
-    return static_cast<float>(k / 2) * 0.1f;
+    const int pair = k / 2; // whole pairs
+    return 0.1f * static_cast<float>(pair);
 }
 
 float PartSlideSide(int k)

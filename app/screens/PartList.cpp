@@ -200,9 +200,9 @@ void Main::PartButtonShow(ui::Node& item, float width)
     ui::Node& digits = presentation::Child(item, "Progress/Total/Digits");
     ui::Node& percent = presentation::Child(item, "Progress/Total/Percent");
     const int big = static_cast<int>(s.fontSize * u);
-    const ui::Vec2 dsize = screens::FitText(digits, big, 0);
+    const ui::Vec2 dsize = screens::FitText(digits, big, 0.0f);
     const ui::Vec2 psize
-        = screens::FitText(percent, static_cast<int>(static_cast<float>(big) * 0.5f), 0);
+        = screens::FitText(percent, static_cast<int>(static_cast<float>(big) * 0.5f), 0.0f);
     const float dx = cx - psize.x * screens::DigitShift(digits.AddText().text);
     digits.SetAnchoredPosition({dx, -l / 2});
     percent.SetAnchoredPosition({dx + dsize.x * 0.5f + psize.x * 0.1f, -l / 2 - psize.y * 0.2f});
