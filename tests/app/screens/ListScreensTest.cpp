@@ -442,6 +442,71 @@ TEST_P(ModeBackTest, BackKeyAndHeadButtonClimbTheSameWay)
 INSTANTIATE_TEST_SUITE_P(Lists, ModeBackTest, ::testing::ValuesIn(kModeBackCases),
     [](const auto& info) { return std::string(info.param.name); });
 
+// ---- The follow-up after the entrance ----
+
+struct FollowUpCase {
+    const char* name;
+    int current, newest, requested; // level-data versions
+    int advertSeen, advertNew;
+    bool menuOpen;
+    int text; // the message shown: 129 the data-update offer, -1 the advert, 0 none
+};
+
+const FollowUpCase kFollowUpCases[] = {
+    {"ANewerDataVersionIsOffered", 3, 4, 3, 0, 0, false, 129},
+    {"AVersionAlreadyAskedForIsNotOfferedAgain", 3, 4, 4, 0, 0, false, 0},
+    {"TheSameVersionIsNotOffered", 4, 4, 0, 0, 0, false, 0},
+    {"TheOfferComesBeforeTheAdvert", 3, 4, 3, 1, 2, false, 129},
+    {"WithoutAnOfferANewAdvertShows", 4, 4, 4, 1, 2, false, -1},
+    {"AnAdvertSeenIsNotShownAgain", 4, 4, 4, 2, 2, false, 0},
+    {"NothingWhileAMenuIsOpen", 3, 4, 3, 1, 2, true, 0},
+};
+
+class FollowUpTest : public ListTest, public ::testing::WithParamInterface<FollowUpCase> { };
+
+TEST_P(FollowUpTest, OffersAtMostOneThing)
+{
+    const FollowUpCase& c = GetParam();
+    infoItem& info = M().infoData;
+    info.siteBaseVersion = c.current;
+    info.siteBaseVersionNew = c.newest;
+    info.siteBaseVersionReq = c.requested;
+    info.siteAdvertId = c.advertSeen;
+    info.siteAdvertIdNew = c.advertNew;
+    info.siteAdvertMess.assign(5, "News from the maker");
+    M().gameAnimation = 0; // the follow-up runs with the entrance
+    if (c.menuOpen)
+        M().stateMenu = 100;
+    Enter(90);
+    if (c.text == 0) {
+        EXPECT_EQ(M().stateMessage, 0);
+        EXPECT_FALSE(M().helpMess);
+        return;
+    }
+    ASSERT_TRUE(M().messageShown);
+    EXPECT_EQ(M().messageShown->text,
+        c.text == -1 ? std::string("News from the maker") : M().InterfaceText(c.text));
+    EXPECT_TRUE(M().helpMess);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, FollowUpTest, ::testing::ValuesIn(kFollowUpCases),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Heads ----
+
+TEST_F(ListTest, TheSectionHeadOpensTheMainMenuAndThePartHeadGoesBack)
+{
+    Catalogue(0, 10, 10);
+    Enter(90);
+    Touch(presentation::Child(*M().interfaceListObj, "Head/ButtonTitleIcon"));
+    EXPECT_EQ(M().stateMenu, 100);
+    M().MenuRemove();
+    Enter(100);
+    EXPECT_EQ(presentation::Child(*M().interfaceListObj, "Head/Title").GetText()->text, "Words");
+    Touch(presentation::Child(*M().interfaceListObj, "Head/ButtonTitleIcon"));
+    EXPECT_EQ(M().state, 95);
+}
+
 // ---- Rotation ----
 
 TEST_F(ListTest, ARotationLaysThePartsOutInTwoColumns)
