@@ -227,11 +227,11 @@ void ListBodyShow(Main& main, const ListBody& body, bool first)
     const float my = body.margin.y * main.baseUnit;
     const float column = ColumnWidth(frame.z, mx, landscape);
 
-    thread_local std::vector<ui::Node*> items;
-    thread_local std::vector<ListSlot> slots;
-    thread_local std::vector<SlotPlace> places;
-    items.clear();
-    slots.clear();
+    // Per call: an entrance that ends at once may open a message, whose layout could lay this
+    // list out again before the loop below is done.
+    std::vector<ui::Node*> items;
+    std::vector<ListSlot> slots;
+    std::vector<SlotPlace> places;
     for (const auto& child : main.listButtonsObj->Children()) {
         if (child->IsDestroyedSelf() || !child->IsShownSelf())
             continue;
