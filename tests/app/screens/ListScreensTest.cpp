@@ -330,6 +330,7 @@ TEST_F(ListTest, APartWithoutLoadedLevelsGivesAnEmptyLevelList)
 
 struct HintCase {
     const char* name;
+    int loaded;
     int firstTotal;
     bool secondLocked;
     int help;
@@ -337,10 +338,11 @@ struct HintCase {
 };
 
 const HintCase kHintCases[] = {
-    {"ShownWhileTheFirstLevelIsBelowTwenty", 19, true, 0, true},
-    {"NotAtTwenty", 20, true, 0, false},
-    {"NotOnceTheSecondLevelIsOpen", 0, false, 0, false},
-    {"NotASecondTime", 0, true, 1, false},
+    {"ShownWhileTheFirstLevelIsBelowTwenty", 10, 19, true, 0, true},
+    {"NotAtTwenty", 10, 20, true, 0, false},
+    {"NotOnceTheSecondLevelIsOpen", 10, 0, false, 0, false},
+    {"NotASecondTime", 10, 0, true, 1, false},
+    {"NotWithASingleLevel", 1, 0, true, 0, false},
 };
 
 class FirstLevelHintTest : public ListTest, public ::testing::WithParamInterface<HintCase> { };
@@ -348,9 +350,10 @@ class FirstLevelHintTest : public ListTest, public ::testing::WithParamInterface
 TEST_P(FirstLevelHintTest, FollowsTheEntrance)
 {
     const HintCase& c = GetParam();
-    Catalogue(0, 10, 10);
+    Catalogue(0, c.loaded, 10);
     M().levelStates[0].total = c.firstTotal;
-    M().levelStates[1].state = c.secondLocked ? 0 : 1;
+    if (c.loaded > 1)
+        M().levelStates[1].state = c.secondLocked ? 0 : 1;
     M().gameHelp = c.help;
     M().gamePart = 0;
     Enter(110);
@@ -506,6 +509,44 @@ TEST_F(ListTest, TheSectionHeadOpensTheMainMenuAndThePartHeadGoesBack)
     Touch(presentation::Child(*M().interfaceListObj, "Head/ButtonTitleIcon"));
     EXPECT_EQ(M().state, 95);
 }
+
+// ---- Touches outside the running state ----
+
+struct IgnoredCase {
+    const char* name;
+    int entry;
+    int otherState; // a state the screen's touches must not act in
+    const char* item;
+};
+
+const IgnoredCase kIgnoredCases[] = {
+    {"APartWhileTheListIsBuilt", 100, 100, "Button_part_0"},
+    {"TheFavouritesDuringALesson", 100, 135, "Button_fav"},
+    {"TheDownloadDuringTheLoad", 100, 55, "Button_ad"},
+    {"ALevelFromThePartList", 110, 105, "Button_level_0"},
+    {"ACheckWhileTheListIsBuilt", 110, 110, "Button_ad_0"},
+    {"AModeDuringALesson", 120, 135, "Button_mode_1"},
+};
+
+class IgnoredTouchTest : public ListTest, public ::testing::WithParamInterface<IgnoredCase> { };
+
+TEST_P(IgnoredTouchTest, LeavesStateAndSelectionAlone)
+{
+    const IgnoredCase& c = GetParam();
+    Catalogue(0, 12, 350);
+    M().gameLevel = 3;
+    Enter(c.entry);
+    M().state = c.otherState;
+    Touch(Item(c.item));
+    EXPECT_EQ(M().state, c.otherState);
+    EXPECT_EQ(M().gameLevel, 3);
+    EXPECT_EQ(M().gameMode, 0);
+    EXPECT_EQ(M().gamePart, 0);
+    EXPECT_EQ(M().stateMessage, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, IgnoredTouchTest, ::testing::ValuesIn(kIgnoredCases),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Rotation ----
 
