@@ -534,6 +534,44 @@ public:
     void GameResultInit();
     void GameResultContinue(); // the result screen's continue button, also the back key there
 
+    // ===== Screens: lists =====
+    // The section, part, level and mode lists (app/screens: ListLayout, SectionList, PartList,
+    // LevelList, ModeList; pure rules in ListRules.h). Create routines build a screen's head and
+    // items once per entry; XButtonShow(item, width) sizes one item for the list body's layout
+    // pass. XAction: ignored outside the screen's running state (95, 105, 115, 125).
+    void SectionHeadCreate(); // menu button (main menu) and title
+    void SectionListCreate(); // the items 0, 1, 10, 11, 12
+    void SectionButtonCreate(int id);
+    void SectionButtonShow(ui::Node& item, float width);
+    void SectionAction(int id);
+    void SectionActionReady(); // the entry animation ended: at most one prompt, offer or advert
+    void PartHeadCreate();     // back button (section list) and the section's name
+    void PartListCreate();     // favourites, the listed parts, the download item when missing
+    void PartButtonCreate(int part);
+    void PartButtonShow(ui::Node& item, float width);
+    void PartButtonFavCreate();
+    void PartButtonFavShow(ui::Node& item, float width);
+    void PartButtonAdCreate();
+    void PartButtonAdShow(ui::Node& item, float width);
+    void PartAction(int part);
+    void PartActionFav();
+    void PartActionReady();
+    void LevelHeadCreate();
+    void LevelListCreate(); // the part's levels with a check item after each complete segment
+    void LevelButtonCreate(int level);
+    void LevelButtonShow(ui::Node& item, float width);
+    void LevelButtonAdCreate(int segment, int mode); // mode 1 every level open, 0 some locked
+    void LevelButtonAdShow(ui::Node& item, float width);
+    void LevelAction(int level);
+    void LevelActionAd(int segment, int mode);
+    void LevelActionReady(); // the first-level hint in front of the part list's follow-up
+    void ModeHeadCreate();   // back to the level list, or the part list for the favourites
+    void ModeListCreate();   // the modes 0, 8, 1, 4, 2, 3
+    void ModeButtonCreate(int mode);
+    void ModeButtonShow(ui::Node& item, float width);
+    void ModeAction(int mode);
+    // ===== end Screens: lists =====
+
     // ===== menus =====
 
     std::vector<int> menuSettingsPrimary; // snapshot taken when a menu opens; entry 0 profile id
