@@ -437,6 +437,19 @@ public:
     void ResultDetailsShow(bool first);
     void ResultTotalShow(bool first);
     void PlayActionCompleteState(int act); // a play button's flash has ended
+
+    // ===== Audio =====
+    // Sound effects and phrase voice (app/audio/SoundEffects.cpp, PhraseVoice.cpp). The overlay
+    // rules: the first menu panel pauses, closing the last resumes; a message pauses and resumes
+    // only while no menu is open, so a message over a menu neither pauses again nor resumes.
+    void AudioLoad(); // the start step: the three effects' handles into soundIds
+    void AudioMenuOpened(bool firstPanel); // after a panel opened; firstPanel: none was open
+    void AudioMenuClosed();                // after a panel closed, with stateMenu already updated
+    void AudioMessageOpened();             // after stateMessage became 1
+    void AudioMessageClosed();             // after stateMessage became 0
+    // Speaks lesson entry id: in gameLangSrc when src, else in gameLangDest, after stopping every
+    // sound and phrase. No effect for an id outside the lesson.
+    void AudioPlayPhrase(int id, bool src);
 };
 
 } // namespace mirvella
