@@ -9,8 +9,10 @@
 #include "app/learning/CatalogueRules.h"
 #include "app/online/DownloadList.h"
 #include "app/persistence/Keys.h"
+#include "app/presentation/GameProgress.h"
 #include "platform/device/PhraseService.h"
 #include "platform/store/Preferences.h"
+#include "platform/ui/Node.h"
 
 namespace mirvella {
 
@@ -62,6 +64,18 @@ void Main::PartActionDownload(int mode)
     }
     prefs.WriteInt("log", kLogRequested | kLogListBuilt);
     state = 40;
+}
+
+void Main::DownloadBarSet(float value)
+{
+    downloadBar = value;
+    // Looked up afresh: a view removed with its screen must not be moved through an old pointer.
+    downloadprogressscript = nullptr;
+    if (ui::Node* view = listButtonsObj ? listButtonsObj->FindChild("Button_download") : nullptr)
+        if (ui::Node* cover = view->Find("Progress/Background"))
+            downloadprogressscript = cover->GetBehaviour<presentation::GameProgress>();
+    if (downloadprogressscript)
+        downloadprogressscript->MoveVal(value);
 }
 
 // Start handler of state 40. Stopping sound and building the download screen come with the
@@ -165,14 +179,14 @@ void Main::GameDownload()
 void Main::GameDownloadError(int code)
 {
     std::string number = std::to_string(std::abs(code));
-    MessageShow("[" + number + "] " + InterfaceText(127),
-        {{InterfaceText(54), [this] { GameDownloadErrorOk(); }}});
+    Message("[" + number + "] " + InterfaceText(127), InterfaceText(54),
+        [this] { GameDownloadErrorOk(); });
     Report("download_error_" + number);
 }
 
 void Main::GameDownloadErrorOk()
 {
-    MessageClose();
+    MessageOff();
     state = downloadData.mode == 1 ? 90 : 50;
 }
 

@@ -93,26 +93,26 @@ bool Main::MessAdvert()
     const std::string& text = infoData.siteAdvertMess[static_cast<size_t>(gameLangSrc)];
     if (text.empty())
         return false;
-    MessageShow(text, {{InterfaceText(54), [this] { MessageClose(); }}});
+    Message(text, InterfaceText(54), [this] { MessageOff(); });
     return true;
 }
 
 void Main::GameUpdateBase()
 {
     if (infoData.siteBaseVersion >= infoData.siteBaseVersionNew) {
-        MessageShow(InterfaceText(130), {{InterfaceText(54), [this] { MessageClose(); }}});
+        Message(InterfaceText(130), InterfaceText(54), [this] { MessageOff(); });
         return;
     }
-    MessageShow(InterfaceText(129),
-        {{InterfaceText(59), [this] { GameUpdateBaseOk(); }},
-            {InterfaceText(54), [this] { MessageClose(); }}});
+    Message(
+        InterfaceText(129), InterfaceText(59), [this] { GameUpdateBaseOk(); }, InterfaceText(54),
+        [this] { MessageOff(); });
     platform.prefs.WriteInt("base_ver_req", infoData.siteBaseVersionNew);
     infoData.siteBaseVersionReq = infoData.siteBaseVersionNew;
 }
 
 void Main::GameUpdateBaseOk()
 {
-    MessageClose();
+    MessageOff();
     OnlineMenuRemove();
     PartActionDownload(1);
 }

@@ -242,39 +242,42 @@ void Main::GameSyncError(int code)
     auto toSections = [this] { GameSyncErrorOk(); };
     switch (code) {
     case -1:
-        MessageShow(InterfaceText(165), {{InterfaceText(54), toSections}});
+        Message(InterfaceText(165), InterfaceText(54), toSections);
         return;
     case -2:
-        MessageShow(InterfaceText(163), {{InterfaceText(54), toSections}});
+        Message(InterfaceText(163), InterfaceText(54), toSections);
         return;
     case -10:
-        MessageShow(InterfaceText(160),
-            {{InterfaceText(93), [this] { GameSyncProfile(); }}, {InterfaceText(51), toSections}});
+        Message(
+            InterfaceText(160), InterfaceText(93), [this] { GameSyncProfile(); }, InterfaceText(51),
+            toSections);
         return;
     case -11:
-        MessageShow(InterfaceText(161),
-            {{InterfaceText(162), [this] { GameSyncAdd(); }}, {InterfaceText(51), toSections}});
+        Message(
+            InterfaceText(161), InterfaceText(162), [this] { GameSyncAdd(); }, InterfaceText(51),
+            toSections);
         return;
     case -12:
-        MessageShow(InterfaceText(164),
-            {{InterfaceText(93), [this] { GameSyncProfile(); }}, {InterfaceText(51), toSections}});
+        Message(
+            InterfaceText(164), InterfaceText(93), [this] { GameSyncProfile(); }, InterfaceText(51),
+            toSections);
         return;
     default:
-        MessageShow(InterfaceText(106) + " " + std::to_string(std::abs(code)),
-            {{InterfaceText(54), toSections}});
+        Message(InterfaceText(106) + " " + std::to_string(std::abs(code)), InterfaceText(54),
+            toSections);
         return;
     }
 }
 
 void Main::GameSyncErrorOk()
 {
-    MessageClose();
+    MessageOff();
     state = 90;
 }
 
 void Main::GameSyncProfile()
 {
-    MessageClose();
+    MessageOff();
     syncData.state = 0;
     state = 66;
     OnlineMenuOpen(112);
@@ -282,7 +285,7 @@ void Main::GameSyncProfile()
 
 void Main::GameSyncAdd()
 {
-    MessageClose();
+    MessageOff();
     state = 65;
     syncData.state = 3;
 }

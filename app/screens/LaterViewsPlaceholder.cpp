@@ -1,15 +1,13 @@
 // PLACEHOLDER for the show routines of later screens that the relayout already calls: the lists
-// and list head (replaced by the lists and menus work), the menus (menus work), the message box
-// (messages work), the play screen and its quiz buttons and the result screen (lessons work).
-// Each lays nothing out; the work that builds the screen replaces its routine here and deletes
-// this file once it is empty.
+// and list head (replaced by the lists and menus work), the menus (menus work), the play screen
+// and its quiz buttons and the result screen (lessons work); and the favourite hint's way back
+// into the lesson, PlayActionFavOk (lessons work), which does nothing here. Each lays nothing out;
+// the work that builds the screen replaces its routine here and deletes this file once it is empty.
 #include "app/controller/Main.h"
 
 namespace mirvella {
 
-void Main::MessageUpdate(bool) { }
 void Main::MenuAreaUpdate(bool) { }
-void Main::ItemsAreaUpdate() { }
 void Main::ListHeadShow(bool) { }
 void Main::SectionListShow(bool) { }
 void Main::PartListShow(bool) { }
@@ -27,5 +25,6 @@ void Main::ResultStateShow(bool) { }
 void Main::ResultDetailsShow(bool) { }
 void Main::ResultTotalShow(bool) { }
 void Main::PlayActionCompleteState(int) { }
+void Main::PlayActionFavOk() { }
 
 } // namespace mirvella

@@ -1,0 +1,234 @@
+// Menu items: the entries' widgets made from their templates, and the stacking of a panel's
+// entries in its item area.
+#include "app/presentation/MenuItems.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "app/controller/Log.h"
+#include "app/controller/Main.h"
+#include "app/presentation/Areas.h"
+#include "platform/ui/Node.h"
+
+namespace mirvella {
+
+namespace presentation {
+
+ui::Node& ItemNode(Template kind, ui::Node& list, int id)
+{
+    ui::Node& node = Instantiate(kind, list);
+    node.SetName("Item_" + std::to_string(id));
+    node.SetAnchors({0, 1}, {0, 1});
+    node.SetPivot({0, 0});
+    return node;
+}
+
+float ItemWidth(const menuItem& item, float frameWidth, float unit)
+{
+    if (item.width == 1)
+        return frameWidth;
+    const bool limits = item.type == 0 || item.type == 4; // only buttons and edit fields
+    if (item.width == 2 && limits)
+        return std::min(0.8f * frameWidth, 11.0f * unit);
+    return 0.0f;
+}
+
+namespace {
+
+constexpr int kGroups = 3;
+
+bool IsPlaceable(const menuItem& item)
+{
+    return item.type >= 0 && item.type <= 4;
+}
+
+// The horizontal offset of an item in its column r (0 alone, 1 left of the centre, 2 right of it).
+float ColumnOffset(const menuItem& item, int r, float itemWidth, const StackFrame& f)
+{
+    if (item.align != 1)
+        return 0.0f;
+    const float gx = item.padding.x * f.unit;
+    switch (r) {
+    case 0:
+        return f.width / 2 - itemWidth / 2;
+    case 1:
+        return f.width / 2 - itemWidth - gx / 2;
+    case 2:
+        return f.width / 2 + gx / 2;
+    default:
+        return 0.0f;
+    }
+}
+
+struct GroupHeights {
+    std::array<float, kGroups> h{0, 0, 0};
+    std::array<float, kGroups> firstGap{-1, -1, -1};
+};
+
+// Moves groups 1 and 2 down from the top of the content and returns the content's height.
+float PlaceMiddleAndBottom(
+    const GroupHeights& g, std::span<const int> groupOf, const StackFrame& f, StackedItems& out)
+{
+    const auto& h = g.h;
+    if (h[1] <= 0 && h[2] <= 0)
+        return h[0] + f.bottomSpace;
+    const float gap1 = std::max(g.firstGap[1], 0.0f);
+    const float gap2 = std::max(g.firstGap[2], 0.0f);
+    const float L = f.areaHeight;
+    const float H = f.screenHeight;
+    std::array<float, kGroups> offset{0, 0, 0};
+    if (h[1] > 0) {
+        float o = L - H / 2 - h[1] / 2; // centred on the screen's middle
+        if (h[0] > 0)
+            o += (h[0] + H - L) / 2; // in the room below the top group instead
+        if (h[2] > 0)
+            o -= (h[2] + f.bottomSpace) / 2; // leaving room for the bottom group
+        offset[1] = std::max(o, h[0] + gap1);
+    }
+    if (h[2] > 0) {
+        const float above = h[1] > 0 ? h[1] + offset[1] : h[0];
+        offset[2] = std::max(L - (h[2] + f.bottomSpace), above + gap2);
+    }
+    for (size_t i = 0; i < out.positions.size(); ++i)
+        if (out.placed[i])
+            out.positions[i].y -= offset[static_cast<size_t>(groupOf[i])];
+    return h[2] > 0 ? h[2] + offset[2] + f.bottomSpace : h[1] + offset[1] + f.bottomSpace;
+}
+
+} // namespace
+
+StackedItems StackItems(
+    std::span<const menuItem> items, std::span<const ui::Vec2> sizes, const StackFrame& f)
+{
+    StackedItems out;
+    const size_t n = std::min(items.size(), sizes.size());
+    out.positions.assign(n, {});
+    out.placed.assign(n, false);
+    std::vector<int> groupOf(n, 0);
+    GroupHeights g;
+    for (size_t i = 0; i < n; ++i) {
+        const menuItem& item = items[i];
+        if (!IsPlaceable(item))
+            continue; // takes no space
+        const size_t p = static_cast<size_t>(std::clamp(item.pos, 0, kGroups - 1));
+        const float gy = item.padding.y * f.unit;
+        if (g.firstGap[p] < 0)
+            g.firstGap[p] = gy;
+        int r = f.landscape ? item.col : 0;
+        if (r == 3) {
+            r = 2; // the right cell of the row before
+        } else {
+            if (g.h[p] != 0)
+                g.h[p] += gy;
+            if (!f.landscape && i > 0 && item.col == 1 && items[i - 1].col == 3)
+                g.h[p] += 2 * gy; // stacked pairs stand apart
+            g.h[p] += sizes[i].y;
+        }
+        out.positions[i] = {f.left + ColumnOffset(item, r, sizes[i].x, f), -g.h[p]};
+        out.placed[i] = true;
+        groupOf[i] = static_cast<int>(p);
+    }
+    out.contentHeight = PlaceMiddleAndBottom(g, groupOf, f, out);
+    return out;
+}
+
+} // namespace presentation
+
+ui::Node& Main::ItemButtonCreate(ui::Node& list, std::string_view text, int style, int id,
+    std::function<void()> fun, int width, int pos)
+{
+    ui::Node& node = presentation::ItemNode(presentation::Template::Button, list, id);
+    ItemRecordSet(id, style, width, pos);
+    UIButtonCreate(node, text, style, std::move(fun));
+    return node;
+}
+
+ui::Node& Main::ItemTextCreate(
+    ui::Node& list, std::string_view text, int style, int id, int width, int pos)
+{
+    ui::Node& node = presentation::ItemNode(presentation::Template::Text, list, id);
+    ItemRecordSet(id, style, width, pos);
+    UITextCreate(node, text, style);
+    return node;
+}
+
+void Main::ItemRecordSet(int id, int style, int width, int pos)
+{
+    if (id < 0 || static_cast<size_t>(id) >= menuItems.size()) {
+        Log("menu: item " + std::to_string(id) + " has no record");
+        return;
+    }
+    menuItem& item = menuItems[static_cast<size_t>(id)];
+    item.style = style;
+    item.width = width;
+    item.pos = pos;
+}
+
+namespace {
+
+// Sizes an item's widget for the frame and returns its size.
+ui::Vec2 SizeItem(Main& main, ui::Node& node, const menuItem& item, float frameWidth)
+{
+    const float u = main.baseUnit;
+    const float w = presentation::ItemWidth(item, frameWidth, u);
+    switch (item.type) {
+    case 0:
+        return main.UIButtonUpdate(node, item.style, w).Size();
+    case 1:
+        return main.UITextUpdate(node, item.style, item.width == 1 ? frameWidth : 0.0f).Size();
+    case 3: {
+        const buttonStyle s = main.ButtonStyleAt(item.style);
+        ui::Vec2 image{s.size.x * u, s.size.y * u};
+        if (item.width == 1 && image.x > 0)
+            image = {frameWidth, image.y * frameWidth / image.x};
+        return main
+            .UIButtonImageUpdate(
+                node, {image.x + s.padding.x * u, image.y + s.padding.y * u, image.x, image.y})
+            .Size();
+    }
+    case 4:
+        return main.UIEditUpdate(node, item.style, w).Size();
+    default:
+        // PLACEHOLDER: a selector (type 2) is sized by ItemSelectAction(id, 0), which the menus
+        // work adds with the selector routines; until then it keeps the size it has.
+        return node.Size();
+    }
+}
+
+} // namespace
+
+void Main::ItemsAreaUpdate()
+{
+    if (menuItems.empty() || !interfaceMenuObj || screenAreasMenu.size() < 7)
+        return;
+    ui::Node* panel = interfaceMenuObj->FindChild("Menu_" + std::to_string(stateMenu));
+    ui::Node* content = panel ? panel->Find("Area/ItemsArea/Viewport/Content") : nullptr;
+    if (!content)
+        return;
+    const presentation::Area& frame = screenAreasMenu[6];
+    presentation::StackFrame f;
+    f.left = frame.x;
+    f.bottomSpace = frame.y;
+    f.width = frame.z;
+    f.areaHeight = screenAreasMenu[4].w;
+    f.screenHeight = screenAreasMenu[0].w;
+    f.unit = baseUnit;
+    f.landscape = presentation::IsLandscape(screenSize.x, screenSize.y);
+
+    std::vector<ui::Node*> nodes(menuItems.size(), nullptr);
+    std::vector<ui::Vec2> sizes(menuItems.size());
+    for (size_t i = 0; i < menuItems.size(); ++i) {
+        const menuItem& item = menuItems[i];
+        nodes[i] = content->FindChild("Item_" + std::to_string(i));
+        if (nodes[i] && item.type >= 0 && item.type <= 4)
+            sizes[i] = SizeItem(*this, *nodes[i], item, f.width);
+    }
+    const presentation::StackedItems stacked = presentation::StackItems(menuItems, sizes, f);
+    for (size_t i = 0; i < nodes.size(); ++i)
+        if (nodes[i] && stacked.placed[i])
+            nodes[i]->SetAnchoredPosition(stacked.positions[i]);
+    content->SetSizeDelta({0, stacked.contentHeight});
+}
+
+} // namespace mirvella

@@ -1,0 +1,216 @@
+// Messages: a box in the middle of a dimmed screen with a text and one or two buttons, on its own
+// root above every screen and menu. Opening one pauses sound unless a menu has done so already;
+// closing resumes it unless a menu is still open.
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/controller/Main.h"
+#include "app/presentation/MenuItems.h"
+#include "app/presentation/Scene.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Node.h"
+
+namespace mirvella {
+
+namespace {
+
+// The root's fixed nodes, made on first use: the backdrop "Bg", which takes every touch that
+// misses the box, and the box "Area/Items".
+ui::Node& MessageBox(ui::Node& root)
+{
+    if (!root.FindChild("Bg")) {
+        ui::Node& bg = root.AddChild("Bg");
+        bg.SetPivot({0, 0});
+        bg.AddImage();
+        bg.SetBlocksTouches(true);
+    }
+    ui::Node* area = root.FindChild("Area");
+    if (!area) {
+        area = &root.AddChild("Area");
+        area->SetAnchors({0, 0}, {1, 1});
+        area->SetSizeDelta({0, 0});
+    }
+    ui::Node* box = area->FindChild("Items");
+    if (!box) {
+        box = &area->AddChild("Items");
+        box->SetPivot({0, 0});
+        box->AddImage();
+    }
+    return *box;
+}
+
+menuItem MessageRecord(int type, int col, int style, ui::Vec2 margin)
+{
+    menuItem item;
+    item.type = type;
+    item.col = col;
+    item.style = style;
+    item.width = 1;
+    item.padding = margin;
+    return item;
+}
+
+// The items of one row: their nodes and the row's height without the gap above it.
+struct MessageRow {
+    std::vector<ui::Node*> buttons;
+    float height = 0.0f;
+};
+
+// Buttons that share a row take the row's height, so a label that wraps in one of them does not
+// leave the other shorter.
+void EvenRow(MessageRow& row)
+{
+    if (row.buttons.size() > 1)
+        for (ui::Node* b : row.buttons)
+            b->SetSize({b->Size().x, row.height});
+    row = {};
+}
+
+} // namespace
+
+void Main::Message(const std::string& text, const std::string& button, MessageAction fun,
+    const std::string& button2, MessageAction fun2)
+{
+    if (text.empty()) {
+        MessageClose();
+        return;
+    }
+    const screenSkin& skin = Skin();
+    const bool two = !button.empty() && !button2.empty();
+    messageItems.clear();
+    std::vector<std::string> texts{text};
+    std::vector<MessageAction> actions(1);
+    messageItems.push_back(MessageRecord(1, 0, skin.messageTextStyle, skin.messageMargin));
+    if (!button.empty()) {
+        messageItems.push_back(
+            MessageRecord(0, two ? 1 : 0, skin.messageButtonStyle, skin.messageMargin));
+        texts.push_back(button);
+        actions.push_back(std::move(fun));
+    }
+    if (two) {
+        messageItems.push_back(MessageRecord(0, 3, skin.messageButtonStyle, skin.messageMargin));
+        texts.push_back(button2);
+        actions.push_back(std::move(fun2));
+    }
+    MessageExt(std::move(texts), std::move(actions));
+}
+
+void Main::MessageOff()
+{
+    Message("");
+}
+
+void Main::MessageClose()
+{
+    stateMessage = 0;
+    AudioMessageClosed();
+    InterfaceSwitch();
+}
+
+void Main::MessageExt(std::vector<std::string> texts, std::vector<MessageAction> actions)
+{
+    texts.resize(messageItems.size());
+    actions.resize(messageItems.size());
+    messageTexts = std::move(texts);
+    messageActions = std::move(actions);
+    stateMessage = 1;
+    AudioMessageOpened();
+    ScreenInit();
+    InterfaceSwitch();
+    MessageCreate(messageTexts, messageActions);
+    ScreenUpdate(false);
+}
+
+void Main::MessageCreate(
+    const std::vector<std::string>& texts, const std::vector<MessageAction>& actions)
+{
+    if (!interfaceMessageObj)
+        return;
+    const screenSkin& skin = Skin();
+    ui::Node& box = MessageBox(*interfaceMessageObj);
+    presentation::Child(*interfaceMessageObj, "Bg").AddImage().color = skin.messageColorMask;
+    box.AddImage().color = skin.messageColorBg;
+    std::vector<ui::Node*> old;
+    for (const auto& child : box.Children())
+        if (!child->IsDestroyedSelf())
+            old.push_back(child.get());
+    for (ui::Node* child : old)
+        ObjectRemove(*child);
+    const size_t n = std::min({messageItems.size(), texts.size(), actions.size()});
+    for (size_t i = 0; i < n; ++i) {
+        const menuItem& item = messageItems[i];
+        const int id = static_cast<int>(i);
+        if (item.type == 1) {
+            ui::Node& node = presentation::ItemNode(presentation::Template::Text, box, id);
+            node.SetPivot({0, 1});
+            UITextCreate(node, texts[i], item.style);
+        } else if (item.type == 0) {
+            ui::Node& node = presentation::ItemNode(presentation::Template::Button, box, id);
+            node.SetPivot({0, 1});
+            UIButtonCreate(node, texts[i], item.style, actions[i]);
+        }
+    }
+}
+
+void Main::MessageUpdate(bool)
+{
+    if (!interfaceMessageObj || stateMessage == 0 || screenAreasMessage.size() < 3)
+        return;
+    const presentation::Area& screen = screenAreasMessage[0];
+    presentation::Area& boxArea = screenAreasMessage[1];
+    const presentation::Area& frame = screenAreasMessage[2];
+    const float u = baseUnit;
+    const float a = frame.z;
+    ui::Node& box = MessageBox(*interfaceMessageObj);
+    ui::Node& bg = presentation::Child(*interfaceMessageObj, "Bg");
+    bg.SetSize({screen.z, screen.w});
+    bg.SetLocalPosition({screen.x, screen.y, 0});
+
+    float c = frame.y; // top of the current row
+    float e = 0.0f;    // height of the current row
+    int rows = 0;
+    MessageRow row;
+    for (size_t i = 0; i < messageItems.size(); ++i) {
+        const menuItem& item = messageItems[i];
+        ui::Node* node = box.FindChild("Item_" + std::to_string(i));
+        if (!node || (item.type != 0 && item.type != 1))
+            continue;
+        const float gx = item.padding.x * u;
+        const float gy = item.padding.y * u;
+        const bool half = item.col >= 1 && item.col <= 3;
+        const float width = half ? a / 2 - gx : (item.width == 1 ? a : 0.0f);
+        if (item.type == 1)
+            UITextUpdate(*node, item.style, width);
+        else
+            UIButtonUpdate(*node, item.style, width);
+        float l = frame.x;
+        if (item.col == 2 || item.col == 3)
+            l = frame.x + a / 2 + gx;
+        if (item.align == 2)
+            l = frame.x + a - node->Size().x;
+        if (item.col != 3 || rows == 0) { // a new row
+            EvenRow(row);
+            c += e;
+            ++rows;
+        }
+        const bool firstRow = rows == 1;
+        const float top = firstRow ? c : c + gy;
+        node->SetAnchors({0, 1}, {0, 1});
+        node->SetPivot({0, 1});
+        node->SetAnchoredPosition({l, -top});
+        const float m = node->Size().y + (firstRow ? 0.0f : gy);
+        e = item.col == 3 ? std::max(e, m) : m;
+        if (item.type == 0)
+            row.buttons.push_back(node);
+        row.height = std::max(row.height, node->Size().y);
+    }
+    EvenRow(row);
+    const float height = c + e + frame.y; // the same inset below as above
+    boxArea.w = height;
+    box.SetSize({boxArea.z, height});
+    box.SetLocalPosition({boxArea.x, screen.y + (screen.w - height) / 2, 0});
+}
+
+} // namespace mirvella

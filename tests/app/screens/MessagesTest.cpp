@@ -1,0 +1,238 @@
+// Messages on their own root: the box with one or two buttons as laid out and as tapped, closing
+// and replacing, the mask, a rotation, and the sound rule over a menu.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/device/Mixer.h"
+#include "platform/device/Resources.h"
+#include "platform/device/SoundPlayer.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "tests/app/screens/ViewFixture.h"
+#include "tests/support/MessageProbe.h"
+
+namespace mirvella {
+namespace {
+
+class MessagesTest : public testing::ViewTest {
+protected:
+    void SetUp() override
+    {
+        ViewTest::SetUp();
+        EnterProgress(40); // something under the message
+        M().state = 45;
+    }
+    ui::Node& Box() { return *M().interfaceMessageObj->Find("Area/Items"); }
+    ui::Node& Item(int i) { return *Box().FindChild("Item_" + std::to_string(i)); }
+    ui::Rect At(int i) { return Item(i).WorldRect(); }
+    float U() { return M().baseUnit; }
+    // A touch down and up on the middle of a node, through the scene's event system.
+    void Tap(const ui::Node& node)
+    {
+        const ui::Rect r = node.WorldRect();
+        const ui::Vec2 p{r.x + r.width / 2, r.y + r.height / 2};
+        scene.Events().PointerDown(p);
+        scene.Events().PointerUp(p);
+    }
+    int LiveItems() { return Box().ChildCount(); }
+};
+
+TEST_F(MessagesTest, OneButtonTakesTheFullWidthUnderTheText)
+{
+    M().Message("Saved.", "OK", [] {});
+    ASSERT_EQ(M().stateMessage, 1);
+    EXPECT_TRUE(M().interfaceMessageObj->IsShownInHierarchy());
+    ASSERT_EQ(LiveItems(), 2);
+    const float u = U();
+    const ui::Rect box = Box().WorldRect();
+    const ui::Rect text = At(0);
+    const ui::Rect button = At(1);
+    EXPECT_EQ(Item(0).GetText()->text, "Saved.");
+    EXPECT_EQ(Item(1).Find("Text")->GetText()->text, "OK");
+    EXPECT_NEAR(box.x, 0, 1e-3f); // a portrait box is the screen's width
+    EXPECT_NEAR(box.width, 540, 1e-3f);
+    EXPECT_NEAR(box.y + box.height / 2, 480, 1e-3f); // centred
+    EXPECT_NEAR(text.Top(), box.Top() - u, 1e-3f);
+    EXPECT_NEAR(text.width, 540 - 2 * u, 1e-3f);
+    EXPECT_NEAR(button.x, box.x + u, 1e-3f);
+    EXPECT_NEAR(button.width, 540 - 2 * u, 1e-3f);
+    EXPECT_NEAR(text.Bottom() - button.Top(), 1.0f * u, 1e-3f); // the margin's row gap
+    EXPECT_NEAR(button.Bottom() - box.Bottom(), u, 1e-3f);      // the same inset below
+    EXPECT_NEAR(M().screenAreasMessage[1].w, box.height, 1e-3f);
+    EXPECT_EQ(Box().GetImage()->color, M().Skin().messageColorBg);
+    EXPECT_EQ(Item(1).GetImage()->color, M().ButtonStyleAt(M().Skin().messageButtonStyle).bgColor);
+}
+
+TEST_F(MessagesTest, TwoButtonsShareOneRowHalfTheWidthEachAndAGapApart)
+{
+    M().Message(
+        "Leave the lesson?", "Yes", [] {}, "No", [] {});
+    ASSERT_EQ(LiveItems(), 3);
+    const float u = U();
+    const float gx = 0.5f * u;
+    const float a = 540 - 2 * u;
+    const ui::Rect left = At(1);
+    const ui::Rect right = At(2);
+    EXPECT_NEAR(left.width, a / 2 - gx, 1e-3f);
+    EXPECT_NEAR(right.width, a / 2 - gx, 1e-3f);
+    EXPECT_NEAR(right.x - left.Right(), 2 * gx, 1e-3f);
+    EXPECT_NEAR(left.x, u, 1e-3f);
+    EXPECT_NEAR(right.Right(), 540 - u, 1e-3f);
+    EXPECT_NEAR(left.Top(), right.Top(), 1e-3f);
+    EXPECT_NEAR(right.Bottom() - Box().WorldRect().Bottom(), u, 1e-3f);
+    EXPECT_EQ(M().messageItems[1].col, 1);
+    EXPECT_EQ(M().messageItems[2].col, 3);
+}
+
+TEST_F(MessagesTest, ButtonsOfOneRowAreEquallyHighWhenOneLabelWraps)
+{
+    const std::string longLabel = "a label long enough to wrap in half the width of the box";
+    M().Message(
+        "Choose", longLabel, [] {}, "No", [] {});
+    const ui::Rect left = At(1);
+    const ui::Rect right = At(2);
+    const float line = Item(2).Find("Text")->Size().y;
+    EXPECT_GT(Item(1).Find("Text")->Size().y, 1.5f * line); // it did wrap
+    EXPECT_NEAR(left.height, right.height, 1e-3f);
+    EXPECT_NEAR(left.Top(), right.Top(), 1e-3f);
+}
+
+TEST_F(MessagesTest, TappingAButtonRunsItsActionAndMessageOffCloses)
+{
+    int yes = 0;
+    int no = 0;
+    M().Message(
+        "Leave?", "Yes", [&] { ++yes; }, "No",
+        [&] {
+            ++no;
+            M().MessageOff();
+        });
+    Tap(Item(1));
+    EXPECT_EQ(yes, 1);
+    EXPECT_EQ(no, 0);
+    EXPECT_EQ(M().stateMessage, 1); // an action that does not close leaves the message open
+    Tap(Item(2));
+    EXPECT_EQ(no, 1);
+    EXPECT_EQ(M().stateMessage, 0);
+    EXPECT_FALSE(M().interfaceMessageObj->IsShownSelf());
+    EXPECT_TRUE(M().interfaceListObj->IsShownSelf()); // the screen under it stays
+}
+
+TEST_F(MessagesTest, AnEmptyFirstButtonLeavesTheTextAlone)
+{
+    M().Message(
+        "Text only", "", [] {}, "Second", [] {});
+    EXPECT_EQ(M().messageItems.size(), 1u);
+    EXPECT_EQ(LiveItems(), 1);
+    EXPECT_TRUE(testing::MessageButtons(M()).empty());
+    EXPECT_NEAR(Box().WorldRect().height, At(0).height + 2 * U(), 1e-3f);
+}
+
+TEST_F(MessagesTest, AnEmptyTextClosesAndClosingTwiceOnlyHides)
+{
+    M().Message("Open", "OK", [] {});
+    M().Message("");
+    EXPECT_EQ(M().stateMessage, 0);
+    EXPECT_FALSE(M().interfaceMessageObj->IsShownSelf());
+    M().MessageOff();
+    EXPECT_EQ(M().stateMessage, 0);
+    EXPECT_FALSE(M().interfaceMessageObj->IsShownSelf());
+}
+
+TEST_F(MessagesTest, ANewMessageReplacesTheOpenOne)
+{
+    int first = 0;
+    int second = 0;
+    M().Message(
+        "First", "A", [&] { ++first; }, "B", [&] { ++first; });
+    M().Message("Second", "C", [&] { ++second; });
+    ASSERT_EQ(LiveItems(), 2);
+    EXPECT_EQ(Item(0).GetText()->text, "Second");
+    Frame(0.0f); // the old items are freed at the frame's end
+    Tap(Item(1));
+    EXPECT_EQ(second, 1);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(Box().Children().size(), 2u);
+}
+
+TEST_F(MessagesTest, TheMaskTakesTouchesThatMissTheBox)
+{
+    M().Message("Masked", "OK", [] {});
+    const ui::Node& bg = *M().interfaceMessageObj->FindChild("Bg");
+    EXPECT_EQ(bg.GetImage()->color, M().Skin().messageColorMask);
+    EXPECT_EQ(bg.WorldRect(), (ui::Rect{0, 0, 540, 960}));
+    EXPECT_EQ(scene.Events().HitTest({5, 5}), &bg);
+}
+
+TEST_F(MessagesTest, ARotationLaysTheOpenMessageOutForTheNewSize)
+{
+    M().Message(
+        "Turn", "OK", [] {}, "Cancel", [] {});
+    Resize(960, 540);
+    M().ScreenInit();
+    M().ScreenUpdate(true);
+    const float u = U();
+    const float k = ((960 / u - 540 / u) * 0.5f - 3) * 0.8f + 3;
+    const ui::Rect box = Box().WorldRect();
+    EXPECT_NEAR(box.width, 960 - 2 * k * u, 1e-2f);
+    EXPECT_NEAR(box.x + box.width / 2, 480, 1e-2f);
+    EXPECT_NEAR(box.y + box.height / 2, 270, 1e-2f);
+    EXPECT_NEAR(At(2).Right(), box.Right() - u, 1e-2f);
+    EXPECT_EQ(M().interfaceMessageObj->FindChild("Bg")->WorldRect(), (ui::Rect{0, 0, 960, 540}));
+}
+
+// The sound rule: a message pauses what plays unless a menu paused it already, and closing it
+// resumes only while no menu is open.
+class MessageSoundTest : public MessagesTest {
+protected:
+    void SetUp() override
+    {
+        MessagesTest::SetUp();
+        player = std::make_unique<device::SoundPlayer>(5, *resources, mixer);
+        M().platform.sounds = player.get();
+        M().AudioLoad();
+        M().AudioPlaySound(2);
+        ASSERT_TRUE(mixer.IsPlaying(device::AudioGroup::Effects));
+    }
+    void TearDown() override
+    {
+        M().platform.sounds = nullptr;
+        player.reset();
+    }
+    bool Paused() const { return mixer.IsPaused(device::AudioGroup::Effects); }
+    device::Mixer mixer;
+    std::unique_ptr<device::SoundPlayer> player;
+};
+
+TEST_F(MessageSoundTest, AMessageAloneResumesWhenItCloses)
+{
+    M().Message("Pause", "OK", [this] { M().MessageOff(); });
+    EXPECT_TRUE(Paused());
+    Tap(Item(1));
+    EXPECT_FALSE(Paused());
+}
+
+TEST_F(MessageSoundTest, AMessageOverAMenuLeavesTheSoundPausedWhenItCloses)
+{
+    M().stateMenu = 100; // a panel opened, as the menus do
+    M().AudioMenuOpened(true);
+    ASSERT_TRUE(Paused());
+    M().Message("Over the menu", "OK", [this] { M().MessageOff(); });
+    EXPECT_TRUE(M().interfaceMenuObj->IsShownSelf());
+    EXPECT_TRUE(M().interfaceMessageObj->IsShownSelf());
+    // The message is drawn over the menu's root.
+    EXPECT_GT(M().interfaceMessageObj->SiblingIndex(), M().interfaceMenuObj->SiblingIndex());
+    Tap(Item(1));
+    EXPECT_EQ(M().stateMessage, 0);
+    EXPECT_TRUE(Paused());
+    M().stateMenu = 0;
+    M().AudioMenuClosed();
+    EXPECT_FALSE(Paused());
+}
+
+} // namespace
+} // namespace mirvella
