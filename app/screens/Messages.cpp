@@ -11,6 +11,7 @@
 #include "app/presentation/Scene.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Node.h"
+#include "platform/ui/Text.h"
 
 namespace mirvella {
 
@@ -66,6 +67,17 @@ void EvenRow(MessageRow& row)
         for (ui::Node* b : row.buttons)
             b->SetSize({b->Size().x, row.height});
     row = {};
+}
+
+// The button style of messages adds no room beside the label, so a label as wide as its button
+// would touch its edges: it keeps half a unit on either side and wraps inside that instead.
+void KeepLabelOffTheEdges(ui::Node& button, float width, float unit, float padY)
+{
+    ui::Node& label = presentation::Child(button, "Text");
+    const float inner = std::max(width - unit, 0.0f);
+    label.SetSize({inner, label.Size().y});
+    label.SetSize({inner, label.AddText().PreferredHeight()});
+    button.SetSize({width, padY + label.Size().y});
 }
 
 } // namespace
@@ -184,7 +196,8 @@ void Main::MessageUpdate(bool)
         if (item.type == 1)
             UITextUpdate(*node, item.style, width);
         else
-            UIButtonUpdate(*node, item.style, width);
+            KeepLabelOffTheEdges(UIButtonUpdate(*node, item.style, width), width, u,
+                ButtonStyleAt(item.style).padding.y * u);
         float l = frame.x;
         if (item.col == 2 || item.col == 3)
             l = frame.x + a / 2 + gx;

@@ -60,6 +60,7 @@ TEST_F(MessagesTest, OneButtonTakesTheFullWidthUnderTheText)
     EXPECT_NEAR(text.width, 540 - 2 * u, 1e-3f);
     EXPECT_NEAR(button.x, box.x + u, 1e-3f);
     EXPECT_NEAR(button.width, 540 - 2 * u, 1e-3f);
+    EXPECT_NEAR(Item(1).Find("Text")->WorldRect().width, button.width - u, 1e-3f); // off the edges
     EXPECT_NEAR(text.Bottom() - button.Top(), 1.0f * u, 1e-3f); // the margin's row gap
     EXPECT_NEAR(button.Bottom() - box.Bottom(), u, 1e-3f);      // the same inset below
     EXPECT_NEAR(M().screenAreasMessage[1].w, box.height, 1e-3f);
