@@ -1,0 +1,197 @@
+// Menu items: the stacking of a panel's entries in columns and groups as pure arithmetic, the
+// widths the width codes ask for, and the item routines on a real panel's content node.
+#include "app/presentation/MenuItems.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/controller/Main.h"
+#include "app/presentation/Areas.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Node.h"
+#include "platform/ui/Text.h"
+#include "tests/support/SceneDevice.h"
+
+namespace mirvella {
+namespace {
+
+using presentation::StackFrame;
+using presentation::StackItems;
+
+// u = 10: gaps of 1 × 0.5 units are 10 × 5 pixels.
+StackFrame Frame(bool landscape, float areaHeight = 600)
+{
+    StackFrame f;
+    f.left = 10;
+    f.bottomSpace = 15;
+    f.width = 400;
+    f.areaHeight = areaHeight;
+    f.screenHeight = 800;
+    f.unit = 10;
+    f.landscape = landscape;
+    return f;
+}
+
+menuItem Entry(int type, int col, int align, int pos)
+{
+    menuItem item;
+    item.type = type;
+    item.col = col;
+    item.align = align;
+    item.pos = pos;
+    item.padding = {1.0f, 0.5f};
+    return item;
+}
+
+struct StackCase {
+    const char* name;
+    std::vector<menuItem> items;
+    std::vector<ui::Vec2> sizes;
+    StackFrame frame;
+    std::vector<ui::Vec2> positions; // of the placed items
+    std::vector<bool> placed;
+    float contentHeight;
+};
+
+const StackCase kStackCases[] = {
+    {"AnUnknownTypeTakesNoSpace", {Entry(0, 0, 0, 0), Entry(7, 0, 0, 0), Entry(0, 0, 0, 0)},
+        {{100, 40}, {100, 40}, {100, 30}}, Frame(false), {{10, -40}, {0, 0}, {10, -75}},
+        {true, false, true}, 90},
+    {"TopGroupStacksDownWithTheGapBeforeEachLaterItem", {Entry(0, 0, 0, 0), Entry(1, 0, 0, 0)},
+        {{100, 40}, {120, 30}}, Frame(false), {{10, -40}, {10, -75}}, {true, true}, 90},
+    {"LandscapePairSharesARowAroundTheCentre", {Entry(1, 1, 1, 0), Entry(2, 3, 1, 0)},
+        {{100, 40}, {80, 30}}, Frame(true), {{105, -40}, {215, -40}}, {true, true}, 55},
+    {"PortraitPairsStackCentredAndTheNextPairStandsApart",
+        {Entry(1, 1, 1, 0), Entry(2, 3, 1, 0), Entry(1, 1, 1, 0)}, {{100, 40}, {80, 30}, {100, 40}},
+        Frame(false), {{160, -40}, {170, -75}, {160, -130}}, {true, true, true}, 145},
+    {"LeftAlignedItemsKeepTheInset", {Entry(0, 1, 0, 0), Entry(0, 3, 0, 0)}, {{100, 40}, {100, 40}},
+        Frame(true), {{10, -40}, {10, -40}}, {true, true}, 55},
+    {"MiddleGroupAloneIsCentredOnTheScreen", {Entry(0, 0, 0, 1)}, {{100, 40}}, Frame(false),
+        {{10, -220}}, {true}, 235},
+    {"MiddleGroupUnderATopGroupIsCentredInTheRoomBelowIt", {Entry(0, 0, 0, 0), Entry(0, 0, 0, 1)},
+        {{100, 40}, {100, 40}}, Frame(false), {{10, -40}, {10, -340}}, {true, true}, 355},
+    {"BottomGroupSitsAtTheBottomOfTheArea", {Entry(0, 0, 0, 0), Entry(0, 0, 0, 2)},
+        {{100, 40}, {100, 30}}, Frame(false), {{10, -40}, {10, -585}}, {true, true}, 600},
+    {"BottomGroupIsPushedBelowTheItemsAboveInAShortArea", {Entry(0, 0, 0, 0), Entry(0, 0, 0, 2)},
+        {{100, 40}, {100, 30}}, Frame(false, 60), {{10, -40}, {10, -75}}, {true, true}, 90},
+};
+
+class StackTest : public ::testing::TestWithParam<StackCase> { };
+
+TEST_P(StackTest, PlacesEachItemAndSizesTheContent)
+{
+    const StackCase& c = GetParam();
+    const presentation::StackedItems s = StackItems(c.items, c.sizes, c.frame);
+    ASSERT_EQ(s.positions.size(), c.items.size());
+    for (size_t i = 0; i < c.items.size(); ++i) {
+        EXPECT_EQ(s.placed[i], c.placed[i]) << "item " << i;
+        if (!c.placed[i])
+            continue;
+        EXPECT_NEAR(s.positions[i].x, c.positions[i].x, 1e-3f) << "item " << i;
+        EXPECT_NEAR(s.positions[i].y, c.positions[i].y, 1e-3f) << "item " << i;
+    }
+    EXPECT_NEAR(s.contentHeight, c.contentHeight, 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stacking, StackTest, ::testing::ValuesIn(kStackCases),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ItemWidthTest, WidthCodesAskForTheirWidths)
+{
+    menuItem button = Entry(0, 0, 0, 0);
+    button.width = 1;
+    EXPECT_FLOAT_EQ(presentation::ItemWidth(button, 400, 10), 400);
+    button.width = 2; // at most 11 units …
+    EXPECT_FLOAT_EQ(presentation::ItemWidth(button, 400, 10), 110);
+    EXPECT_FLOAT_EQ(presentation::ItemWidth(button, 137.5f, 10), 110); // … exactly at the bound
+    EXPECT_FLOAT_EQ(presentation::ItemWidth(button, 100, 10), 80);     // … else 0.8 of the width
+    button.width = 0;
+    EXPECT_FLOAT_EQ(presentation::ItemWidth(button, 400, 10), 0);
+    menuItem edit = Entry(4, 0, 0, 0);
+    edit.width = 2;
+    EXPECT_FLOAT_EQ(presentation::ItemWidth(edit, 100, 10), 80);
+    menuItem text = Entry(1, 0, 0, 0);
+    text.width = 2; // not a code texts use
+    EXPECT_FLOAT_EQ(presentation::ItemWidth(text, 400, 10), 0);
+}
+
+// The routines on a panel's content node, made by hand as the menu panels will make it.
+class MenuItemsTest : public ::testing::Test, public testing::SceneDevice {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        ASSERT_TRUE(Open(false, error)) << error;
+        main->state = 95;
+        main->stateMenu = 130;
+        ui::Node& panel = main->interfaceMenuObj->AddChild("Menu_130");
+        panel.SetAnchors({0, 0}, {1, 1});
+        panel.SetSizeDelta({0, 0});
+        ui::Node& viewport = panel.AddChild("Area").AddChild("ItemsArea").AddChild("Viewport");
+        viewport.SetAnchors({0, 0}, {1, 1});
+        viewport.SetSizeDelta({0, 0});
+        content = &viewport.AddChild("Content");
+        content->SetAnchors({0, 1}, {1, 1});
+        content->SetPivot({0, 1});
+        content->SetSizeDelta({0, 0});
+        main->ScreenInit();
+        main->screenAreasMenu[4].w = 500; // the panel's layout writes the area's height
+    }
+    ui::Node* content = nullptr;
+};
+
+TEST_F(MenuItemsTest, ItemsAreCreatedNamedByIdAndStackedFromTheContentsTopLeft)
+{
+    const screenSkin& skin = main->Skin();
+    main->menuItems = {Entry(0, 0, 0, 0), Entry(1, 0, 0, 0)};
+    int taps = 0;
+    main->ItemButtonCreate(
+        *content, "Go", skin.menuButtonStyle, 0, [&] { ++taps; }, 1, 0);
+    main->ItemTextCreate(*content, "Label", skin.menuTextStyle, 1, 0, 0);
+    EXPECT_EQ(main->menuItems[0].style, skin.menuButtonStyle);
+    EXPECT_EQ(main->menuItems[0].width, 1);
+    EXPECT_EQ(main->menuItems[1].style, skin.menuTextStyle);
+    main->ItemsAreaUpdate();
+
+    const float u = main->baseUnit;
+    const presentation::Area& frame = main->screenAreasMenu[6];
+    ui::Node& button = *content->FindChild("Item_0");
+    ui::Node& label = *content->FindChild("Item_1");
+    EXPECT_EQ(button.Find("Text")->GetText()->text, "Go");
+    EXPECT_EQ(label.GetText()->text, "Label");
+    const ui::Rect top = content->WorldRect();
+    const ui::Rect b = button.WorldRect();
+    const ui::Rect l = label.WorldRect();
+    EXPECT_NEAR(b.width, frame.z, 1e-3f);
+    EXPECT_NEAR(b.x, top.x + frame.x, 1e-3f);
+    EXPECT_NEAR(b.Top(), top.Top(), 1e-3f);
+    EXPECT_NEAR(b.Bottom() - l.Top(), 0.5f * u, 1e-3f);
+    EXPECT_NEAR(content->Size().y, b.height + 0.5f * u + l.height + frame.y, 1e-3f);
+    button.GetButton()->Click();
+    EXPECT_EQ(taps, 1);
+}
+
+TEST_F(MenuItemsTest, AnItemWithoutARecordIsMadeButNothingIsStored)
+{
+    main->menuItems = {Entry(0, 0, 0, 0)};
+    ui::Node& made = main->ItemTextCreate(*content, "Stray", main->Skin().menuTextStyle, 1, 0, 0);
+    EXPECT_EQ(made.Name(), "Item_1");
+    ASSERT_EQ(main->menuItems.size(), 1u);
+    EXPECT_EQ(main->menuItems[0].style, 0);
+}
+
+TEST_F(MenuItemsTest, WithoutThePanelOfTheOpenMenuNothingMoves)
+{
+    main->menuItems = {Entry(0, 0, 0, 0)};
+    ui::Node& made
+        = main->ItemButtonCreate(*content, "Go", main->Skin().menuButtonStyle, 0, {}, 0, 0);
+    const ui::Vec2 before = made.AnchoredPosition();
+    main->stateMenu = 100; // no "Menu_100"
+    main->ItemsAreaUpdate();
+    EXPECT_EQ(made.AnchoredPosition(), before);
+}
+
+} // namespace
+} // namespace mirvella
