@@ -76,7 +76,8 @@ struct MessageRig {
     void Show()
     {
         Main& m = *device.main;
-        m.Message(m.InterfaceText(161), m.InterfaceText(162), [] { }, m.InterfaceText(51), [] { });
+        m.Message(
+            m.InterfaceText(161), m.InterfaceText(162), [] {}, m.InterfaceText(51), [] {});
     }
     void Frame(float dt)
     {

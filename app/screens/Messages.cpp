@@ -166,38 +166,50 @@ void Main::MessageCreate(
     }
 }
 
-void Main::MessageUpdate(bool)
-{
-    if (!interfaceMessageObj || stateMessage == 0 || screenAreasMessage.size() < 3)
-        return;
-    const presentation::Area& screen = screenAreasMessage[0];
-    presentation::Area& boxArea = screenAreasMessage[1];
-    const presentation::Area& frame = screenAreasMessage[2];
-    const float u = baseUnit;
-    const float a = frame.z;
-    ui::Node& box = MessageBox(*interfaceMessageObj);
-    ui::Node& bg = presentation::Child(*interfaceMessageObj, "Bg");
-    bg.SetSize({screen.z, screen.w});
-    bg.SetLocalPosition({screen.x, screen.y, 0});
+namespace {
 
+constexpr float kMinTextScale
+    = 0.4f; // the smallest a message's text shrinks to, of its style's size
+
+// Sizes a message's item for its width: a text with its font scaled by textScale, a button with
+// its label off the edges.
+void SizeMessageItem(Main& m, ui::Node& node, const menuItem& item, float width, float textScale)
+{
+    const float u = m.baseUnit;
+    const float py = m.ButtonStyleAt(item.style).padding.y * u;
+    if (item.type != 1) {
+        KeepLabelOffTheEdges(m.UIButtonUpdate(node, item.style, width), width, u, py);
+        return;
+    }
+    m.UITextUpdate(node, item.style, width);
+    if (textScale < 1.0f) {
+        ui::Text& t = node.AddText();
+        t.fontSize = std::max(1, static_cast<int>(static_cast<float>(t.fontSize) * textScale));
+        node.SetSize({node.Size().x, py + t.PreferredHeight()});
+    }
+}
+
+// Sizes and pins the items row by row from the box's top-left corner and returns the box's
+// height: the first row at the top inset, every later row its gap below the row before.
+float LayOutMessageItems(Main& m, ui::Node& box, float textScale)
+{
+    const presentation::Area& frame = m.screenAreasMessage[2];
+    const float u = m.baseUnit;
+    const float a = frame.z;
     float c = frame.y; // top of the current row
     float e = 0.0f;    // height of the current row
     int rows = 0;
     MessageRow row;
-    for (size_t i = 0; i < messageItems.size(); ++i) {
-        const menuItem& item = messageItems[i];
+    for (size_t i = 0; i < m.messageItems.size(); ++i) {
+        const menuItem& item = m.messageItems[i];
         ui::Node* node = box.FindChild("Item_" + std::to_string(i));
         if (!node || (item.type != 0 && item.type != 1))
             continue;
         const float gx = item.padding.x * u;
         const float gy = item.padding.y * u;
         const bool half = item.col >= 1 && item.col <= 3;
-        const float width = half ? a / 2 - gx : (item.width == 1 ? a : 0.0f);
-        if (item.type == 1)
-            UITextUpdate(*node, item.style, width);
-        else
-            KeepLabelOffTheEdges(UIButtonUpdate(*node, item.style, width), width, u,
-                ButtonStyleAt(item.style).padding.y * u);
+        SizeMessageItem(
+            m, *node, item, half ? a / 2 - gx : (item.width == 1 ? a : 0.0f), textScale);
         float l = frame.x;
         if (item.col == 2 || item.col == 3)
             l = frame.x + a / 2 + gx;
@@ -209,18 +221,41 @@ void Main::MessageUpdate(bool)
             ++rows;
         }
         const bool firstRow = rows == 1;
-        const float top = firstRow ? c : c + gy;
         node->SetAnchors({0, 1}, {0, 1});
         node->SetPivot({0, 1});
-        node->SetAnchoredPosition({l, -top});
-        const float m = node->Size().y + (firstRow ? 0.0f : gy);
-        e = item.col == 3 ? std::max(e, m) : m;
+        node->SetAnchoredPosition({l, -(firstRow ? c : c + gy)});
+        const float itemHeight = node->Size().y + (firstRow ? 0.0f : gy);
+        e = item.col == 3 ? std::max(e, itemHeight) : itemHeight;
         if (item.type == 0)
             row.buttons.push_back(node);
         row.height = std::max(row.height, node->Size().y);
     }
     EvenRow(row);
-    const float height = c + e + frame.y; // the same inset below as above
+    return c + e + frame.y; // the same inset below as above
+}
+
+} // namespace
+
+void Main::MessageUpdate(bool)
+{
+    if (!interfaceMessageObj || stateMessage == 0 || screenAreasMessage.size() < 3)
+        return;
+    const presentation::Area& screen = screenAreasMessage[0];
+    presentation::Area& boxArea = screenAreasMessage[1];
+    ui::Node& box = MessageBox(*interfaceMessageObj);
+    ui::Node& bg = presentation::Child(*interfaceMessageObj, "Bg");
+    bg.SetSize({screen.z, screen.w});
+    bg.SetLocalPosition({screen.x, screen.y, 0});
+
+    // A text too long for the screen (an advert, a long language in landscape) shrinks until the
+    // box fits, so that its buttons stay on the screen and the message can be closed.
+    const float room = screen.w - 2 * baseUnit;
+    float scale = 1.0f;
+    float height = LayOutMessageItems(*this, box, scale);
+    while (height > room && scale > kMinTextScale) {
+        scale = std::max(scale * 0.9f, kMinTextScale);
+        height = LayOutMessageItems(*this, box, scale);
+    }
     boxArea.w = height;
     box.SetSize({boxArea.z, height});
     box.SetLocalPosition({boxArea.x, screen.y + (screen.w - height) / 2, 0});

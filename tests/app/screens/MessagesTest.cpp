@@ -13,6 +13,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "tests/app/screens/ViewFixture.h"
+#include "tests/support/LayoutCheck.h"
 #include "tests/support/MessageProbe.h"
 
 namespace mirvella {
@@ -184,6 +185,32 @@ TEST_F(MessagesTest, ARotationLaysTheOpenMessageOutForTheNewSize)
     EXPECT_NEAR(box.y + box.height / 2, 270, 1e-2f);
     EXPECT_NEAR(At(2).Right(), box.Right() - u, 1e-2f);
     EXPECT_EQ(M().interfaceMessageObj->FindChild("Bg")->WorldRect(), (ui::Rect{0, 0, 960, 540}));
+}
+
+TEST_F(MessagesTest, ATextTooLongForTheScreenShrinksSoItsButtonsStayOnIt)
+{
+    Resize(960, 540);
+    std::string advert;
+    for (int i = 0; i < 40; ++i)
+        advert += "A long advert that goes on and on. ";
+    int closed = 0;
+    M().Message(advert, "OK", [&] {
+        ++closed;
+        M().MessageOff();
+    });
+    const ui::Rect box = Box().WorldRect();
+    EXPECT_GE(box.y, U() - 0.5f);
+    EXPECT_LE(box.Top(), 540 - U() + 0.5f);
+    const int styleSize
+        = static_cast<int>(M().ButtonStyleAt(M().Skin().messageTextStyle).fontSize * M().baseUnit);
+    EXPECT_LT(Item(0).GetText()->fontSize, styleSize);
+    for (const std::string& p : testing::CheckTextsFit(*M().interfaceMessageObj, scene))
+        ADD_FAILURE() << p;
+    Tap(Item(1));
+    EXPECT_EQ(closed, 1);
+
+    M().Message("Short again", "OK", [] {}); // a short text keeps its style's size
+    EXPECT_EQ(Item(0).GetText()->fontSize, styleSize);
 }
 
 // The sound rule: a message pauses what plays unless a menu paused it already, and closing it
