@@ -478,6 +478,20 @@ public:
         std::function<void()> fun, int width, int pos);
     ui::Node& ItemTextCreate(
         ui::Node& list, std::string_view text, int style, int id, int width, int pos);
+    // The picture tinted with the style's fontColor.
+    ui::Node& ItemImageCreate(ui::Node& list, const presentation::Sprite& sprite, int style, int id,
+        std::function<void()> fun, int width, int pos);
+    ui::Node& ItemEditCreate(ui::Node& list, std::string_view text, int style, int id,
+        std::string_view bgtext, int max, int type, int width, int pos);
+    // Caption touches and the arrows call ItemSelectAction(id, 1), (id, 2) and (id, 3).
+    ui::Node& ItemSelectCreate(
+        ui::Node& list, int style, int styleArrow, int id, int width, int pos);
+    // Runs menuItems[id].fun(act) and shows the value it returns. nullptr without a record
+    // (nothing runs) or when the open panel has no item id (the handler has run).
+    ui::Node* ItemSelectAction(int id, int act);
+    // Shows value val's caption at the widest caption's width, the arrows dimmed at the ends of
+    // the range; nullptr when the open panel has no item id.
+    ui::Node* ItemSelectUpdate(int id, int val, int style, int styleArrow);
     void ItemsAreaUpdate(); // sizes and stacks the open panel's items; nothing without a panel
     // Stand-ins until the menus and lessons land (app/menus/OnlineMenuPlaceholder.cpp and
     // app/screens/LaterViewsPlaceholder.cpp).

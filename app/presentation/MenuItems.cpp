@@ -9,7 +9,9 @@
 #include "app/controller/Log.h"
 #include "app/controller/Main.h"
 #include "app/presentation/Areas.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Node.h"
+#include "platform/ui/Text.h"
 
 namespace mirvella {
 
@@ -153,6 +155,122 @@ ui::Node& Main::ItemTextCreate(
     return node;
 }
 
+ui::Node& Main::ItemImageCreate(ui::Node& list, const presentation::Sprite& sprite, int style,
+    int id, std::function<void()> fun, int width, int pos)
+{
+    ui::Node& node = presentation::ItemNode(presentation::Template::ImageButton, list, id);
+    ItemRecordSet(id, style, width, pos);
+    ui::Image& image = presentation::Child(node, "Image").AddImage();
+    image.glyph = sprite.glyph;
+    image.texture = sprite.texture;
+    // Tinted with the style's text colour; the picture set above stays.
+    UIButtonImageCreate(node, ButtonStyleAt(style).fontColor, std::move(fun));
+    return node;
+}
+
+ui::Node& Main::ItemEditCreate(ui::Node& list, std::string_view text, int style, int id,
+    std::string_view bgtext, int max, int type, int width, int pos)
+{
+    ui::Node& node = presentation::ItemNode(presentation::Template::Edit, list, id);
+    node.SetPivot({0, 0});
+    ItemRecordSet(id, style, width, pos);
+    UIEditCreate(node, text, style, bgtext, max, type);
+    return node;
+}
+
+ui::Node& Main::ItemSelectCreate(ui::Node& list, int style, int, int id, int width, int pos)
+{
+    // Hangs like every item, so that the item area's stacking places it; the arrows take their
+    // look from the skin when the selector is updated.
+    ui::Node& node = presentation::ItemNode(presentation::Template::Selector, list, id);
+    ItemRecordSet(id, style, width, pos);
+    UIButtonCreate(
+        presentation::Child(node, "Title"), "", style, [this, id] { ItemSelectAction(id, 1); });
+    const ui::Color black{0, 0, 0, 1};
+    UIButtonImageCreate(
+        presentation::Child(node, "Left"), black, [this, id] { ItemSelectAction(id, 2); });
+    UIButtonImageCreate(
+        presentation::Child(node, "Right"), black, [this, id] { ItemSelectAction(id, 3); });
+    return node;
+}
+
+ui::Node* Main::ItemSelectAction(int id, int act)
+{
+    if (id < 0 || static_cast<size_t>(id) >= menuItems.size())
+        return nullptr;
+    const menuItem& item = menuItems[static_cast<size_t>(id)];
+    const int value = item.fun ? item.fun(act) : 0;
+    const screenSkin& skin = Skin();
+    return ItemSelectUpdate(id, value, skin.menuSelectTitleStyle, skin.menuSelectArrowStyle);
+}
+
+namespace {
+
+const std::string& SelectorCaption(const Main& main, const menuItem& item, size_t i)
+{
+    return item.names.empty() ? main.InterfaceText(item.items[i]) : item.names[i];
+}
+
+// The position of `val` in the selector's list: the value itself without names (clamped to the
+// list), else the first entry holding it, or 0.
+size_t SelectorPosition(const menuItem& item, int val)
+{
+    const size_t n = item.items.size();
+    if (n == 0)
+        return 0;
+    if (item.names.empty())
+        return static_cast<size_t>(std::clamp(val, 0, static_cast<int>(n) - 1));
+    const auto it = std::find(item.items.begin(), item.items.end(), val);
+    return it == item.items.end() ? 0 : static_cast<size_t>(it - item.items.begin());
+}
+
+} // namespace
+
+ui::Node* Main::ItemSelectUpdate(int id, int val, int style, int styleArrow)
+{
+    if (!interfaceMenuObj || id < 0 || static_cast<size_t>(id) >= menuItems.size())
+        return nullptr;
+    ui::Node* node = interfaceMenuObj->Find("Menu_" + std::to_string(stateMenu)
+        + "/Area/ItemsArea/Viewport/Content/Item_" + std::to_string(id));
+    if (!node)
+        return nullptr;
+    const menuItem& item = menuItems[static_cast<size_t>(id)];
+    const buttonStyle t = ButtonStyleAt(style);
+    const buttonStyle arrow = ButtonStyleAt(styleArrow);
+    const float u = baseUnit;
+    ui::Node& title = presentation::Child(*node, "Title");
+    ui::Text& caption = presentation::Child(title, "Text").AddText();
+    caption.fontSize = static_cast<int>(u * t.fontSize);
+    // One width for every caption: the selector does not jump as its value changes.
+    float widest = 0.0f;
+    for (size_t i = 0; i < item.items.size(); ++i) {
+        caption.text = SelectorCaption(*this, item, i);
+        widest = std::max(widest, caption.PreferredWidth());
+    }
+    const size_t p = SelectorPosition(item, val);
+    caption.text = item.items.empty() ? std::string() : SelectorCaption(*this, item, p);
+    UIButtonUpdate(title, style, widest + t.padding.x * u);
+
+    const float c = Skin().menuSelectArrowSize * u;
+    const std::array<float, 4> arrowSize{c + arrow.padding.x * u, c + arrow.padding.y * u, c, c};
+    ui::Node& left = UIButtonImageUpdate(presentation::Child(*node, "Left"), arrowSize);
+    ui::Node& right = UIButtonImageUpdate(presentation::Child(*node, "Right"), arrowSize);
+    const bool atFirst = p == 0;
+    const bool atLast = p + 1 >= item.items.size();
+    presentation::Child(left, "Image").AddImage().color
+        = atFirst ? arrow.fontColorFail : arrow.fontColor;
+    presentation::Child(right, "Image").AddImage().color
+        = atLast ? arrow.fontColorFail : arrow.fontColor;
+
+    const ui::Vec2 titleSize = title.Size();
+    const float arrowWidth = right.Size().x;
+    node->SetSize({titleSize.x + 2 * arrowWidth, titleSize.y});
+    title.SetAnchoredPosition({0, 0});
+    left.SetAnchoredPosition({-(titleSize.x + arrowWidth) / 2, 0});
+    right.SetAnchoredPosition({(titleSize.x + arrowWidth) / 2, 0});
+    return node;
+}
+
 void Main::ItemRecordSet(int id, int style, int width, int pos)
 {
     if (id < 0 || static_cast<size_t>(id) >= menuItems.size()) {
@@ -190,8 +308,6 @@ ui::Vec2 SizeItem(Main& main, ui::Node& node, const menuItem& item, float frameW
     case 4:
         return main.UIEditUpdate(node, item.style, w).Size();
     default:
-        // PLACEHOLDER: a selector (type 2) is sized by ItemSelectAction(id, 0), which the menus
-        // work adds with the selector routines; until then it keeps the size it has.
         return node.Size();
     }
 }
@@ -221,8 +337,14 @@ void Main::ItemsAreaUpdate()
     for (size_t i = 0; i < menuItems.size(); ++i) {
         const menuItem& item = menuItems[i];
         nodes[i] = content->FindChild("Item_" + std::to_string(i));
-        if (nodes[i] && item.type >= 0 && item.type <= 4)
+        if (!nodes[i])
+            continue;
+        if (item.type == 2) { // a selector reads its value and sizes itself
+            const ui::Node* selector = ItemSelectAction(static_cast<int>(i), 0);
+            sizes[i] = selector ? selector->Size() : ui::Vec2{};
+        } else if (item.type >= 0 && item.type <= 4) {
             sizes[i] = SizeItem(*this, *nodes[i], item, f.width);
+        }
     }
     const presentation::StackedItems stacked = presentation::StackItems(menuItems, sizes, f);
     for (size_t i = 0; i < nodes.size(); ++i)

@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "app/controller/Main.h"
 #include "app/presentation/Areas.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Node.h"
 #include "platform/ui/Text.h"
 #include "tests/support/SceneDevice.h"
@@ -191,6 +193,125 @@ TEST_F(MenuItemsTest, WithoutThePanelOfTheOpenMenuNothingMoves)
     main->stateMenu = 100; // no "Menu_100"
     main->ItemsAreaUpdate();
     EXPECT_EQ(made.AnchoredPosition(), before);
+}
+
+TEST_F(MenuItemsTest, PicturesAndEditFieldsTakeTheWidthsTheirCodesAskFor)
+{
+    const screenSkin& skin = main->Skin();
+    main->menuItems = {Entry(3, 0, 0, 0), Entry(4, 0, 0, 0), Entry(3, 0, 1, 0)};
+    const presentation::Sprite arrow{presentation::kIconArrowRight, {}};
+    main->ItemImageCreate(*content, arrow, skin.menuImageDownStyle, 0, {}, 1, 0);
+    main->ItemEditCreate(*content, "", skin.menuEditStyle, 1, "name", 15, 101, 2, 0);
+    main->ItemImageCreate(*content, arrow, skin.menuImageDownStyle, 2, {}, 0, 0);
+    main->ItemsAreaUpdate();
+    const float u = main->baseUnit;
+    const float frame = main->screenAreasMenu[6].z;
+    const buttonStyle picture = main->ButtonStyleAt(skin.menuImageDownStyle);
+    // Full width: the picture scaled to the item width at its own aspect, the padding around it.
+    const ui::Node& wide = *content->FindChild("Item_0");
+    EXPECT_NEAR(wide.Find("Image")->Size().x, frame, 1e-3f);
+    EXPECT_NEAR(wide.Find("Image")->Size().y, frame * picture.size.y / picture.size.x, 1e-3f);
+    EXPECT_NEAR(wide.Size().x, frame + picture.padding.x * u, 1e-3f);
+    EXPECT_EQ(wide.Find("Image")->GetImage()->color, picture.fontColor);
+    EXPECT_EQ(wide.Find("Image")->GetImage()->glyph, presentation::kIconArrowRight);
+    EXPECT_NEAR(content->FindChild("Item_1")->Size().x, std::min(0.8f * frame, 11 * u), 1e-3f);
+    const ui::Node& natural = *content->FindChild("Item_2");
+    EXPECT_NEAR(natural.Find("Image")->Size().x, picture.size.x * u, 1e-3f);
+    EXPECT_NEAR(natural.WorldRect().x + natural.Size().x / 2,
+        content->WorldRect().x + main->screenAreasMenu[6].x + frame / 2, 1e-3f); // centred
+}
+
+// A selector over three values whose handler follows the protocol: 0 reads, 1 wraps on, 2 and 3
+// step and stop at the ends.
+class SelectorTest : public MenuItemsTest {
+protected:
+    void Make(std::vector<int> items, std::vector<std::string> names = {})
+    {
+        menuItem item = Entry(2, 0, 1, 0);
+        item.items = std::move(items);
+        item.names = std::move(names);
+        const int n = static_cast<int>(item.items.size());
+        item.fun = [this, n](int act) {
+            acts.push_back(act);
+            if (act == 1)
+                value = (value + 1) % n;
+            else if (act == 2)
+                value = std::max(value - 1, 0);
+            else if (act == 3)
+                value = std::min(value + 1, n - 1);
+            return value;
+        };
+        main->menuItems = {item};
+        const screenSkin& skin = main->Skin();
+        node = &main->ItemSelectCreate(
+            *content, skin.menuSelectTitleStyle, skin.menuSelectArrowStyle, 0, 0, 0);
+        main->ItemsAreaUpdate();
+    }
+    ui::Color ArrowColour(const char* side)
+    {
+        return node->Find(std::string(side) + "/Image")->GetImage()->color;
+    }
+    std::string Caption() { return node->Find("Title/Text")->GetText()->text; }
+    buttonStyle Arrow() { return main->ButtonStyleAt(main->Skin().menuSelectArrowStyle); }
+
+    int value = 0;
+    std::vector<int> acts;
+    ui::Node* node = nullptr;
+};
+
+TEST_F(SelectorTest, ArrowsAreDimmedAtTheEndsOfTheRange)
+{
+    Make({10, 11, 12}); // interface texts
+    EXPECT_EQ(acts, (std::vector<int>{0}));
+    EXPECT_EQ(Caption(), main->InterfaceText(10));
+    EXPECT_EQ(ArrowColour("Left"), Arrow().fontColorFail);
+    EXPECT_EQ(ArrowColour("Right"), Arrow().fontColor);
+    node->Find("Right")->GetButton()->Click();
+    EXPECT_EQ(Caption(), main->InterfaceText(11));
+    EXPECT_EQ(ArrowColour("Left"), Arrow().fontColor);
+    EXPECT_EQ(ArrowColour("Right"), Arrow().fontColor);
+    node->Find("Right")->GetButton()->Click();
+    EXPECT_EQ(Caption(), main->InterfaceText(12));
+    EXPECT_EQ(ArrowColour("Right"), Arrow().fontColorFail);
+    node->Find("Title")->GetButton()->Click(); // the caption wraps round
+    EXPECT_EQ(Caption(), main->InterfaceText(10));
+    node->Find("Left")->GetButton()->Click();
+    EXPECT_EQ(acts, (std::vector<int>{0, 3, 3, 1, 2}));
+}
+
+TEST_F(SelectorTest, ASingleValueDimsBothArrows)
+{
+    Make({10});
+    EXPECT_EQ(ArrowColour("Left"), Arrow().fontColorFail);
+    EXPECT_EQ(ArrowColour("Right"), Arrow().fontColorFail);
+}
+
+TEST_F(SelectorTest, NamesBelongToTheValuesListed)
+{
+    Make({7, 3, 5}, {"seven", "three", "five"});
+    value = 5; // the handler returns a value, not a position
+    main->ItemSelectAction(0, 0);
+    EXPECT_EQ(Caption(), "five");
+    EXPECT_EQ(ArrowColour("Right"), Arrow().fontColorFail);
+    value = 4; // not listed: the first caption
+    main->ItemSelectAction(0, 0);
+    EXPECT_EQ(Caption(), "seven");
+}
+
+TEST_F(SelectorTest, KeepsTheWidestCaptionsWidthWhateverIsShown)
+{
+    Make({0, 1}, {"a", "a much longer caption"});
+    const float narrow = node->Size().x;
+    value = 1;
+    main->ItemSelectAction(0, 0);
+    EXPECT_FLOAT_EQ(node->Size().x, narrow);
+    const ui::Rect title = node->Find("Title")->WorldRect();
+    const ui::Rect left = node->Find("Left")->WorldRect();
+    const ui::Rect right = node->Find("Right")->WorldRect();
+    EXPECT_NEAR(left.Right(), title.x, 1e-3f);
+    EXPECT_NEAR(right.x, title.Right(), 1e-3f);
+    EXPECT_NEAR(node->Size().x, title.width + 2 * right.width, 1e-3f);
+    EXPECT_NEAR(left.x, node->WorldRect().x, 1e-3f);
 }
 
 } // namespace
