@@ -12,6 +12,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/render/Capture.h"
 #include "tests/app/screens/ViewFixture.h"
 #include "tests/support/LayoutCheck.h"
 #include "tests/support/MessageProbe.h"
@@ -168,6 +169,29 @@ TEST_F(MessagesTest, TheMaskTakesTouchesThatMissTheBox)
     EXPECT_EQ(bg.GetImage()->color, M().Skin().messageColorMask);
     EXPECT_EQ(bg.WorldRect(), (ui::Rect{0, 0, 540, 960}));
     EXPECT_EQ(scene.Events().HitTest({5, 5}), &bg);
+}
+
+TEST_F(MessagesTest, TheScreenIsDimmedAroundTheBoxAsDrawn)
+{
+    for (int skin : {0, 1}) {
+        Use(skin, 0);
+        M().Message("Drawn", "OK", [] {});
+        std::string error;
+        auto canvas = ui::render::OffscreenCanvas::Create(540, 960, error);
+        ASSERT_NE(canvas, nullptr) << error;
+        const screenSkin& s = M().Skin();
+        canvas->Render(scene, s.gameBackgroundColor);
+        const ui::Color mask = s.messageColorMask;
+        const ui::Color under = s.gameBackgroundColor;
+        const ui::Color corner = canvas->PixelAt(5, 5);
+        EXPECT_NEAR(corner.r, under.r * (1 - mask.a) + mask.r * mask.a, 0.02f) << "skin " << skin;
+        EXPECT_NEAR(corner.g, under.g * (1 - mask.a) + mask.g * mask.a, 0.02f) << "skin " << skin;
+        const ui::Rect box = Box().WorldRect();
+        const ui::Color inside
+            = canvas->PixelAt(static_cast<int>(box.x + 3), static_cast<int>(box.Top() - 3));
+        EXPECT_NEAR(inside.r, s.messageColorBg.r, 0.02f) << "skin " << skin;
+        EXPECT_NEAR(inside.g, s.messageColorBg.g, 0.02f) << "skin " << skin;
+    }
 }
 
 TEST_F(MessagesTest, ARotationLaysTheOpenMessageOutForTheNewSize)
