@@ -70,14 +70,17 @@ void EvenRow(MessageRow& row)
 }
 
 // The button style of messages adds no room beside the label, so a label as wide as its button
-// would touch its edges: it keeps half a unit on either side and wraps inside that instead.
+// would touch its edges: it keeps half a unit on either side, wrapping inside that in a button of
+// a given width, and widening a button of natural width by a unit.
 void KeepLabelOffTheEdges(ui::Node& button, float width, float unit, float padY)
 {
     ui::Node& label = presentation::Child(button, "Text");
-    const float inner = std::max(width - unit, 0.0f);
+    ui::Text& t = label.AddText();
+    const float inner = width > 0.0f ? std::max(width - unit, 0.0f) : t.PreferredWidth();
+    const float outer = width > 0.0f ? width : inner + unit;
     label.SetSize({inner, label.Size().y});
-    label.SetSize({inner, label.AddText().PreferredHeight()});
-    button.SetSize({width, padY + label.Size().y});
+    label.SetSize({inner, t.PreferredHeight()});
+    button.SetSize({outer, padY + label.Size().y});
 }
 
 } // namespace

@@ -125,6 +125,40 @@ TEST_F(MessagesTest, TappingAButtonRunsItsActionAndMessageOffCloses)
     EXPECT_TRUE(M().interfaceListObj->IsShownSelf()); // the screen under it stays
 }
 
+TEST_F(MessagesTest, PreparedRecordsPlaceRightHalvesAndRightAlignedItems)
+{
+    const screenSkin& skin = M().Skin();
+    menuItem text;
+    text.type = 1;
+    text.style = skin.messageTextStyle;
+    text.width = 1;
+    text.padding = skin.messageMargin;
+    menuItem rightHalf = text; // a button alone in the right half of its own row
+    rightHalf.type = 0;
+    rightHalf.col = 2;
+    rightHalf.style = skin.messageButtonStyle;
+    menuItem atRight = rightHalf; // a button of natural width against the right edge
+    atRight.col = 0;
+    atRight.width = 0;
+    atRight.align = 2;
+    M().messageItems = {text, rightHalf, atRight};
+    int taps = 0;
+    M().MessageExt({"Prepared", "Half", "Edge"}, {{}, [&] { ++taps; }, {}});
+    const float u = U();
+    const float a = 540 - 2 * u;
+    const float gx = 0.5f * u;
+    const float gy = 1.0f * u;
+    EXPECT_NEAR(At(1).x, u + a / 2 + gx, 1e-3f);
+    EXPECT_NEAR(At(1).width, a / 2 - gx, 1e-3f);
+    EXPECT_NEAR(At(1).Top(), At(0).Bottom() - gy, 1e-3f); // a row of its own
+    EXPECT_NEAR(At(2).Right(), 540 - u, 1e-3f);
+    const ui::Text& edge = *Item(2).Find("Text")->GetText();
+    EXPECT_NEAR(At(2).width, edge.PreferredWidth() + u, 1e-3f); // its label and half a unit aside
+    EXPECT_NEAR(At(2).Top(), At(1).Bottom() - gy, 1e-3f);
+    Tap(Item(1));
+    EXPECT_EQ(taps, 1);
+}
+
 TEST_F(MessagesTest, AnEmptyFirstButtonLeavesTheTextAlone)
 {
     M().Message(
