@@ -3,12 +3,15 @@
 // closing resumes it unless a menu is still open.
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "app/controller/Main.h"
 #include "app/presentation/MenuItems.h"
 #include "app/presentation/Scene.h"
+#include "platform/text/Fields.h"
+#include "platform/ui/Fonts.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Node.h"
 #include "platform/ui/Text.h"
@@ -69,6 +72,27 @@ void EvenRow(MessageRow& row)
     row = {};
 }
 
+// A word wider than the width the text wraps at would be broken inside: the font shrinks until
+// the widest word fits.
+void FitWidestWord(ui::Text& t, float width)
+{
+    if (width <= 0.0f || t.text.empty())
+        return;
+    const auto widest = [&t] {
+        float w = 0.0f;
+        for (const std::string_view word : text::SplitAt(t.text, ' '))
+            w = std::max(w, ui::SharedFonts().Measure(word, t.Style(), t.fontSize, 0).x);
+        return w;
+    };
+    float w = widest();
+    if (w <= width)
+        return;
+    // A first guess in proportion, then down a pixel at a time: glyphs do not scale exactly.
+    t.fontSize = std::max(1, static_cast<int>(static_cast<float>(t.fontSize) * width / w));
+    while (t.fontSize > 1 && widest() > width)
+        --t.fontSize;
+}
+
 // The button style of messages adds no room beside the label, so a label as wide as its button
 // would touch its edges: it keeps half a unit on either side, wrapping inside that in a button of
 // a given width, and widening a button of natural width by a unit.
@@ -78,6 +102,7 @@ void KeepLabelOffTheEdges(ui::Node& button, float width, float unit, float padY)
     ui::Text& t = label.AddText();
     const float inner = width > 0.0f ? std::max(width - unit, 0.0f) : t.PreferredWidth();
     const float outer = width > 0.0f ? width : inner + unit;
+    FitWidestWord(t, inner);
     label.SetSize({inner, label.Size().y});
     label.SetSize({inner, t.PreferredHeight()});
     button.SetSize({outer, padY + label.Size().y});
@@ -185,11 +210,13 @@ void SizeMessageItem(Main& m, ui::Node& node, const menuItem& item, float width,
         return;
     }
     m.UITextUpdate(node, item.style, width);
-    if (textScale < 1.0f) {
-        ui::Text& t = node.AddText();
+    ui::Text& t = node.AddText();
+    const int styled = t.fontSize;
+    if (textScale < 1.0f)
         t.fontSize = std::max(1, static_cast<int>(static_cast<float>(t.fontSize) * textScale));
+    FitWidestWord(t, node.Size().x);
+    if (t.fontSize != styled)
         node.SetSize({node.Size().x, py + t.PreferredHeight()});
-    }
 }
 
 // Sizes and pins the items row by row from the box's top-left corner and returns the box's

@@ -1,11 +1,14 @@
-// Every message the app shows fits: its texts wrap inside the box and the box stays on the
-// screen, in both skins, both orientations, every language and at the default and largest scale.
+// Every message the app shows fits: its texts wrap inside the box between words and the box
+// stays on the screen, in both skins, both orientations, every language and at the default and
+// largest scale.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/screens/HintTables.h"
+#include "platform/text/Fields.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Text.h"
 #include "tests/app/screens/ViewFixture.h"
@@ -77,6 +80,25 @@ protected:
             m.text, b1, [] {}, b2, [] {});
     }
 
+    // Each word of the message's texts and labels that is wider than its node, which the wrap
+    // would break inside the word.
+    std::vector<std::string> BrokenWords()
+    {
+        std::vector<std::string> broken;
+        const ui::Node& box = *M().interfaceMessageObj->Find("Area/Items");
+        for (const auto& item : box.Children()) {
+            if (item->IsDestroyedSelf())
+                continue;
+            const ui::Node* node = item->GetText() ? item.get() : item->FindChild("Text");
+            const ui::Text& t = *node->GetText();
+            for (std::string_view word : text::SplitAt(t.text, ' '))
+                if (ui::SharedFonts().Measure(word, t.Style(), t.fontSize, 0).x
+                    > node->Size().x + testing::kLayoutSlack)
+                    broken.emplace_back(word);
+        }
+        return broken;
+    }
+
     // Whether the message's text takes more than one line.
     bool TextWraps()
     {
@@ -105,6 +127,8 @@ TEST_P(MessageLayoutTest, EveryMessageFitsTheScreen)
         const ui::Rect box = M().interfaceMessageObj->Find("Area/Items")->WorldRect();
         EXPECT_GE(box.y, -0.5f) << m.text;
         EXPECT_LE(box.Top(), static_cast<float>(scene.Height()) + 0.5f) << m.text;
+        for (const std::string& word : BrokenWords())
+            ADD_FAILURE() << "\"" << word << "\" is broken inside in: " << m.text;
         wrapped += TextWraps() ? 1 : 0;
         Frame(0.0f); // frees the replaced items
     }

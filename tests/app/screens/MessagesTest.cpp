@@ -10,6 +10,7 @@
 #include "platform/device/SoundPlayer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/Fonts.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/render/Capture.h"
@@ -102,6 +103,21 @@ TEST_F(MessagesTest, ButtonsOfOneRowAreEquallyHighWhenOneLabelWraps)
     EXPECT_GT(Item(1).Find("Text")->Size().y, 1.5f * line); // it did wrap
     EXPECT_NEAR(left.height, right.height, 1e-3f);
     EXPECT_NEAR(left.Top(), right.Top(), 1e-3f);
+}
+
+TEST_F(MessagesTest, AWordTooWideForItsButtonShrinksRatherThanBreaks)
+{
+    const std::string word = "Einstellungsmöglichkeiten";
+    M().Message(
+        "Choose", word, [] {}, "OK", [] {});
+    const ui::Node& label = *Item(1).Find("Text");
+    const ui::Text& t = *label.GetText();
+    const int styleSize = static_cast<int>(
+        M().ButtonStyleAt(M().Skin().messageButtonStyle).fontSize * M().baseUnit);
+    EXPECT_LT(t.fontSize, styleSize);
+    EXPECT_LE(ui::SharedFonts().Measure(word, t.Style(), t.fontSize, 0).x, label.Size().x);
+    EXPECT_EQ(t.Layout().lines.size(), 1u);
+    EXPECT_EQ(Item(2).Find("Text")->GetText()->fontSize, styleSize); // a short label keeps it
 }
 
 TEST_F(MessagesTest, TappingAButtonRunsItsActionAndMessageOffCloses)
