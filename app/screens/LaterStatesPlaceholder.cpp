@@ -26,15 +26,6 @@ void Main::GameModeInit()
     state = states::kMode;
 }
 
-void Main::GamePlayInit()
-{
-    state = states::kPlayLoad;
-}
-
-void Main::GamePlayLoad() { }
-
-void Main::GamePlay() { }
-
 void Main::GameResultInit()
 {
     state = states::kResult;

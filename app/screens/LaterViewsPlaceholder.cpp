@@ -15,17 +15,11 @@ void Main::SectionListShow(bool) { }
 void Main::PartListShow(bool) { }
 void Main::LevelListShow(bool) { }
 void Main::ModeListShow(bool) { }
-void Main::PlayLoadShow(bool) { }
-void Main::PlayHeadShow(bool) { }
-void Main::ButtonNextShow(bool) { }
-void Main::ButtonQuestionAnswerStagesShow(bool) { }
-void Main::ButtonsPos(float, float) { }
 void Main::ResultHeadShow(bool) { }
 void Main::ResultContinueShow(bool) { }
 void Main::ResultStatisticsShow(bool) { }
 void Main::ResultStateShow(bool) { }
 void Main::ResultDetailsShow(bool) { }
 void Main::ResultTotalShow(bool) { }
-void Main::PlayActionCompleteState(int) { }
 
 } // namespace mirvella
