@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/controller/Main.h"
+#include "app/learning/Ratings.h"
 #include "app/persistence/Keys.h"
 #include "platform/codec/Nrbf.h"
 #include "platform/device/PhraseService.h"
@@ -182,6 +183,79 @@ struct Expected {
     int questionIter = 0, answerIter = 0;
     uint8_t state = 0;
     bool answered = false; // its btime becomes the lesson's clock
+};
+
+// A lesson with what the test expects of each record it touches, by phrase locator.
+class LessonPlayTest : public LessonTest {
+protected:
+    // Notes the question now asked: its stamps and those of its answer choices.
+    void Observe()
+    {
+        const int iter = M().gameIter;
+        At(M().gameQuestion).questionIter = iter;
+        At(M().gameQuestion).answerIter = iter;
+        if (M().gameMode != 0 && M().gameMode != 3)
+            for (int a : M().gameAnswerList)
+                At(a).answerIter = iter;
+        asked.push_back(M().gameQuestion);
+    }
+    // The expectation of lesson entry id, kept by its phrase locator.
+    Expected& At(int id) { return exp[M().phrasesLoc[static_cast<size_t>(id)]]; }
+    void Record(int id, bool right)
+    {
+        auto& e = At(id);
+        (M().gameQuestionMode == 1 ? e.listen : e.learn).push_back(right ? 1 : 0);
+        e.answered = true;
+    }
+    // Waits for the question to be over: the next one asked or the lesson ended.
+    bool AwaitNext(int iter)
+    {
+        return RunUntil(
+            [this, iter] { return M().gameIter != iter || M().state >= 140 || M().state == 120; });
+    }
+    // A wrong choice that flashes and goes; the learner may try again.
+    int AnswerWrong()
+    {
+        const int w = WrongChoice();
+        EXPECT_GE(w, 0);
+        EXPECT_TRUE(TapAnswer(w));
+        EXPECT_TRUE(RunUntil(
+            [this, w] { return Button("Button_answer_" + std::to_string(w)) == nullptr; }));
+        return w;
+    }
+    void ExpectStored(int level, int size)
+    {
+        const std::vector<phraseState2> stored = Stored(level);
+        ASSERT_EQ(stored.size(), static_cast<size_t>(size));
+        for (int i = 0; i < size; ++i) {
+            const Expected& e = exp[level * 1000 + i];
+            SCOPED_TRACE("phrase " + std::to_string(i));
+            EXPECT_EQ(stored[i].learn, e.learn);
+            EXPECT_EQ(stored[i].listen, e.listen);
+            EXPECT_EQ(stored[i].questionIter, e.questionIter);
+            EXPECT_EQ(stored[i].answerIter, e.answerIter);
+            EXPECT_EQ(stored[i].state, e.state);
+            EXPECT_EQ(stored[i].btime, e.answered ? M().Now() : 0);
+        }
+    }
+    // The level's total under the core's rating rules for the expected records.
+    int ExpectedTotal(int level, int size)
+    {
+        std::vector<RatingPair> pairs;
+        for (int i = 0; i < size; ++i) {
+            const Expected& e = exp[level * 1000 + i];
+            phraseState2 r;
+            r.learn = e.learn;
+            r.listen = e.listen;
+            r.state = e.state;
+            r.btime = e.answered ? M().Now() : 0;
+            pairs.push_back(learning::RateRecord(r, M().Now(), learning::MakeTimeGrid()));
+        }
+        return learning::LevelProgress(pairs).total;
+    }
+
+    std::map<int, Expected> exp;
+    std::vector<int> asked;
 };
 
 } // namespace mirvella::testing
