@@ -45,7 +45,9 @@ void Main::PlayHeadCreate()
 {
     if (interfaceGameObj) {
         ui::Node& icon = presentation::Child(*interfaceGameObj, "Head/ButtonTitleIcon");
-        UIButtonImageCreate(icon, Skin().headIconMenuColor, [this] { MenuOpen(kMenuMain, false); });
+        const presentation::Sprite menu{presentation::kIconMenu, {}};
+        UIButtonImageCreate(
+            icon, Skin().headIconMenuColor, [this] { MenuOpen(kMenuMain, false); }, &menu);
         ui::Node& progress = ProgressNodes(*interfaceGameObj);
         progressscript = presentation::Child(progress, "Background")
                              .GetBehaviour<presentation::GameProgress>();
