@@ -9,6 +9,7 @@
 #include "app/learning/Ratings.h"
 #include "app/learning/WritingPieces.h"
 #include "app/presentation/GameButton.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "tests/app/learning/LessonFixture.h"
 
@@ -51,6 +52,12 @@ TEST_P(ChoiceLessonTest, RecordsFirstAttemptsOnlyAndWrongChoicesAsFailures)
         } else {
             (M().gameQuestionMode == 1 ? rightVoice : rightText) += 1;
             ASSERT_TRUE(TapAnswer(q));
+            // The flash shows in the frame of the touch: the colours change at once.
+            const buttonStyle style = M().ButtonStyleAt(M().Skin().gameButtonAnswerStyle);
+            const ui::Color shown = Button("Button_answer_" + std::to_string(q))->GetImage()->color;
+            EXPECT_EQ(shown.r, style.bgColorOk.r);
+            EXPECT_EQ(shown.g, style.bgColorOk.g);
+            EXPECT_EQ(shown.b, style.bgColorOk.b);
             ASSERT_TRUE(TapAnswer(q)); // a second touch while it flashes changes nothing
             EXPECT_EQ(M().gameProgress, k + 1);
             Record(q, true);
