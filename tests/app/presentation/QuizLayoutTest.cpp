@@ -70,6 +70,39 @@ TEST(QuizLinesTest, LinesAreCentredAndStackedDownFromTheTop)
     EXPECT_FLOAT_EQ(at[2][1], 8.5f);
 }
 
+// The unit search over a block whose height is 100 × the unit: the tries, and the unit kept.
+struct SearchCase {
+    const char* name;
+    float available;
+    std::vector<float> tries; // units measured, in order
+    float unit;
+};
+const SearchCase kSearchCases[] = {
+    {"NothingFitsKeepsTheFullUnit", 1, {1, 0.5f, 0.25f, 0.125f, 0.0625f, 1}, 1},
+    {"TheFifthTryFitsAndIsTheUnit", 82, {1, 0.5f, 0.75f, 0.875f, 0.8125f}, 0.8125f},
+    {"TheFifthTryTooTallFallsBackToTheLastFit", 80, {1, 0.5f, 0.75f, 0.875f, 0.8125f, 0.75f},
+        0.75f},
+    {"AFullFitNeedsOneMeasurement", 100, {1}, 1},
+};
+class UnitSearchTest : public testing::LessonTest,
+                       public ::testing::WithParamInterface<SearchCase> { };
+
+TEST_P(UnitSearchTest, BisectsAtMostFiveTimes)
+{
+    const SearchCase& c = GetParam();
+    std::vector<float> tries;
+    const float unit = M().PlayUnitSearch(1.0f, c.available, [&tries](float u) {
+        tries.push_back(u);
+        return 100.0f * u;
+    });
+    EXPECT_EQ(tries, c.tries);
+    EXPECT_FLOAT_EQ(unit, c.unit);
+    EXPECT_FLOAT_EQ(M().baseUnitAdaptive, c.unit);
+}
+
+INSTANTIATE_TEST_SUITE_P(Search, UnitSearchTest, ::testing::ValuesIn(kSearchCases),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // ---- On the play screen ----
 
 struct ScreenCase {
