@@ -144,6 +144,43 @@ TEST_F(LessonPlayTest, WritingLessonBuildsTheLineFromItsPiecesAndFailsOnAWrongOn
     EXPECT_EQ(hintsShown, std::vector<std::string>{M().InterfaceText(57)});
 }
 
+TEST_F(LessonPlayTest, AnOpenMenuHoldsTheQuestion)
+{
+    LoadCatalogue();
+    M().gameHelp = 0xffff;
+    StartLesson(0, 1);
+    ASSERT_TRUE(AwaitQuestion());
+    const int iter = M().gameIter;
+    ASSERT_TRUE(TapAnswer(M().gameQuestion));
+    ASSERT_EQ(M().state, 136);
+    M().MenuOpen(100, false);     // the head's menu button
+    for (int i = 0; i < 100; ++i) // ten seconds, far past the flash
+        Frame();
+    EXPECT_EQ(M().state, 136) << "the question waits under the menu";
+    EXPECT_EQ(M().gameIter, iter);
+    M().MenuClose();
+    EXPECT_TRUE(AwaitNext(iter));
+    EXPECT_EQ(M().state, 135);
+}
+
+TEST_F(LessonPlayTest, AWritingQuestionWithoutPiecesIsRevealedRatherThanWaitedFor)
+{
+    LoadCatalogue();
+    M().gameHelp = 0xffff;
+    StartLesson(0, 3);
+    ASSERT_EQ(M().state, 135);
+    for (auto& line : M().phrasesDest)
+        line.clear(); // a level text shorter than the level
+    M().PlayQuestion();
+    M().ScreenUpdate(false);
+    EXPECT_EQ(M().gameAnswerStageMax, 0);
+    const int iter = M().gameIter;
+    const int q = M().gameQuestion;
+    ASSERT_TRUE(AwaitNext(iter)) << "the lesson moves on by itself";
+    EXPECT_TRUE(M().dictState[static_cast<size_t>(q)].learn.empty()) << "no credit, no failure";
+    EXPECT_TRUE(M().dictState[static_cast<size_t>(q)].listen.empty());
+}
+
 // An intro of four open phrases, as each intro setting plays it: a phrase shown to its end, a
 // skip, back to the phrase before, a pause after the reveal and the resume, a phrase marked known
 // and a last phrase. Nothing enters a history; the stamps follow the steps.
@@ -346,6 +383,30 @@ TEST_P(CheckLessonTest, JudgesItsThresholdAtTheBound)
 
 INSTANTIATE_TEST_SUITE_P(Thresholds, CheckLessonTest, ::testing::ValuesIn(kCheckCases),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LessonPlayTest, AStarCheckStoresNothingForALockedLevelOfItsSegment)
+{
+    for (int level = 1; level < 3; ++level) // levels 0–2 open, level 3 locked
+        prefs->WriteString(Key(level), "");
+    LoadCatalogue();
+    ASSERT_EQ(M().levelStates[3].state, 0);
+    StartLesson(0, 20);
+    ASSERT_EQ(M().state, 135);
+    bool askedLocked = false;
+    for (int k = 0; k < M().gameProgressMax; ++k) {
+        ASSERT_TRUE(RunUntil([this] { return M().state == 135 && M().questionState == 2; }));
+        askedLocked |= M().phrasesLoc[static_cast<size_t>(M().gameQuestion)] / 1000 == 3;
+        const int iter = M().gameIter;
+        ASSERT_TRUE(TapAnswer(M().gameQuestion));
+        ASSERT_TRUE(AwaitNext(iter));
+    }
+    ASSERT_TRUE(RunUntil([this] { return M().state == 145; }));
+    EXPECT_TRUE(askedLocked) << "the check takes the locked level's phrases";
+    EXPECT_FALSE(prefs->Exists(Key(3))) << "and keeps no record for it";
+    EXPECT_EQ(M().levelStates[3].state, 0);
+    for (int level = 0; level < 3; ++level)
+        EXPECT_EQ(M().levelStates[level].state, 101);
+}
 
 } // namespace
 } // namespace mirvella::testing
