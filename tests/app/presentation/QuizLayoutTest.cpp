@@ -218,5 +218,34 @@ TEST_F(QuizUnitTest, ShortAnswersKeepTheFullUnitAndARotationReusesAReducedOne)
     EXPECT_FLOAT_EQ(M().baseUnitAdaptive, reduced);
 }
 
+TEST_F(QuizUnitTest, TheSwipeAreaIsTheQuestionsRectangleOnScreen)
+{
+    LoadCatalogue();
+    M().gameHelp = 0xffff;
+    StartLesson(0, 1);
+    ASSERT_EQ(M().state, 135);
+    const ui::Rect r = Button("Button_question")->WorldRect();
+    const auto& a = M().swipeQuestionArea;
+    EXPECT_NEAR(a[0], r.Left(), 0.5f);
+    EXPECT_NEAR(a[1], r.Bottom(), 0.5f);
+    EXPECT_NEAR(a[2], r.Right(), 0.5f);
+    EXPECT_NEAR(a[3], r.Top(), 0.5f);
+}
+
+TEST_F(QuizUnitTest, ARelayoutAfterTheNextButtonWentKeepsTheAnswerAboveItsStrip)
+{
+    LoadCatalogue();
+    M().gameHelp = 0xffff;
+    StartLesson(0, 1);
+    ASSERT_TRUE(AwaitQuestion());
+    const std::string chosen = "Button_answer_" + std::to_string(M().gameQuestion);
+    ASSERT_TRUE(Tap("Button_next")); // the reveal drops the next button
+    ASSERT_EQ(Button("Button_next"), nullptr);
+    const ui::Vec3 before = Button(chosen)->LocalPosition();
+    M().ScreenInit();
+    M().ScreenUpdate(true);
+    EXPECT_NEAR(Button(chosen)->LocalPosition().y, before.y, 0.5f);
+}
+
 } // namespace
 } // namespace mirvella
