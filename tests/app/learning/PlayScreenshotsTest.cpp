@@ -21,6 +21,7 @@ struct PlayShot {
     int mode;
     int skin;
     bool landscape;
+    bool longText = false; // every line the longest interface sentence of the learned language
 };
 
 std::vector<PlayShot> AllShots()
@@ -34,6 +35,9 @@ std::vector<PlayShot> AllShots()
             for (bool landscape : {false, true})
                 shots.push_back(
                     {name, std::string(name) == "favourites" ? 991 : 0, mode, skin, landscape});
+    for (int skin : {0, 1})
+        for (bool landscape : {false, true})
+            shots.push_back({"long-phrase", 0, 1, skin, landscape, true});
     return shots;
 }
 
@@ -72,6 +76,20 @@ TEST_P(PlayShotTest, WritesThePicture)
         TapAnswer(M().gameQuestion);
     ASSERT_TRUE(RunUntil([this, iter] { return M().gameIter != iter; }));
     ASSERT_TRUE(RunUntil([this] { return M().state == 135 && M().questionState >= 2; }));
+    if (s.longText) {
+        std::string longest;
+        for (const std::string& line : M().phrasesInterface)
+            if (line.size() > longest.size() && line.find('|') == std::string::npos)
+                longest = line;
+        for (auto& line : M().phrasesDest)
+            line = longest;
+        for (auto& line : M().phrasesSrc)
+            line = longest;
+        M().PlayQuestion();
+        M().ScreenUpdate(false);
+        for (int i = 0; i < 5; ++i)
+            Frame();
+    }
     if (s.mode == 3) { // a piece found, a wrong one flashing
         for (const auto& child : M().gameButtonsObj->Children()) {
             const std::string& t
