@@ -1,21 +1,17 @@
 #include "server/Server.h"
 
-#include <chrono>
-
-#include <httplib.h>
-#include <netinet/in.h>
-#include <openssl/ssl.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 
-#include <exception>
+#include <algorithm>
 
-#include "server/HttpsServer.h"
+#include "server/AccessLog.h"
+#include "server/HttpsEngine.h"
+#include "server/Router.h"
 #include "server/Routes.h"
-#include "server/ServerLog.h"
 #include "server/Services.h"
 #include "server/UploadCheck.h"
 #include "server/WebPages.h"
+#include "server/WorkerPool.h"
 
 namespace mirvella::server {
 
@@ -80,71 +76,21 @@ std::unique_ptr<Server> Server::Create(const ServerConfig& config, std::string& 
     }
     services->levels = std::make_unique<LevelFiles>(config.contentDir, config.levelRecheck);
 
-    auto http = std::make_unique<HttpsServer>(config.certFile.c_str(), config.keyFile.c_str());
-    if (!http->is_valid()) {
-        outError = "cannot load the certificate " + config.certFile.string() + " and key "
-            + config.keyFile.string();
+    server->log_ = AccessLog::Open(config.accessLog, outError);
+    if (!server->log_)
         return nullptr;
-    }
-    SSL_CTX_set_min_proto_version(http->ssl_context(), TLS1_2_VERSION);
-    // AES-128-GCM first: as strong as the app needs and the cheapest for both ends per record.
-    SSL_CTX_set_ciphersuites(http->ssl_context(),
-        "TLS_AES_128_GCM_SHA256:TLS_CHACHA20_POLY1305_SHA256:TLS_AES_256_GCM_SHA384");
-    SSL_CTX_set_options(http->ssl_context(), SSL_OP_CIPHER_SERVER_PREFERENCE);
-    int threads = config.threads;
-    http->new_task_queue
-        = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
-    // Without keep-alive and TCP_NODELAY every few requests pay a new TLS handshake and small
-    // answers wait for the delayed-ACK timer.
-    http->set_keep_alive_max_count(100000);
-    http->set_keep_alive_timeout(5);
-    http->set_tcp_nodelay(true);
-    http->set_read_timeout(10, 0);
-    http->set_write_timeout(10, 0);
-    http->set_payload_max_length(kMaxBodyBytes);
-    http->set_default_headers({{"X-Content-Type-Options", "nosniff"}});
-    // Not the library's SO_REUSEPORT: a second server on the same port must fail, not share it.
-    Server* self = server.get();
-    http->set_socket_options([self](int fd) {
-        int yes = 1;
-        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-        self->listenFd_ = fd;
-    });
-    http->set_exception_handler(
-        [](const httplib::Request& req, httplib::Response& res, const std::exception_ptr& error) {
-            std::string what = "unknown exception";
-            try {
-                if (error)
-                    std::rethrow_exception(error);
-            } catch (const std::exception& e) {
-                what = e.what();
-            } catch (...) {
-            }
-            ServerLog("error in " + req.method + " " + req.path + ": " + what);
-            res.status = 500;
-            res.set_content("server error", "text/plain; charset=utf-8");
-        });
-    http->set_error_handler([](const httplib::Request&, httplib::Response& res) {
-        if (res.body.empty())
-            res.set_content(
-                res.status == 404 ? "not found" : "request refused", "text/plain; charset=utf-8");
-    });
-    // Only failures are logged, by path alone: bodies carry tokens and passwords.
-    http->set_logger([](const httplib::Request& req, const httplib::Response& res) {
-        if (res.status >= 500)
-            ServerLog(req.method + " " + req.path + " -> " + std::to_string(res.status));
-    });
-
-    Services* parts = services.get();
-    http->set_pre_routing_handler([parts](const httplib::Request& req, httplib::Response& res) {
-        return AnswerLevelFile(*parts, req, res) ? httplib::Server::HandlerResponse::Handled
-                                                 : httplib::Server::HandlerResponse::Unhandled;
-    });
-    RegisterRoutes(*http, *services);
+    server->router_ = std::make_unique<Router>();
+    RegisterRoutes(*server->router_, *services);
     server->pages_ = std::make_unique<WebPages>(*services);
-    server->pages_->Register(*http);
+    server->pages_->Register(*server->router_);
+    server->pool_ = std::make_unique<WorkerPool>(config.threads, config.transport.maxQueuedJobs);
+    TransportLimits limits = config.transport;
+    limits.maxBodyBytes = std::min(limits.maxBodyBytes, kMaxBodyBytes);
+    server->engine_
+        = std::make_unique<HttpsEngine>(limits, *server->router_, *server->pool_, *server->log_);
+    if (!server->engine_->LoadCertificate(config.certFile, config.keyFile, outError))
+        return nullptr;
     server->services_ = std::move(services);
-    server->http_ = std::move(http);
     return server;
 }
 
@@ -156,55 +102,45 @@ Server::~Server()
 bool Server::Bind(std::string& outError)
 {
     const auto& config = services_->config;
-    if (config.port == 0) {
-        port_ = http_->bind_to_any_port(config.listen);
-    } else if (http_->bind_to_port(config.listen, config.port)) {
-        port_ = config.port;
-    }
-    if (port_ <= 0) {
-        port_ = 0;
-        outError = "cannot listen on " + config.listen + ":" + std::to_string(config.port);
+    if (!engine_->Bind(config.listen, config.port, outError))
         return false;
-    }
-    // The library listens with a queue of 5; a burst of new connections (32 clients starting at
-    // once) would see dropped SYNs and a second's wait. Listening again only lengthens the queue.
-    if (listenFd_ >= 0)
-        ::listen(listenFd_, 1024);
+    port_ = engine_->Port();
     return true;
 }
 
 bool Server::Run()
 {
-    return http_->listen_after_bind();
+    engine_->Run();
+    return true;
 }
 
 bool Server::Start(std::string& outError)
 {
     if (!Bind(outError))
         return false;
-    finished_ = false;
-    thread_ = std::thread([this] {
-        Run();
-        finished_ = true;
-    });
+    thread_ = std::thread([this] { Run(); });
     return true;
 }
 
 void Server::Stop()
 {
-    if (!http_)
+    if (!engine_)
         return;
-    if (!thread_.joinable()) {
-        http_->stop();
-        return;
-    }
-    // The library ignores a stop that comes before its listen loop has begun, so a Stop right
-    // after Start would wait for ever; ask again until the loop has seen it.
-    while (!finished_) {
-        http_->stop();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    thread_.join();
+    engine_->Stop();
+    if (thread_.joinable())
+        thread_.join();
+    // Requests being handled finish; their connections are closed already.
+    pool_->Stop();
+}
+
+TransportCounters Server::Counters() const
+{
+    return engine_ ? engine_->Counters() : TransportCounters{};
+}
+
+int Server::OpenConnections() const
+{
+    return engine_ ? engine_->OpenConnections() : 0;
 }
 
 } // namespace mirvella::server

@@ -3,6 +3,8 @@
 // content folders, its certificate, the base path and app id of its URLs, and the limits that
 // guard the account service.
 
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -32,6 +34,24 @@ inline RateLimitPolicy CreateLimits()
     return policy;
 }
 
+// What one connection may take from the server, and how long each stage of it may last. Past a
+// limit the connection is answered (408, 413, 429, 431, 503) or closed, and counted.
+struct TransportLimits {
+    int loopThreads = 2;                           // event-loop threads (connections, TLS)
+    size_t maxQueuedJobs = 1024;                   // requests waiting for a worker, then "busy"
+    int maxConnections = 20000;                    // open connections in all
+    int maxPerAddress = 256;                       // open connections from one client address
+    size_t maxHeadBytes = 8 * 1024;                // request line and header lines together
+    int maxHeadLines = 100;                        // header lines of one request
+    size_t maxBodyBytes = 80 * 1024;               // one archive and a few short fields
+    std::chrono::milliseconds handshake{10000};    // from accept to the end of the handshake
+    std::chrono::milliseconds head{10000};         // from a request's first byte to its head's end
+    std::chrono::milliseconds bodyProgress{10000}; // longest wait for more of a body
+    std::chrono::milliseconds idle{5000};          // keep-alive wait for the next request
+    std::chrono::milliseconds write{10000};        // to send one answer
+    std::chrono::milliseconds linger{2000};        // reading what a refused client still sends
+};
+
 struct ServerConfig {
     std::string listen = "127.0.0.1";
     int port = 8443;                     // 0: any free port (tests)
@@ -42,7 +62,7 @@ struct ServerConfig {
     std::filesystem::path secretFile;    // empty: dataDir / "server.secret"
     std::string basePath = "/mirvella/"; // starts with "/", ends with "/mirvella/"
     std::string appId = "com.TambleStudios.Mirvella";
-    int threads = 32;                                // request threads
+    int threads = 32;                                // worker threads for blocking requests
     int64_t maxReports = 10000;                      // event reports kept
     VerifierSettings verifier;                       // token hashing and remembering
     RateLimitPolicy accountLimits;                   // failed sign-ins per login
@@ -50,6 +70,8 @@ struct ServerConfig {
     RateLimitPolicy createLimits = CreateLimits();   // accounts created per client address
     std::chrono::seconds sessionLife{900};           // data-management sign-in
     std::chrono::milliseconds levelRecheck{1000};    // a rebuilt level file is served after this
+    TransportLimits transport;                       // connections, deadlines, sizes
+    std::string accessLog = "-";                     // "-": standard error, "off", or a file
 };
 
 // Whether `path` is a usable base path: "/" + safe segments + "mirvella/".

@@ -1,0 +1,112 @@
+#pragma once
+// One client connection of the transport, driven by the event loop through its stages: the
+// first bytes (plain HTTP is answered 400), the TLS handshake, then requests one after another
+// (keep-alive wait, head, body, handling, answer), each stage with its own deadline. Every step
+// runs on the connection's strand; blocking handlers run on the worker pool and post their
+// answer back.
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/tcp_stream.hpp>
+#include <boost/beast/http/basic_parser.hpp>
+#include <boost/beast/ssl/ssl_stream.hpp>
+
+#include <array>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "server/EngineCore.h"
+#include "server/HttpMessage.h"
+#include "server/Router.h"
+
+namespace mirvella::server {
+
+// Parses one request into a Request: the method, target and header lines (counted against the
+// line limit), and the body (Beast checks the head's size and the body's cap).
+class RequestReader final : public boost::beast::http::basic_parser<true> {
+public:
+    RequestReader(const TransportLimits& limits, Request& request);
+
+private:
+    void on_request_impl(boost::beast::http::verb, boost::beast::string_view method,
+        boost::beast::string_view target, int version, boost::beast::error_code& ec) override;
+    void on_response_impl(
+        int, boost::beast::string_view, int, boost::beast::error_code& ec) override;
+    void on_field_impl(boost::beast::http::field, boost::beast::string_view name,
+        boost::beast::string_view value, boost::beast::error_code& ec) override;
+    void on_header_impl(boost::beast::error_code&) override { }
+    void on_body_init_impl(
+        const boost::optional<std::uint64_t>& length, boost::beast::error_code&) override;
+    std::size_t on_body_impl(boost::beast::string_view body, boost::beast::error_code&) override;
+    void on_chunk_header_impl(
+        std::uint64_t, boost::beast::string_view, boost::beast::error_code&) override
+    {
+    }
+    std::size_t on_chunk_body_impl(
+        std::uint64_t, boost::beast::string_view body, boost::beast::error_code&) override;
+    void on_finish_impl(boost::beast::error_code&) override { }
+
+    int maxLines_;
+    int lines_ = 0;
+    Request& request_;
+};
+
+class HttpsConnection : public std::enable_shared_from_this<HttpsConnection> {
+public:
+    HttpsConnection(
+        HttpsEngine::Core& core, boost::asio::ip::tcp::socket socket, std::string address);
+    ~HttpsConnection();
+    HttpsConnection(const HttpsConnection&) = delete;
+    HttpsConnection& operator=(const HttpsConnection&) = delete;
+
+    // Begins with the first bytes, under the handshake deadline.
+    void Start();
+    // Closes the socket; only once the loop's threads have stopped.
+    void CloseNow();
+
+private:
+    enum class Stage { Idle, Head, Body, Handling, Writing, Closing };
+    using Clock = std::chrono::steady_clock;
+
+    void OnFirstBytes(const boost::beast::error_code& ec, size_t bytes);
+    void AnswerPlainHttp();
+    void OnHandshake(const boost::beast::error_code& ec);
+    void AwaitRequest();
+    void ReadMore();
+    void OnRead(const boost::beast::error_code& ec, size_t bytes);
+    void OnReadTimeout();
+    void Parse();
+    bool OnHeadDone();
+    void SendContinue();
+    void Dispatch();
+    bool ReadForm();
+    void RunBlocking(const Route& route);
+    void Send(Response response, bool isClosing);
+    void OnWritten(const boost::beast::error_code& ec, bool isClosing);
+    void Refuse(int status, std::string_view message);
+    void Linger();
+    void OnLingerRead(const boost::beast::error_code& ec, size_t bytes);
+    boost::asio::ip::tcp::socket& Socket();
+
+    HttpsEngine::Core& core_;
+    std::string address_;
+    boost::beast::tcp_stream tcp_; // until the handshake begins
+    std::optional<boost::beast::ssl_stream<boost::beast::tcp_stream>> tls_;
+    std::array<char, 1024> first_{}; // the first bytes, read before TLS to tell plain HTTP
+    Stage stage_ = Stage::Idle;
+    Clock::time_point headDeadline_{};
+    Clock::time_point started_{}; // the current request's first byte
+    boost::beast::flat_buffer buffer_;
+    std::optional<Request> request_;
+    std::optional<RequestReader> reader_;
+    bool isContinueSent_ = false;
+    bool isKeepAlive_ = false;
+    std::string outHead_;
+    Response outResponse_;
+    std::string lingerBuffer_;
+    size_t lingered_ = 0;
+};
+
+} // namespace mirvella::server
