@@ -58,7 +58,7 @@ struct HttpsEngine::Core {
     std::unordered_map<HttpsConnection*, std::weak_ptr<HttpsConnection>> connections;
     struct {
         Counter refusedConnections, handshakeFailures, plainHttp, headTimeouts, bodyTimeouts,
-            idleCloses, headTooLarge, bodyTooLarge, badRequests, busy;
+            idleCloses, headTooLarge, bodyTooLarge, badRequests, writeTimeouts, busy;
     } counters;
     std::atomic<bool> isStopping{false};
     std::atomic<int> port{0};

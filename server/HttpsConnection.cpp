@@ -123,6 +123,7 @@ HttpsConnection::HttpsConnection(
     : core_(core)
     , address_(std::move(address))
     , tcp_(std::move(socket))
+    , deadline_(tcp_.get_executor())
 {
 }
 
@@ -148,7 +149,7 @@ void HttpsConnection::Start()
 {
     beast::error_code ignored;
     tcp_.socket().set_option(asio::ip::tcp::no_delay(true), ignored);
-    tcp_.expires_after(core_.limits.handshake);
+    Arm(Clock::now() + core_.limits.handshake);
     tcp_.async_read_some(asio::buffer(first_),
         [self = shared_from_this()](
             const beast::error_code& ec, size_t bytes) { self->OnFirstBytes(ec, bytes); });
@@ -156,11 +157,8 @@ void HttpsConnection::Start()
 
 void HttpsConnection::OnFirstBytes(const beast::error_code& ec, size_t bytes)
 {
-    if (ec || bytes == 0) {
-        if (ec == beast::error::timeout)
-            core_.counters.handshakeFailures.Add();
+    if (ec || bytes == 0)
         return;
-    }
     if (static_cast<unsigned char>(first_[0]) != kTlsHandshakeRecord) {
         AnswerPlainHttp();
         return;
@@ -179,7 +177,8 @@ void HttpsConnection::AnswerPlainHttp()
     Response response = TextAnswer(400, "This port speaks HTTPS only: use an https:// address.");
     outHead_ = ResponseHead(response, true);
     outResponse_ = std::move(response);
-    tcp_.expires_after(core_.limits.write);
+    stage_ = Stage::Writing;
+    Arm(Clock::now() + core_.limits.write);
     std::array<asio::const_buffer, 2> buffers{
         asio::buffer(outHead_), asio::buffer(outResponse_.body)};
     asio::async_write(
@@ -192,7 +191,10 @@ void HttpsConnection::AnswerPlainHttp()
 void HttpsConnection::OnHandshake(const beast::error_code& ec)
 {
     if (ec) {
-        core_.counters.handshakeFailures.Add();
+        // A handshake that ran out of time was counted when its deadline closed the socket.
+        if (stage_ == Stage::Handshake)
+            core_.counters.handshakeFailures.Add();
+        stage_ = Stage::Closing;
         return;
     }
     AwaitRequest();
@@ -203,7 +205,6 @@ void HttpsConnection::AwaitRequest()
     request_.emplace();
     request_->remoteAddr = address_;
     reader_.emplace(core_.limits, *request_);
-    reader_->eager(true);
     isContinueSent_ = false;
     if (buffer_.size() == 0) {
         stage_ = Stage::Idle;
@@ -220,18 +221,12 @@ void HttpsConnection::AwaitRequest()
 
 void HttpsConnection::ReadMore()
 {
-    auto& lowest = beast::get_lowest_layer(*tls_);
-    switch (stage_) {
-    case Stage::Idle:
-        lowest.expires_after(core_.limits.idle);
-        break;
-    case Stage::Head:
-        lowest.expires_at(headDeadline_);
-        break;
-    default:
-        lowest.expires_after(core_.limits.bodyProgress);
-        break;
-    }
+    if (stage_ == Stage::Idle)
+        Arm(Clock::now() + core_.limits.idle);
+    else if (stage_ == Stage::Head)
+        Arm(headDeadline_);
+    else
+        Arm(Clock::now() + core_.limits.bodyProgress);
     tls_->async_read_some(buffer_.prepare(kReadChunk),
         [self = shared_from_this()](
             const beast::error_code& ec, size_t bytes) { self->OnRead(ec, bytes); });
@@ -239,10 +234,6 @@ void HttpsConnection::ReadMore()
 
 void HttpsConnection::OnRead(const beast::error_code& ec, size_t bytes)
 {
-    if (ec == beast::error::timeout) {
-        OnReadTimeout();
-        return;
-    }
     if (ec || stage_ == Stage::Closing)
         return;
     buffer_.commit(bytes);
@@ -254,20 +245,47 @@ void HttpsConnection::OnRead(const beast::error_code& ec, size_t bytes)
     Parse();
 }
 
-void HttpsConnection::OnReadTimeout()
+void HttpsConnection::Arm(Clock::time_point deadline)
 {
-    // The timer closed the socket: an answer cannot be sent any more, only counted.
+    deadline_.expires_at(deadline);
+    // The timer does not keep the connection: once nothing else holds it, it goes.
+    deadline_.async_wait([weak = weak_from_this()](const beast::error_code& ec) {
+        auto self = weak.lock();
+        if (!ec && self)
+            self->OnDeadline();
+    });
+}
+
+void HttpsConnection::Disarm()
+{
+    deadline_.cancel();
+}
+
+void HttpsConnection::OnDeadline()
+{
+    // Counted before the socket closes, so whoever sees it closed sees it counted.
+    auto& counters = core_.counters;
     switch (stage_) {
+    case Stage::Handshake:
+        counters.handshakeFailures.Add();
+        break;
     case Stage::Idle:
-        core_.counters.idleCloses.Add();
+        counters.idleCloses.Add();
         break;
     case Stage::Head:
-        core_.counters.headTimeouts.Add();
+        counters.headTimeouts.Add();
         break;
-    default:
-        core_.counters.bodyTimeouts.Add();
+    case Stage::Body:
+        counters.bodyTimeouts.Add();
+        break;
+    case Stage::Writing:
+        counters.writeTimeouts.Add();
+        break;
+    case Stage::Handling:
+    case Stage::Closing:
         break;
     }
+    CloseNow();
 }
 
 void HttpsConnection::Parse()
@@ -295,14 +313,22 @@ void HttpsConnection::Parse()
         }
         if (used == 0)
             break;
+        if (stage_ == Stage::Head && reader_->is_header_done()) {
+            // The step that completes the head takes the head alone: its size is `used`.
+            if (used > core_.limits.maxHeadBytes) {
+                core_.counters.headTooLarge.Add();
+                Refuse(431, "the request head is too large");
+                return;
+            }
+            if (!OnHeadDone())
+                return;
+        }
     }
-    if (stage_ == Stage::Head && reader_->is_header_done() && !OnHeadDone())
-        return;
     if (reader_->is_done()) {
         Dispatch();
         return;
     }
-    if (stage_ == Stage::Head && buffer_.size() >= core_.limits.maxHeadBytes) {
+    if (stage_ == Stage::Head && buffer_.size() > core_.limits.maxHeadBytes) {
         core_.counters.headTooLarge.Add();
         Refuse(431, "the request head is too large");
         return;
@@ -326,7 +352,7 @@ void HttpsConnection::SendContinue()
 {
     isContinueSent_ = true;
     outHead_ = "HTTP/1.1 100 Continue\r\n\r\n";
-    beast::get_lowest_layer(*tls_).expires_after(core_.limits.write);
+    Arm(Clock::now() + core_.limits.write);
     asio::async_write(*tls_, asio::buffer(outHead_),
         [self = shared_from_this()](const beast::error_code& ec, size_t) {
             if (!ec)
@@ -354,7 +380,7 @@ void HttpsConnection::Dispatch()
 {
     stage_ = Stage::Handling;
     isKeepAlive_ = reader_->keep_alive();
-    beast::get_lowest_layer(*tls_).expires_never();
+    Disarm();
     if (!ReadForm()) {
         core_.counters.badRequests.Add();
         Send(TextAnswer(400, "malformed form"), !isKeepAlive_);
@@ -406,7 +432,7 @@ void HttpsConnection::Send(Response response, bool isClosing)
     std::string_view body = request_->method == "HEAD" ? std::string_view() : outResponse_.Body();
     std::array<asio::const_buffer, 2> buffers{
         asio::buffer(outHead_), asio::buffer(body.data(), body.size())};
-    beast::get_lowest_layer(*tls_).expires_after(core_.limits.write);
+    Arm(Clock::now() + core_.limits.write);
     asio::async_write(*tls_, buffers,
         [self = shared_from_this(), isClosing](
             const beast::error_code& ec, size_t) { self->OnWritten(ec, isClosing); });
@@ -439,8 +465,8 @@ void HttpsConnection::Linger()
     Socket().shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
     lingerBuffer_.resize(kReadChunk);
     lingered_ = 0;
+    Arm(Clock::now() + core_.limits.linger);
     auto& lowest = tls_ ? beast::get_lowest_layer(*tls_) : tcp_;
-    lowest.expires_after(core_.limits.linger);
     lowest.async_read_some(asio::buffer(lingerBuffer_),
         [self = shared_from_this()](
             const beast::error_code& error, size_t bytes) { self->OnLingerRead(error, bytes); });

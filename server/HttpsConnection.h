@@ -6,6 +6,7 @@
 // answer back.
 
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http/basic_parser.hpp>
@@ -67,7 +68,7 @@ public:
     void CloseNow();
 
 private:
-    enum class Stage { Idle, Head, Body, Handling, Writing, Closing };
+    enum class Stage { Handshake, Idle, Head, Body, Handling, Writing, Closing };
     using Clock = std::chrono::steady_clock;
 
     void OnFirstBytes(const boost::beast::error_code& ec, size_t bytes);
@@ -76,7 +77,11 @@ private:
     void AwaitRequest();
     void ReadMore();
     void OnRead(const boost::beast::error_code& ec, size_t bytes);
-    void OnReadTimeout();
+    // Sets the deadline of the stage now begun; when it passes, the stage is counted and the
+    // socket closed, which ends the pending step.
+    void Arm(Clock::time_point deadline);
+    void Disarm();
+    void OnDeadline();
     void Parse();
     bool OnHeadDone();
     void SendContinue();
@@ -93,9 +98,10 @@ private:
     HttpsEngine::Core& core_;
     std::string address_;
     boost::beast::tcp_stream tcp_; // until the handshake begins
+    boost::asio::steady_timer deadline_;
     std::optional<boost::beast::ssl_stream<boost::beast::tcp_stream>> tls_;
     std::array<char, 1024> first_{}; // the first bytes, read before TLS to tell plain HTTP
-    Stage stage_ = Stage::Idle;
+    Stage stage_ = Stage::Handshake;
     Clock::time_point headDeadline_{};
     Clock::time_point started_{}; // the current request's first byte
     boost::beast::flat_buffer buffer_;

@@ -276,6 +276,7 @@ TransportCounters HttpsEngine::Counters() const
     out.headTooLarge = c.headTooLarge.Get();
     out.bodyTooLarge = c.bodyTooLarge.Get();
     out.badRequests = c.badRequests.Get();
+    out.writeTimeouts = c.writeTimeouts.Get();
     out.busy = c.busy.Get();
     return out;
 }

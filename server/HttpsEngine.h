@@ -30,6 +30,7 @@ struct TransportCounters {
     uint64_t headTooLarge = 0;       // head over its size or line count: 431
     uint64_t bodyTooLarge = 0;       // body over its cap: 413
     uint64_t badRequests = 0;        // malformed: 400
+    uint64_t writeTimeouts = 0;      // an answer was not taken in time
     uint64_t busy = 0;               // worker queue full: 503
 };
 
