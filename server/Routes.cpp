@@ -51,6 +51,7 @@ bool SignedIn(SignIn outcome, Response& res, std::string_view deniedBody)
     case SignIn::Limited:
         Answer(res, deniedBody, deniedBody == "1" ? 200 : 403);
         return false;
+    case SignIn::Held:
     case SignIn::Busy:
         Answer(res, "busy", 503);
         return false;
@@ -84,6 +85,7 @@ void HandleState(Services& services, const Request& req, Response& res)
     case SignIn::Limited:
         Answer(res, "denied");
         return;
+    case SignIn::Held:
     case SignIn::Busy:
         Answer(res, "busy", 503);
         return;
@@ -229,6 +231,12 @@ void HandleReport(Services& services, const Request& req, Response& res)
         Answer(res, "reports are 1 to 64 letters, digits and _", 400);
         return;
     }
+    if (!services.reportLimiter->IsAllowed(req.remoteAddr) || !services.allReports->IsAllowed("")) {
+        Answer(res, "too many reports", 429);
+        return;
+    }
+    services.reportLimiter->RecordFailure(req.remoteAddr);
+    services.allReports->RecordFailure("");
     if (!services.reports->Add(text, UnixNow())) {
         Answer(res, "server error", 500);
         return;

@@ -67,8 +67,13 @@ std::unique_ptr<Server> Server::Create(const ServerConfig& config, std::string& 
         return nullptr;
     }
     services->accountLimiter = std::make_unique<RateLimiter>(config.accountLimits);
+    services->loginLimiter = std::make_unique<RateLimiter>(config.loginLimits);
+    services->known
+        = std::make_unique<KnownAddresses>(config.loginLimits.window, config.loginLimits.maxKeys);
     services->addressLimiter = std::make_unique<RateLimiter>(config.addressLimits);
     services->createLimiter = std::make_unique<RateLimiter>(config.createLimits);
+    services->reportLimiter = std::make_unique<RateLimiter>(config.reportLimits);
+    services->allReports = std::make_unique<RateLimiter>(config.allReportLimits);
     services->info = std::make_unique<InfoService>(config.dataDir / "info.txt");
     if (!services->info->CreateDefault()) {
         outError = "cannot write " + (config.dataDir / "info.txt").string();

@@ -25,6 +25,35 @@ inline RateLimitPolicy AddressLimits()
     return policy;
 }
 
+// A login's failures from every address: waits stay short (the owner signing in from a new
+// place waits seconds, not minutes) and the hourly cap of 100 bounds the guessing in all.
+inline RateLimitPolicy LoginLimits()
+{
+    RateLimitPolicy policy;
+    policy.freeFailures = 10;
+    policy.maxDelay = std::chrono::milliseconds(2000);
+    return policy;
+}
+
+// Event reports per client address: a few a minute is more than a failing download sends.
+inline RateLimitPolicy ReportLimitsPerAddress()
+{
+    RateLimitPolicy policy;
+    policy.maxFailures = 10;
+    policy.freeFailures = 10;
+    policy.window = std::chrono::seconds(60);
+    return policy;
+}
+
+// Event reports from all addresses together, so the kept reports cannot be replaced in minutes.
+inline RateLimitPolicy ReportLimitsInAll()
+{
+    RateLimitPolicy policy = ReportLimitsPerAddress();
+    policy.maxFailures = 120;
+    policy.freeFailures = 120;
+    return policy;
+}
+
 // Account creation is counted like a failure, without waits: at most 30 an hour per address.
 inline RateLimitPolicy CreateLimits()
 {
@@ -65,13 +94,16 @@ struct ServerConfig {
     int threads = 32;                                // worker threads for blocking requests
     int64_t maxReports = 10000;                      // event reports kept
     VerifierSettings verifier;                       // token hashing and remembering
-    RateLimitPolicy accountLimits;                   // failed sign-ins per login
+    RateLimitPolicy accountLimits;                   // failed sign-ins per login and address
+    RateLimitPolicy loginLimits = LoginLimits();     // failed sign-ins per login from anywhere
     RateLimitPolicy addressLimits = AddressLimits(); // failed sign-ins per client address
     RateLimitPolicy createLimits = CreateLimits();   // accounts created per client address
-    std::chrono::seconds sessionLife{900};           // data-management sign-in
-    std::chrono::milliseconds levelRecheck{1000};    // a rebuilt level file is served after this
-    TransportLimits transport;                       // connections, deadlines, sizes
-    std::string accessLog = "-";                     // "-": standard error, "off", or a file
+    RateLimitPolicy reportLimits = ReportLimitsPerAddress(); // event reports per address
+    RateLimitPolicy allReportLimits = ReportLimitsInAll();   // event reports from everyone
+    std::chrono::seconds sessionLife{900};                   // data-management sign-in
+    std::chrono::milliseconds levelRecheck{1000}; // a rebuilt level file is served after this
+    TransportLimits transport;                    // connections, deadlines, sizes
+    std::string accessLog = "-";                  // "-": standard error, "off", or a file
 };
 
 // Whether `path` is a usable base path: "/" + safe segments + "mirvella/".

@@ -149,7 +149,8 @@ const char* kPrivacyPolicy
       "number of the newest reports.</p>"
       "<h2>Protection against guessing</h2>"
       "<p>To stop password guessing, the server counts failed sign-ins per login and per network "
-      "address in memory for up to an hour. These counts are never written to disk.</p>"
+      "address, and notes the addresses each login signed in from, in memory for up to an hour. "
+      "These counts are never written to disk.</p>"
       "<h2>Seeing and deleting your data</h2>"
       "<p>On the data-management page you can sign in with your login and password, see "
       "everything the server keeps for your account, and delete it at once. Deleted data is "
@@ -345,6 +346,7 @@ void WebPages::SignInPost(const Request& req, Response& res)
         SendPage(res, 403, "Your data", SignInForm(action, "The login or password is wrong."));
         return;
     case SignIn::Limited:
+    case SignIn::Held:
         SendPage(res, 429, "Your data",
             SignInForm(action, "Too many failed sign-ins. Wait a while and try again."));
         return;
