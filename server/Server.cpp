@@ -35,6 +35,91 @@ bool MakePrivateDir(const std::filesystem::path& dir, std::string& outError)
     return true;
 }
 
+// Checks the data folder before anything in it is opened: a missing folder or database is
+// made, but an empty database file (a truncated copy, a failed restore) is refused unless
+// --init asks for a new one in its place, since it would start a server with no accounts.
+bool CheckDataFolder(const ServerConfig& config, std::string& outError)
+{
+    std::error_code ec;
+    const auto database = config.dataDir / "server.sqlite";
+    if (!MakePrivateDir(config.dataDir, outError))
+        return false;
+    if (!std::filesystem::is_directory(config.contentDir, ec)) {
+        outError = "the content folder " + config.contentDir.string() + " does not exist";
+        return false;
+    }
+    bool isEmpty = std::filesystem::exists(database, ec)
+        && std::filesystem::file_size(database, ec) == 0 && !ec;
+    if (isEmpty && !config.init) {
+        outError = "the database " + database.string()
+            + " is empty: restore it from a backup, or start with --init for a new one";
+        return false;
+    }
+    if (isEmpty)
+        std::filesystem::remove(database, ec);
+    return true;
+}
+
+bool OpenStore(Services& services, std::string& outError)
+{
+    const auto& config = services.config;
+    const auto database = config.dataDir / "server.sqlite";
+    services.db = Database::Open(database, outError);
+    if (!services.db)
+        return false;
+    services.accounts = std::make_unique<AccountStore>(*services.db);
+    services.reports = std::make_unique<Reports>(*services.db, config.maxReports);
+    if (!services.accounts->Init() || !services.reports->Init()) {
+        outError = "cannot create the tables of " + database.string();
+        return false;
+    }
+    services.info = std::make_unique<InfoService>(config.dataDir / "info.txt");
+    if (!services.info->CreateDefault()) {
+        outError = "cannot write " + (config.dataDir / "info.txt").string();
+        return false;
+    }
+    services.levels = std::make_unique<LevelFiles>(config.contentDir, config.levelRecheck);
+    return true;
+}
+
+// Loads the token secret; a new one is made only while no account depends on the old one.
+bool OpenSecret(Services& services, std::string& outError)
+{
+    const auto& config = services.config;
+    auto secretFile
+        = config.secretFile.empty() ? config.dataDir / "server.secret" : config.secretFile;
+    std::error_code ec;
+    if (!std::filesystem::exists(secretFile, ec)) {
+        int64_t accounts = services.accounts->CountAccounts();
+        if (accounts != 0) {
+            outError = "the secret file " + secretFile.string()
+                + " is missing but the database holds "
+                + (accounts < 0 ? std::string("accounts") : std::to_string(accounts) + " accounts")
+                + ": restore the file from a backup (a new secret would make every account's "
+                  "password fail)";
+            return false;
+        }
+    }
+    auto secret = LoadOrCreateSecret(secretFile, outError);
+    if (!secret)
+        return false;
+    services.verifier = TokenVerifier::Create(*secret, config.verifier, outError);
+    return services.verifier != nullptr;
+}
+
+void MakeLimiters(Services& services)
+{
+    const auto& config = services.config;
+    services.accountLimiter = std::make_unique<RateLimiter>(config.accountLimits);
+    services.loginLimiter = std::make_unique<RateLimiter>(config.loginLimits);
+    services.known
+        = std::make_unique<KnownAddresses>(config.loginLimits.window, config.loginLimits.maxKeys);
+    services.addressLimiter = std::make_unique<RateLimiter>(config.addressLimits);
+    services.createLimiter = std::make_unique<RateLimiter>(config.createLimits);
+    services.reportLimiter = std::make_unique<RateLimiter>(config.reportLimits);
+    services.allReports = std::make_unique<RateLimiter>(config.allReportLimits);
+}
+
 } // namespace
 
 std::unique_ptr<Server> Server::Create(const ServerConfig& config, std::string& outError)
@@ -42,45 +127,10 @@ std::unique_ptr<Server> Server::Create(const ServerConfig& config, std::string& 
     std::unique_ptr<Server> server(new Server());
     auto services = std::make_unique<Services>();
     services->config = config;
-    if (!MakePrivateDir(config.dataDir, outError))
+    if (!CheckDataFolder(config, outError) || !OpenStore(*services, outError)
+        || !OpenSecret(*services, outError))
         return nullptr;
-    std::error_code ec;
-    if (!std::filesystem::is_directory(config.contentDir, ec)) {
-        outError = "the content folder " + config.contentDir.string() + " does not exist";
-        return nullptr;
-    }
-    auto secretFile
-        = config.secretFile.empty() ? config.dataDir / "server.secret" : config.secretFile;
-    auto secret = LoadOrCreateSecret(secretFile, outError);
-    if (!secret)
-        return nullptr;
-    services->verifier = TokenVerifier::Create(*secret, config.verifier, outError);
-    if (!services->verifier)
-        return nullptr;
-    services->db = Database::Open(config.dataDir / "server.sqlite", outError);
-    if (!services->db)
-        return nullptr;
-    services->accounts = std::make_unique<AccountStore>(*services->db);
-    services->reports = std::make_unique<Reports>(*services->db, config.maxReports);
-    if (!services->accounts->Init() || !services->reports->Init()) {
-        outError = "cannot create the tables of " + (config.dataDir / "server.sqlite").string();
-        return nullptr;
-    }
-    services->accountLimiter = std::make_unique<RateLimiter>(config.accountLimits);
-    services->loginLimiter = std::make_unique<RateLimiter>(config.loginLimits);
-    services->known
-        = std::make_unique<KnownAddresses>(config.loginLimits.window, config.loginLimits.maxKeys);
-    services->addressLimiter = std::make_unique<RateLimiter>(config.addressLimits);
-    services->createLimiter = std::make_unique<RateLimiter>(config.createLimits);
-    services->reportLimiter = std::make_unique<RateLimiter>(config.reportLimits);
-    services->allReports = std::make_unique<RateLimiter>(config.allReportLimits);
-    services->info = std::make_unique<InfoService>(config.dataDir / "info.txt");
-    if (!services->info->CreateDefault()) {
-        outError = "cannot write " + (config.dataDir / "info.txt").string();
-        return nullptr;
-    }
-    services->levels = std::make_unique<LevelFiles>(config.contentDir, config.levelRecheck);
-
+    MakeLimiters(*services);
     server->log_ = AccessLog::Open(config.accessLog, outError);
     if (!server->log_)
         return nullptr;

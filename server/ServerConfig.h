@@ -103,29 +103,31 @@ struct ServerConfig {
     std::chrono::seconds sessionLife{900};                   // data-management sign-in
     std::chrono::milliseconds levelRecheck{1000}; // a rebuilt level file is served after this
     TransportLimits transport;                    // connections, deadlines, sizes
-    std::string accessLog = "-";                  // "-": standard error, "off", or a file
+    bool init = false;           // --init: a new database in place of an empty file
+    std::string accessLog = "-"; // "-": standard error, "off", or a file
 };
 
 // Whether `path` is a usable base path: "/" + safe segments + "mirvella/".
 bool IsValidBasePath(std::string_view path);
 
-// Parses the flags after the program name. std::nullopt with outError set on an unknown flag, a
-// missing value, a value out of range, or a missing required flag (--data-dir, --content,
-// --cert, --key).
+// Parses the flags after the program name, from a table that also writes the help. std::nullopt
+// with outError set on an unknown flag, a missing value, a value out of range, or a missing
+// required flag (--data-dir, --content, --cert, --key).
 std::optional<ServerConfig> ParseServerArgs(
     std::span<const std::string_view> args, std::string& outError);
 
 struct CertRequest {
     std::filesystem::path outDir;
     std::string host = "127.0.0.1";
+    bool force = false; // --force: replace files already there
 };
 
-// Parses the flags after "gen-cert". std::nullopt with outError set when --out is missing or a
-// flag is unknown.
+// Parses the flags after "gen-cert" (--out DIR, --host NAME, --force). std::nullopt with
+// outError set when --out is missing or a flag is unknown.
 std::optional<CertRequest> ParseGenCertArgs(
     std::span<const std::string_view> args, std::string& outError);
 
-// The command-line help.
+// The command-line help: every flag with its default, and the fixed limits.
 std::string ServerUsage();
 
 } // namespace mirvella::server
