@@ -36,6 +36,7 @@ struct HttpsEngine::Core {
         , tls(boost::asio::ssl::context::tls_server)
         , acceptor(loop)
         , flushTimer(loop)
+        , sweepTimer(loop)
     {
     }
 
@@ -66,6 +67,7 @@ struct HttpsEngine::Core {
     boost::asio::io_context loop;
     boost::asio::ip::tcp::acceptor acceptor;
     boost::asio::steady_timer flushTimer; // writes the access log's lines now and then
+    boost::asio::steady_timer sweepTimer; // closes connections whose deadline has passed
     std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> work;
 };
 

@@ -123,7 +123,7 @@ HttpsConnection::HttpsConnection(
     : core_(core)
     , address_(std::move(address))
     , tcp_(std::move(socket))
-    , deadline_(tcp_.get_executor())
+    , executor_(tcp_.get_executor())
 {
 }
 
@@ -140,6 +140,7 @@ asio::ip::tcp::socket& HttpsConnection::Socket()
 void HttpsConnection::CloseNow()
 {
     stage_ = Stage::Closing;
+    Disarm();
     beast::error_code ignored;
     Socket().shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
     Socket().close(ignored);
@@ -247,18 +248,25 @@ void HttpsConnection::OnRead(const beast::error_code& ec, size_t bytes)
 
 void HttpsConnection::Arm(Clock::time_point deadline)
 {
-    deadline_.expires_at(deadline);
-    // The timer does not keep the connection: once nothing else holds it, it goes.
-    deadline_.async_wait([weak = weak_from_this()](const beast::error_code& ec) {
-        auto self = weak.lock();
-        if (!ec && self)
-            self->OnDeadline();
-    });
+    deadline_.store(deadline.time_since_epoch().count(), std::memory_order_relaxed);
 }
 
 void HttpsConnection::Disarm()
 {
-    deadline_.cancel();
+    deadline_.store(0, std::memory_order_relaxed);
+}
+
+bool HttpsConnection::IsPastDeadline(Clock::time_point now) const
+{
+    int64_t deadline = deadline_.load(std::memory_order_relaxed);
+    return deadline != 0 && deadline <= now.time_since_epoch().count();
+}
+
+void HttpsConnection::ExpireIfPast()
+{
+    // Checked again on the strand: the stage may have moved on since the sweep looked.
+    if (IsPastDeadline(Clock::now()))
+        OnDeadline();
 }
 
 void HttpsConnection::OnDeadline()

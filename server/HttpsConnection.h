@@ -6,13 +6,13 @@
 // answer back.
 
 #include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http/basic_parser.hpp>
 #include <boost/beast/ssl/ssl_stream.hpp>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -56,6 +56,8 @@ private:
 
 class HttpsConnection : public std::enable_shared_from_this<HttpsConnection> {
 public:
+    using Clock = std::chrono::steady_clock;
+
     HttpsConnection(
         HttpsEngine::Core& core, boost::asio::ip::tcp::socket socket, std::string address);
     ~HttpsConnection();
@@ -66,10 +68,14 @@ public:
     void Start();
     // Closes the socket; only once the loop's threads have stopped.
     void CloseNow();
+    // Whether the current stage's deadline has passed; safe from any thread (the engine's sweep).
+    bool IsPastDeadline(Clock::time_point now) const;
+    // On the connection's strand: closes it, counted, when its deadline has passed.
+    void ExpireIfPast();
+    const boost::asio::any_io_executor& Executor() const { return executor_; }
 
 private:
     enum class Stage { Handshake, Idle, Head, Body, Handling, Writing, Closing };
-    using Clock = std::chrono::steady_clock;
 
     void OnFirstBytes(const boost::beast::error_code& ec, size_t bytes);
     void AnswerPlainHttp();
@@ -77,8 +83,8 @@ private:
     void AwaitRequest();
     void ReadMore();
     void OnRead(const boost::beast::error_code& ec, size_t bytes);
-    // Sets the deadline of the stage now begun; when it passes, the stage is counted and the
-    // socket closed, which ends the pending step.
+    // Sets the deadline of the stage now begun; once it has passed, the engine's sweep has the
+    // stage counted and the socket closed, which ends the pending step.
     void Arm(Clock::time_point deadline);
     void Disarm();
     void OnDeadline();
@@ -97,8 +103,9 @@ private:
 
     HttpsEngine::Core& core_;
     std::string address_;
-    boost::beast::tcp_stream tcp_; // until the handshake begins
-    boost::asio::steady_timer deadline_;
+    boost::beast::tcp_stream tcp_;                // until the handshake begins
+    const boost::asio::any_io_executor executor_; // the connection's strand
+    std::atomic<int64_t> deadline_{0};            // steady-clock nanoseconds; 0: none
     std::optional<boost::beast::ssl_stream<boost::beast::tcp_stream>> tls_;
     std::array<char, 1024> first_{}; // the first bytes, read before TLS to tell plain HTTP
     Stage stage_ = Stage::Handshake;

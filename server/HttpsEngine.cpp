@@ -23,6 +23,10 @@ namespace {
 
 constexpr std::chrono::milliseconds kLogFlush{1000};
 constexpr std::chrono::milliseconds kAcceptRetry{50};
+// How often deadlines are looked at: one sweep over the open connections instead of a timer
+// armed and cancelled per stage, so a request costs no timer work. Deadlines are met to within
+// this much.
+constexpr std::chrono::milliseconds kSweep{50};
 
 // TLS 1.2 with forward secrecy and AEAD only; TLS 1.3's suites are all AEAD. AES-128-GCM first:
 // as strong as the app needs and the cheapest for both ends per record.
@@ -101,6 +105,30 @@ void Accept(HttpsEngine::Core& core)
         [&core](const boost::system::error_code& ec, tcp::socket socket) {
             OnAccepted(core, ec, std::move(socket));
         });
+}
+
+void SweepLater(HttpsEngine::Core& core)
+{
+    core.sweepTimer.expires_after(kSweep);
+    core.sweepTimer.async_wait([&core](const boost::system::error_code& ec) {
+        if (ec || core.isStopping)
+            return;
+        auto now = HttpsConnection::Clock::now();
+        std::vector<std::shared_ptr<HttpsConnection>> expired;
+        {
+            std::lock_guard<std::mutex> lock(core.connectionsMutex);
+            for (auto& [key, weak] : core.connections) {
+                if (key->IsPastDeadline(now)) {
+                    if (auto connection = weak.lock())
+                        expired.push_back(std::move(connection));
+                }
+            }
+        }
+        for (auto& connection : expired) {
+            asio::post(connection->Executor(), [connection] { connection->ExpireIfPast(); });
+        }
+        SweepLater(core);
+    });
 }
 
 void FlushLogLater(HttpsEngine::Core& core)
@@ -230,6 +258,7 @@ void HttpsEngine::Run()
         if (core->acceptor.is_open())
             Accept(*core);
         FlushLogLater(*core);
+        SweepLater(*core);
     });
     std::vector<std::thread> others;
     for (int i = 1; i < core->limits.loopThreads; ++i)

@@ -3,6 +3,7 @@
 // content folders, its certificate, the base path and app id of its URLs, and the limits that
 // guard the account service.
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "server/RateLimiter.h"
 #include "server/TokenVerifier.h"
@@ -61,6 +63,13 @@ inline RateLimitPolicy CreateLimits()
     policy.maxFailures = 30;
     policy.freeFailures = 30;
     return policy;
+}
+
+// Event-loop threads: half the cores, at least 2 and at most 8 (TLS work spreads over them; the
+// rest is left to the workers and the system).
+inline int DefaultLoopThreads()
+{
+    return std::clamp(static_cast<int>(std::thread::hardware_concurrency() / 2), 2, 8);
 }
 
 // What one connection may take from the server, and how long each stage of it may last. Past a
