@@ -296,49 +296,61 @@ void HttpsConnection::OnDeadline()
     CloseNow();
 }
 
+void HttpsConnection::RefuseHead()
+{
+    core_.counters.headTooLarge.Add();
+    Refuse(431, "the request head is too large");
+}
+
+void HttpsConnection::RefuseParse(const beast::error_code& ec)
+{
+    if (ec == http::error::header_limit) {
+        RefuseHead();
+    } else if (ec == http::error::body_limit) {
+        core_.counters.bodyTooLarge.Add();
+        Refuse(413, "the request body is too large");
+    } else {
+        core_.counters.badRequests.Add();
+        Refuse(400, "malformed request");
+    }
+}
+
+HttpsConnection::Step HttpsConnection::ParseStep()
+{
+    beast::error_code ec;
+    size_t used = reader_->put(buffer_.data(), ec);
+    buffer_.consume(used);
+    if (ec == http::error::need_more || (!ec && used == 0))
+        return Step::NeedMore;
+    if (ec) {
+        RefuseParse(ec);
+        return Step::Stop;
+    }
+    if (stage_ != Stage::Head || !reader_->is_header_done())
+        return Step::Next;
+    // The step that completes the head takes the head alone: its size is `used`.
+    if (used > core_.limits.maxHeadBytes) {
+        RefuseHead();
+        return Step::Stop;
+    }
+    return OnHeadDone() ? Step::Next : Step::Stop;
+}
+
 void HttpsConnection::Parse()
 {
     while (buffer_.size() > 0 && !reader_->is_done()) {
-        beast::error_code ec;
-        size_t used = reader_->put(buffer_.data(), ec);
-        buffer_.consume(used);
-        if (ec == http::error::need_more)
+        Step step = ParseStep();
+        if (step == Step::Stop)
+            return;
+        if (step == Step::NeedMore)
             break;
-        if (ec == http::error::header_limit) {
-            core_.counters.headTooLarge.Add();
-            Refuse(431, "the request head is too large");
-            return;
-        }
-        if (ec == http::error::body_limit) {
-            core_.counters.bodyTooLarge.Add();
-            Refuse(413, "the request body is too large");
-            return;
-        }
-        if (ec) {
-            core_.counters.badRequests.Add();
-            Refuse(400, "malformed request");
-            return;
-        }
-        if (used == 0)
-            break;
-        if (stage_ == Stage::Head && reader_->is_header_done()) {
-            // The step that completes the head takes the head alone: its size is `used`.
-            if (used > core_.limits.maxHeadBytes) {
-                core_.counters.headTooLarge.Add();
-                Refuse(431, "the request head is too large");
-                return;
-            }
-            if (!OnHeadDone())
-                return;
-        }
     }
     if (reader_->is_done()) {
         Dispatch();
         return;
     }
     if (stage_ == Stage::Head && buffer_.size() > core_.limits.maxHeadBytes) {
-        core_.counters.headTooLarge.Add();
-        Refuse(431, "the request head is too large");
+        RefuseHead();
         return;
     }
     ReadMore();

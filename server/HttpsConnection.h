@@ -88,7 +88,16 @@ private:
     void Arm(Clock::time_point deadline);
     void Disarm();
     void OnDeadline();
+    // Feeds what is buffered to the parser; then dispatches, refuses or reads more.
     void Parse();
+    enum class Step {
+        Next,     // parsed a piece; go on
+        NeedMore, // the buffer is used up
+        Stop,     // refused, or "100 Continue" is on its way (its write parses on)
+    };
+    Step ParseStep();
+    void RefuseParse(const boost::beast::error_code& ec);
+    void RefuseHead();
     bool OnHeadDone();
     void SendContinue();
     void Dispatch();

@@ -13,6 +13,17 @@ bool TakesMethod(const Route& route, const std::string& method)
 
 void Router::Add(std::string method, const std::string& pattern, Work work, Handler handler)
 {
+    // A pattern without operators is compared as text: most routes are, and a regex costs more.
+    if (pattern.find_first_of("\\^$.|?*+()[]{}") == std::string::npos) {
+        auto matches = [pattern](Request& req) {
+            if (req.path != pattern)
+                return false;
+            req.matches.assign(1, req.path);
+            return true;
+        };
+        routes_.push_back(Route{std::move(method), std::move(matches), work, std::move(handler)});
+        return;
+    }
     auto expression = std::make_shared<const std::regex>(pattern);
     auto matches = [expression](Request& req) {
         std::smatch found;
