@@ -412,12 +412,13 @@ void HttpsConnection::Dispatch()
         Send(TextAnswer(status, status == 404 ? "not found" : "method not allowed"), !isKeepAlive_);
         return;
     }
-    if (route->work == Work::Blocking) {
+    Response response;
+    if (route->work == Work::Blocking && !(route->quick && route->quick(*request_, response))) {
         RunBlocking(*route);
         return;
     }
-    Response response;
-    route->handler(*request_, response);
+    if (route->work == Work::Quick)
+        route->handler(*request_, response);
     Send(std::move(response), !isKeepAlive_);
 }
 

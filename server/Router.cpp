@@ -11,7 +11,8 @@ bool TakesMethod(const Route& route, const std::string& method)
 
 } // namespace
 
-void Router::Add(std::string method, const std::string& pattern, Work work, Handler handler)
+void Router::Add(
+    std::string method, const std::string& pattern, Work work, Handler handler, QuickTry quick)
 {
     // A pattern without operators is compared as text: most routes are, and a regex costs more.
     if (pattern.find_first_of("\\^$.|?*+()[]{}") == std::string::npos) {
@@ -21,7 +22,8 @@ void Router::Add(std::string method, const std::string& pattern, Work work, Hand
             req.matches.assign(1, req.path);
             return true;
         };
-        routes_.push_back(Route{std::move(method), std::move(matches), work, std::move(handler)});
+        routes_.push_back(Route{
+            std::move(method), std::move(matches), work, std::move(handler), std::move(quick)});
         return;
     }
     auto expression = std::make_shared<const std::regex>(pattern);
@@ -32,14 +34,15 @@ void Router::Add(std::string method, const std::string& pattern, Work work, Hand
         req.matches.assign(found.begin(), found.end());
         return true;
     };
-    routes_.push_back(Route{std::move(method), std::move(matches), work, std::move(handler)});
+    routes_.push_back(
+        Route{std::move(method), std::move(matches), work, std::move(handler), std::move(quick)});
 }
 
 void Router::AddFirst(
     std::string method, std::function<bool(Request&)> matches, Work work, Handler handler)
 {
-    routes_.insert(
-        routes_.begin(), Route{std::move(method), std::move(matches), work, std::move(handler)});
+    routes_.insert(routes_.begin(),
+        Route{std::move(method), std::move(matches), work, std::move(handler), {}});
 }
 
 const Route* Router::Find(Request& req, int& outStatus) const

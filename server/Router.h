@@ -13,6 +13,9 @@
 namespace mirvella::server {
 
 using Handler = std::function<void(Request&, Response&)>;
+// A blocking route's try on the event loop: true when it answered, false (nothing answered) when
+// the request must go to the worker pool after all.
+using QuickTry = std::function<bool(Request&, Response&)>;
 
 enum class Work {
     Quick,    // answers from memory: runs on the event loop
@@ -24,13 +27,15 @@ struct Route {
     std::function<bool(Request&)> matches; // true when the route takes the request
     Work work = Work::Blocking;
     Handler handler;
+    QuickTry quick; // blocking routes only; may be empty
 };
 
 class Router {
 public:
     // A route for `method` whose `pattern` (a regular expression) matches the whole path; its
     // groups land in Request::matches.
-    void Add(std::string method, const std::string& pattern, Work work, Handler handler);
+    void Add(std::string method, const std::string& pattern, Work work, Handler handler,
+        QuickTry quick = {});
     // A route with a matcher of its own, tried before the patterns (the busiest route).
     void AddFirst(
         std::string method, std::function<bool(Request&)> matches, Work work, Handler handler);

@@ -70,6 +70,30 @@ std::optional<int64_t> ParseStamp(std::string_view digits)
     return value;
 }
 
+// The state answer of a signed-in login: "ok|" and its stamps.
+void AnswerState(Services& services, const std::string& login, Response& res)
+{
+    std::vector<StoredLevel> levels;
+    int rc = services.accounts->Levels(login, levels);
+    if (rc < 0) {
+        Answer(res, "server error", 500);
+        return;
+    }
+    if (rc == 0) {
+        Answer(res, "none"); // deleted while this request ran
+        return;
+    }
+    std::string body = "ok|";
+    for (size_t i = 0; i < levels.size(); ++i) {
+        if (i > 0)
+            body += '&';
+        body += std::to_string(levels[i].levelKey);
+        body += '=';
+        body += std::to_string(levels[i].iter);
+    }
+    Answer(res, body);
+}
+
 void HandleState(Services& services, const Request& req, Response& res)
 {
     std::string login, token;
@@ -93,25 +117,22 @@ void HandleState(Services& services, const Request& req, Response& res)
         Answer(res, "server error", 500);
         return;
     }
-    std::vector<StoredLevel> levels;
-    int rc = services.accounts->Levels(login, levels);
-    if (rc < 0) {
-        Answer(res, "server error", 500);
-        return;
-    }
-    if (rc == 0) {
-        Answer(res, "none"); // deleted while this request ran
-        return;
-    }
-    std::string body = "ok|";
-    for (size_t i = 0; i < levels.size(); ++i) {
-        if (i > 0)
-            body += '&';
-        body += std::to_string(levels[i].levelKey);
-        body += '=';
-        body += std::to_string(levels[i].iter);
-    }
-    Answer(res, body);
+    AnswerState(services, login, res);
+}
+
+// The state request of a sync under way, on the event loop: its token was verified a moment
+// ago, so it costs no slow hash, only a read of the account's stamps from the database's read
+// connections (which no write holds up). false, with nothing answered, when the request needs
+// the full sign-in on a worker.
+bool TryStateQuickly(Services& services, const Request& req, Response& res)
+{
+    std::string login, token;
+    if (!ReadAccount(req, res, login, token))
+        return true;
+    if (!services.verifier->IsRemembered(login, token))
+        return false;
+    AnswerState(services, login, res);
+    return true;
 }
 
 void HandleAdd(Services& services, const Request& req, Response& res)
@@ -317,8 +338,10 @@ void RegisterRoutes(Router& router, Services& services)
         });
     router.Add("GET", base + R"(log\.php)", Work::Blocking,
         [&services](Request& req, Response& res) { HandleReport(services, req, res); });
-    router.Add("POST", base + "user/state", Work::Blocking,
-        [&services](Request& req, Response& res) { HandleState(services, req, res); });
+    router.Add(
+        "POST", base + "user/state", Work::Blocking,
+        [&services](Request& req, Response& res) { HandleState(services, req, res); },
+        [&services](Request& req, Response& res) { return TryStateQuickly(services, req, res); });
     router.Add("POST", base + R"(user/add/([^/]{1,128}))", Work::Blocking,
         [&services](Request& req, Response& res) { HandleAdd(services, req, res); });
     router.Add("POST", base + "user/load", Work::Blocking,

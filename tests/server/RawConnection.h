@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <memory>
 #include <string>
 
@@ -33,6 +34,8 @@ public:
     explicit RawConnection(const TestServer& server, const char* source = "127.0.0.1")
         : server_(server)
     {
+        // A server that closes while a test still writes must fail the write, not end the test.
+        std::signal(SIGPIPE, SIG_IGN);
         fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
         timeval timeout{5, 0};
         ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);

@@ -129,8 +129,10 @@ protected:
     int StatusOfRequest(const std::string& request)
     {
         RawConnection connection(server);
-        if (!connection.Handshake() || !connection.Send(request))
+        if (!connection.Handshake())
             return 0;
+        // A refusal may come, and the server stop reading, before the request is all sent.
+        connection.Send(request);
         return StatusOf(connection.ReadAnswer());
     }
 
@@ -169,7 +171,12 @@ TEST_F(SizeLimitTest, AHeadOfAsManyLinesAsAllowedIsServedAndOneMoreIsRefused)
 
 TEST_F(SizeLimitTest, AHundredThousandHeaderLinesAreRefusedAndTheServerGoesOn)
 {
-    EXPECT_EQ(StatusOfRequest(RequestWithLines(100000)), 431);
+    // The shortest lines there are, 400 KB in all: the answer comes while they are still sent.
+    std::string request = "GET " + kLevelPath + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+    for (int i = 1; i < 100000; ++i)
+        request += "a:\r\n";
+    EXPECT_EQ(StatusOfRequest(request + "\r\n"), 431);
+    EXPECT_EQ(Counters().headTooLarge, 1u);
     EXPECT_TRUE(NormalClientIsServed());
 }
 
