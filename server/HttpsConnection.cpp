@@ -3,8 +3,11 @@
 #include <boost/asio/bind_executor.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/write.hpp>
+#include <sys/socket.h>
+
 #include <boost/beast/core/error.hpp>
 #include <boost/beast/http/error.hpp>
+#include <cerrno>
 
 #include "server/AccessLog.h"
 #include "server/Router.h"
@@ -122,8 +125,8 @@ HttpsConnection::HttpsConnection(
     HttpsEngine::Core& core, asio::ip::tcp::socket socket, std::string address)
     : core_(core)
     , address_(std::move(address))
-    , tcp_(std::move(socket))
-    , executor_(tcp_.get_executor())
+    , socket_(std::move(socket))
+    , executor_(socket_.get_executor())
 {
 }
 
@@ -134,7 +137,7 @@ HttpsConnection::~HttpsConnection()
 
 asio::ip::tcp::socket& HttpsConnection::Socket()
 {
-    return tls_ ? beast::get_lowest_layer(*tls_).socket() : tcp_.socket();
+    return socket_;
 }
 
 void HttpsConnection::CloseNow()
@@ -149,41 +152,44 @@ void HttpsConnection::CloseNow()
 void HttpsConnection::Start()
 {
     beast::error_code ignored;
-    tcp_.socket().set_option(asio::ip::tcp::no_delay(true), ignored);
+    socket_.set_option(asio::ip::tcp::no_delay(true), ignored);
     Arm(Clock::now() + core_.limits.handshake);
-    tcp_.async_read_some(asio::buffer(first_),
-        [self = shared_from_this()](
-            const beast::error_code& ec, size_t bytes) { self->OnFirstBytes(ec, bytes); });
+    socket_.async_wait(asio::ip::tcp::socket::wait_read,
+        [self = shared_from_this()](const beast::error_code& ec) { self->OnFirstBytes(ec); });
 }
 
-void HttpsConnection::OnFirstBytes(const beast::error_code& ec, size_t bytes)
+void HttpsConnection::OnFirstBytes(const beast::error_code& ec)
 {
-    if (ec || bytes == 0)
+    if (ec)
         return;
-    if (static_cast<unsigned char>(first_[0]) != kTlsHandshakeRecord) {
+    // Peeked, not read: OpenSSL reads the handshake from the socket itself.
+    unsigned char first = 0;
+    ssize_t got = ::recv(socket_.native_handle(), &first, 1, MSG_PEEK | MSG_DONTWAIT);
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+        Start();
+        return;
+    }
+    if (got <= 0)
+        return;
+    if (first != kTlsHandshakeRecord) {
         AnswerPlainHttp();
         return;
     }
     // The deadline set at accept still runs: it bounds the whole handshake.
-    tls_.emplace(std::move(tcp_), core_.tls);
-    tls_->async_handshake(asio::ssl::stream_base::server, asio::buffer(first_.data(), bytes),
-        // Beast's constraint asks for the handler without the byte count, Asio calls it with one.
-        [self = shared_from_this()](
-            const beast::error_code& error, auto...) { self->OnHandshake(error); });
+    tls_.emplace(socket_, core_.tls.native_handle());
+    tls_->Handshake([self = shared_from_this()](
+                        const beast::error_code& error, size_t) { self->OnHandshake(error); });
 }
 
 void HttpsConnection::AnswerPlainHttp()
 {
     core_.counters.plainHttp.Add();
     Response response = TextAnswer(400, "This port speaks HTTPS only: use an https:// address.");
-    outHead_ = ResponseHead(response, true);
-    outResponse_ = std::move(response);
+    outWire_ = ResponseHead(response, true) + response.body;
     stage_ = Stage::Writing;
     Arm(Clock::now() + core_.limits.write);
-    std::array<asio::const_buffer, 2> buffers{
-        asio::buffer(outHead_), asio::buffer(outResponse_.body)};
-    asio::async_write(
-        tcp_, buffers, [self = shared_from_this()](const beast::error_code& error, size_t) {
+    asio::async_write(socket_, asio::buffer(outWire_),
+        [self = shared_from_this()](const beast::error_code& error, size_t) {
             if (!error)
                 self->Linger();
         });
@@ -228,7 +234,23 @@ void HttpsConnection::ReadMore()
         Arm(headDeadline_);
     else
         Arm(Clock::now() + core_.limits.bodyProgress);
-    tls_->async_read_some(buffer_.prepare(kReadChunk),
+    if (stage_ == Stage::Idle && !tls_->HasPending()) {
+        // Between requests no buffer is held, ours or OpenSSL's: the read begins once bytes came.
+        socket_.async_wait(asio::ip::tcp::socket::wait_read,
+            [self = shared_from_this()](const beast::error_code& ec) {
+                if (ec)
+                    return;
+                self->ReadSome();
+            });
+        return;
+    }
+    ReadSome();
+}
+
+void HttpsConnection::ReadSome()
+{
+    auto space = buffer_.prepare(kReadChunk);
+    tls_->ReadSome(static_cast<char*>(space.data()), space.size(),
         [self = shared_from_this()](
             const beast::error_code& ec, size_t bytes) { self->OnRead(ec, bytes); });
 }
@@ -371,13 +393,12 @@ bool HttpsConnection::OnHeadDone()
 void HttpsConnection::SendContinue()
 {
     isContinueSent_ = true;
-    outHead_ = "HTTP/1.1 100 Continue\r\n\r\n";
+    outWire_ = "HTTP/1.1 100 Continue\r\n\r\n";
     Arm(Clock::now() + core_.limits.write);
-    asio::async_write(*tls_, asio::buffer(outHead_),
-        [self = shared_from_this()](const beast::error_code& ec, size_t) {
-            if (!ec)
-                self->Parse();
-        });
+    tls_->Write(outWire_, [self = shared_from_this()](const beast::error_code& ec, size_t) {
+        if (!ec)
+            self->Parse();
+    });
 }
 
 bool HttpsConnection::ReadForm()
@@ -448,15 +469,15 @@ void HttpsConnection::Send(Response response, bool isClosing)
         core_.log.Record(address_, request_->method, request_->path, response.status,
             response.Body().size(), duration);
     }
-    outHead_ = ResponseHead(response, isClosing);
     outResponse_ = std::move(response);
-    std::string_view body = request_->method == "HEAD" ? std::string_view() : outResponse_.Body();
-    std::array<asio::const_buffer, 2> buffers{
-        asio::buffer(outHead_), asio::buffer(body.data(), body.size())};
+    outWire_ = ResponseHead(outResponse_, isClosing);
+    if (request_->method != "HEAD")
+        outWire_ += outResponse_.Body();
     Arm(Clock::now() + core_.limits.write);
-    asio::async_write(*tls_, buffers,
-        [self = shared_from_this(), isClosing](
-            const beast::error_code& ec, size_t) { self->OnWritten(ec, isClosing); });
+    tls_->Write(
+        outWire_, [self = shared_from_this(), isClosing](const beast::error_code& ec, size_t) {
+            self->OnWritten(ec, isClosing);
+        });
 }
 
 void HttpsConnection::OnWritten(const beast::error_code& ec, bool isClosing)
@@ -464,6 +485,7 @@ void HttpsConnection::OnWritten(const beast::error_code& ec, bool isClosing)
     if (ec)
         return;
     outResponse_ = Response();
+    outWire_ = std::string();
     if (isClosing || core_.isStopping) {
         Linger();
         return;
@@ -487,8 +509,7 @@ void HttpsConnection::Linger()
     lingerBuffer_.resize(kReadChunk);
     lingered_ = 0;
     Arm(Clock::now() + core_.limits.linger);
-    auto& lowest = tls_ ? beast::get_lowest_layer(*tls_) : tcp_;
-    lowest.async_read_some(asio::buffer(lingerBuffer_),
+    socket_.async_read_some(asio::buffer(lingerBuffer_),
         [self = shared_from_this()](
             const beast::error_code& error, size_t bytes) { self->OnLingerRead(error, bytes); });
 }
@@ -498,8 +519,7 @@ void HttpsConnection::OnLingerRead(const beast::error_code& ec, size_t bytes)
     lingered_ += bytes;
     if (ec || lingered_ >= kMaxLingerBytes)
         return;
-    auto& lowest = tls_ ? beast::get_lowest_layer(*tls_) : tcp_;
-    lowest.async_read_some(asio::buffer(lingerBuffer_),
+    socket_.async_read_some(asio::buffer(lingerBuffer_),
         [self = shared_from_this()](
             const beast::error_code& error, size_t more) { self->OnLingerRead(error, more); });
 }

@@ -1,15 +1,13 @@
 #pragma once
 // One client connection of the transport, driven by the event loop through its stages: the
-// first bytes (plain HTTP is answered 400), the TLS handshake, then requests one after another
-// (keep-alive wait, head, body, handling, answer), each stage with its own deadline. Every step
-// runs on the connection's strand; blocking handlers run on the worker pool and post their
+// first byte, peeked (plain HTTP is answered 400), the TLS handshake, then requests one after
+// another (keep-alive wait, head, body, handling, answer), each stage with its own deadline. Every
+// step runs on the connection's strand; blocking handlers run on the worker pool and post their
 // answer back.
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
-#include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http/basic_parser.hpp>
-#include <boost/beast/ssl/ssl_stream.hpp>
 
 #include <array>
 #include <atomic>
@@ -21,6 +19,7 @@
 #include "server/EngineCore.h"
 #include "server/HttpMessage.h"
 #include "server/Router.h"
+#include "server/TlsSocket.h"
 
 namespace mirvella::server {
 
@@ -77,11 +76,12 @@ public:
 private:
     enum class Stage { Handshake, Idle, Head, Body, Handling, Writing, Closing };
 
-    void OnFirstBytes(const boost::beast::error_code& ec, size_t bytes);
+    void OnFirstBytes(const boost::beast::error_code& ec);
     void AnswerPlainHttp();
     void OnHandshake(const boost::beast::error_code& ec);
     void AwaitRequest();
     void ReadMore();
+    void ReadSome();
     void OnRead(const boost::beast::error_code& ec, size_t bytes);
     // Sets the deadline of the stage now begun; once it has passed, the engine's sweep has the
     // stage counted and the socket closed, which ends the pending step.
@@ -112,11 +112,10 @@ private:
 
     HttpsEngine::Core& core_;
     std::string address_;
-    boost::beast::tcp_stream tcp_;                // until the handshake begins
+    boost::asio::ip::tcp::socket socket_;
     const boost::asio::any_io_executor executor_; // the connection's strand
     std::atomic<int64_t> deadline_{0};            // steady-clock nanoseconds; 0: none
-    std::optional<boost::beast::ssl_stream<boost::beast::tcp_stream>> tls_;
-    std::array<char, 1024> first_{}; // the first bytes, read before TLS to tell plain HTTP
+    std::optional<TlsSocket> tls_;                // from the handshake on
     Stage stage_ = Stage::Handshake;
     Clock::time_point headDeadline_{};
     Clock::time_point started_{}; // the current request's first byte
@@ -125,7 +124,7 @@ private:
     std::optional<RequestReader> reader_;
     bool isContinueSent_ = false;
     bool isKeepAlive_ = false;
-    std::string outHead_;
+    std::string outWire_; // the answer being written: head and body in one piece
     Response outResponse_;
     std::string lingerBuffer_;
     size_t lingered_ = 0;

@@ -5,7 +5,10 @@
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 
+#include <pthread.h>
+
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <thread>
@@ -74,6 +77,22 @@ bool ConfigureTls(SSL_CTX* ctx, std::string& outError)
 }
 
 void Accept(HttpsEngine::Core& core);
+
+// OpenSSL writes to the sockets itself: a peer that has gone makes a write raise SIGPIPE, which
+// the loop's threads take as the error code instead.
+void BlockBrokenPipeSignal()
+{
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+}
+
+void RunLoop(HttpsEngine::Core& core)
+{
+    BlockBrokenPipeSignal();
+    core.loop.run();
+}
 
 void OnAccepted(HttpsEngine::Core& core, const boost::system::error_code& ec, tcp::socket socket)
 {
@@ -262,9 +281,9 @@ void HttpsEngine::Run()
     });
     std::vector<std::thread> others;
     for (int i = 1; i < core->limits.loopThreads; ++i)
-        others.emplace_back([core] { core->loop.run(); });
+        others.emplace_back([core] { RunLoop(*core); });
     if (!core->isStopping)
-        core->loop.run();
+        RunLoop(*core);
     for (auto& thread : others)
         thread.join();
     // No loop thread runs now: the sockets can be closed from here. Handlers still queued for
