@@ -29,6 +29,7 @@ struct Request {
     std::string remoteAddr;           // numeric address of the peer
     std::vector<std::string> matches; // set by the router: the whole path, then each group
     std::vector<FormPart> form;       // the POST body's fields; empty for other requests
+    std::shared_ptr<void> pending;    // work a route began on the event loop for its worker
 
     // The first header named `name` (any case); empty when there is none.
     std::string Header(std::string_view name) const;

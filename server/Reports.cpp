@@ -23,12 +23,23 @@ bool Reports::Add(std::string_view text, int64_t now)
 {
     if (!IsValidText(text))
         return false;
-    std::unique_lock<std::mutex> lock(batchMutex_);
+    return Wait(Queue(text, now));
+}
+
+std::shared_ptr<void> Reports::Queue(std::string_view text, int64_t now)
+{
+    std::lock_guard<std::mutex> lock(batchMutex_);
     if (!filling_)
         filling_ = std::make_shared<Batch>();
-    std::shared_ptr<Batch> mine = filling_;
-    mine->reports.push_back(Report{now, std::string(text)});
-    // Group commit: one request writes every report waiting at the time in one transaction (one
+    filling_->reports.push_back(Report{now, std::string(text)});
+    return filling_;
+}
+
+bool Reports::Wait(const std::shared_ptr<void>& ticket)
+{
+    auto mine = std::static_pointer_cast<Batch>(ticket);
+    std::unique_lock<std::mutex> lock(batchMutex_);
+    // Group commit: one waiter writes every report queued at the time in one transaction (one
     // sync) while the others wait for it. A report is answered only once it is on disk.
     while (!mine->isDone) {
         if (isWriting_) {

@@ -38,6 +38,10 @@ public:
     // Keeps a report, dropping the oldest beyond the limit; reports that come together are
     // written in one transaction. false when the text is not valid or on a database error.
     bool Add(std::string_view text, int64_t now);
+    // Add in two steps: Queue puts a valid report in the next batch (in the order of the calls)
+    // and returns its ticket; Wait writes or waits for that batch, false on a database error.
+    std::shared_ptr<void> Queue(std::string_view text, int64_t now);
+    bool Wait(const std::shared_ptr<void>& ticket);
     // The newest reports first, at most `limit`; std::nullopt on a database error.
     std::optional<std::vector<Report>> Newest(int64_t limit);
 

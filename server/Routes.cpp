@@ -237,7 +237,10 @@ void HandleSave(Services& services, const Request& req, Response& res)
     Answer(res, rc == 0 ? "0" : "1");
 }
 
-void HandleReport(Services& services, const Request& req, Response& res)
+// On the event loop: checks the report and queues it in the order reports came, answering
+// only a refusal. false (nothing answered) once it is queued, with the ticket on the request for
+// the worker that waits for its write.
+bool QueueReport(Services& services, Request& req, Response& res)
 {
     auto query = ParseUrlEncoded(req.query);
     size_t count = 0;
@@ -250,15 +253,24 @@ void HandleReport(Services& services, const Request& req, Response& res)
     }
     if (count != 1 || !Reports::IsValidText(text)) {
         Answer(res, "reports are 1 to 64 letters, digits and _", 400);
-        return;
+        return true;
     }
     if (!services.reportLimiter->IsAllowed(req.remoteAddr) || !services.allReports->IsAllowed("")) {
         Answer(res, "too many reports", 429);
-        return;
+        return true;
     }
     services.reportLimiter->RecordFailure(req.remoteAddr);
     services.allReports->RecordFailure("");
-    if (!services.reports->Add(text, UnixNow())) {
+    req.pending = services.reports->Queue(text, UnixNow());
+    return false;
+}
+
+// On a worker: waits until the queued report is written.
+void HandleReport(Services& services, Request& req, Response& res)
+{
+    if (!req.pending && QueueReport(services, req, res))
+        return;
+    if (!services.reports->Wait(req.pending)) {
         Answer(res, "server error", 500);
         return;
     }
@@ -336,8 +348,10 @@ void RegisterRoutes(Router& router, Services& services)
             }
             Answer(res, *text);
         });
-    router.Add("GET", base + R"(log\.php)", Work::Blocking,
-        [&services](Request& req, Response& res) { HandleReport(services, req, res); });
+    router.Add(
+        "GET", base + R"(log\.php)", Work::Blocking,
+        [&services](Request& req, Response& res) { HandleReport(services, req, res); },
+        [&services](Request& req, Response& res) { return QueueReport(services, req, res); });
     router.Add(
         "POST", base + "user/state", Work::Blocking,
         [&services](Request& req, Response& res) { HandleState(services, req, res); },

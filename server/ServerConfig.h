@@ -65,11 +65,11 @@ inline RateLimitPolicy CreateLimits()
     return policy;
 }
 
-// Event-loop threads: half the cores, at least 2 and at most 8 (TLS work spreads over them; the
-// rest is left to the workers and the system).
+// Event-loop threads: one per core, at least 2 and at most 16. They do the TLS work, which is
+// most of a request's cost; the workers mostly wait on the disk or a hash slot.
 inline int DefaultLoopThreads()
 {
-    return std::clamp(static_cast<int>(std::thread::hardware_concurrency() / 2), 2, 8);
+    return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 2, 16);
 }
 
 // What one connection may take from the server, and how long each stage of it may last. Past a
