@@ -237,6 +237,15 @@ TEST_F(TransportFixture, ConnectionsPastTheLimitInAllAreClosedAtOnce)
     EXPECT_EQ(StatusOf(held.front()->ReadAnswer()), 200) << "those let in are served";
 }
 
+TEST_F(TransportFixture, ABlockingRequestPastTheWorkersQueueIsAnsweredBusy)
+{
+    server.config.transport.maxQueuedJobs = 0; // every blocking request is one too many
+    StartServer();
+    EXPECT_EQ(server.AccountState("ada", "pw"), "HTTP 503");
+    EXPECT_EQ(Counters().busy, 1u);
+    EXPECT_TRUE(NormalClientIsServed()) << "level files are answered on the loop";
+}
+
 // -- TLS: versions 1.2 and 1.3, AEAD suites only, X25519 first; plain HTTP told to use HTTPS.
 
 struct TlsCase {
