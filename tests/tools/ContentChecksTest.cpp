@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -234,7 +235,8 @@ INSTANTIATE_TEST_SUITE_P(Content, ContentTableFaultTest, ::testing::ValuesIn(kTa
 // Ranks of a small list: "the"=1, "go"=2, "home"=3, "time"=4, "way"=5, "ice"=6, "cream"=7.
 FrequencyRanks SmallRanks()
 {
-    return {{"the", 1}, {"go", 2}, {"home", 3}, {"time", 4}, {"way", 5}, {"ice", 6}, {"cream", 7}};
+    return {
+        {{"the", 1}, {"go", 2}, {"home", 3}, {"time", 4}, {"way", 5}, {"ice", 6}, {"cream", 7}}, 7};
 }
 
 TEST(ContentFrequencyTest, ACueRanksByItsRarestWordWithoutHintOrLeadingWord)
@@ -303,14 +305,28 @@ TEST_F(ContentChecksTest, FrequencyReportIsPrintedAndRefusesNothing)
     words[WordRow(0, 0)][1] = "home";
     WriteSource(0, Join(words));
     const fs::path list = root / "ranks.txt";
-    std::ofstream(list) << "# commonest first\nthe\t100\nhome\t50\n\nword1\n";
+    std::ofstream(list) << "# commonest first\nthe\nhouse\thome\thomes\n\nword1\tword2\n";
 
     ASSERT_EQ(Build({"--frequencies", list.string()}), kExitOk) << err;
-    // Level 0: "home" ranks 2, "word1" 3, the other 28 miss the list (4): median 4. Level 1
-    // misses it whole: 4, in order.
+    // Level 0: "home" shares rank 2 with "house", "word1" and "word2" rank 3, the other 27 miss
+    // the list (4): median 4. Level 1 misses it whole: 4, in order.
     EXPECT_NE(out.find("section0.tsv: level 0 median rank 4\n"), std::string::npos) << out;
     EXPECT_NE(out.find("section0.tsv: 0 of 2 levels rank commoner"), std::string::npos) << out;
     EXPECT_EQ(FilesWritten(), 4u); // a report: the files are written all the same
+}
+
+TEST_F(ContentChecksTest, FrequencyListGivesEachLineOneRankForAllItsForms)
+{
+    fs::create_directories(root);
+    const fs::path list = root / "ranks.txt";
+    std::ofstream(list) << "# commonest first\r\nThe\r\n\ngo\twent\tgone\n\tstray\nthe\nhome\n";
+    std::string error;
+    const auto ranks = ReadFrequencyList(list, error);
+    ASSERT_TRUE(ranks) << error;
+    const std::unordered_map<std::string, int> expected{
+        {"the", 1}, {"go", 2}, {"went", 2}, {"gone", 2}, {"home", 4}};
+    EXPECT_EQ(ranks->byWord, expected);
+    EXPECT_EQ(ranks->ranks, 4); // a repeated word keeps its first rank but holds its line
 }
 
 TEST_F(ContentChecksTest, FrequencyListThatCannotBeUsedStopsTheBuild)

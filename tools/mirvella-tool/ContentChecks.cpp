@@ -241,12 +241,15 @@ std::optional<FrequencyRanks> ReadFrequencyList(
     for (std::string line; std::getline(in, line);) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        const std::string word = text::ToLowerInvariant(line.substr(0, line.find('\t')));
-        if (word.empty() || word[0] == '#')
+        if (line.empty() || line[0] == '#' || line[0] == '\t')
             continue;
-        ranks.emplace(word, ++rank);
+        ++rank;
+        for (const std::string_view form : text::SplitAt(line, '\t'))
+            if (!form.empty())
+                ranks.byWord.emplace(text::ToLowerInvariant(form), rank);
     }
-    if (in.bad() || ranks.empty()) {
+    ranks.ranks = rank;
+    if (in.bad() || ranks.byWord.empty()) {
         outError = "the frequency list " + file.string() + " holds no word";
         return std::nullopt;
     }
@@ -255,11 +258,11 @@ std::optional<FrequencyRanks> ReadFrequencyList(
 
 int CueRank(std::string_view cue, const FrequencyRanks& ranks)
 {
-    const int missing = static_cast<int>(ranks.size()) + 1;
+    const int missing = ranks.ranks + 1;
     int rarest = 0;
     for (const std::string& word : CueWords(cue)) {
-        auto it = ranks.find(word);
-        rarest = std::max(rarest, it == ranks.end() ? missing : it->second);
+        auto it = ranks.byWord.find(word);
+        rarest = std::max(rarest, it == ranks.byWord.end() ? missing : it->second);
     }
     return rarest == 0 ? missing : rarest;
 }

@@ -56,12 +56,17 @@ std::optional<std::string> SpanishMarksFault(std::string_view wording);
 std::vector<ContentProblem> CheckContentTable(
     const ContentTable& table, std::span<const int> segmentEnds);
 
-// A frequency list: word (lower case) → rank, 1 for the commonest.
-using FrequencyRanks = std::unordered_map<std::string, int>;
+// A frequency list: word (lower case) → rank, 1 for the commonest; `ranks` is the rank of the
+// rarest line, so a word missing from the list ranks ranks + 1.
+struct FrequencyRanks {
+    std::unordered_map<std::string, int> byWord;
+    int ranks = 0;
+};
 
-// Reads one word per line, commonest first; a line may go on after a tab (a count, say), which
-// is ignored. Blank lines and lines starting with "#" are skipped; the first rank of a repeated
-// word stands. std::nullopt with `outError` set when the file cannot be read or holds no word.
+// Reads one rank per line, commonest first: a word, then after tabs any other forms of it that
+// share its rank ("go<TAB>went<TAB>gone"). Blank lines and lines starting with "#" are
+// skipped; the first rank of a repeated word stands. std::nullopt with `outError` set when the
+// file cannot be read or holds no word.
 std::optional<FrequencyRanks> ReadFrequencyList(
     const std::filesystem::path& file, std::string& outError);
 
