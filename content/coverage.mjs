@@ -69,7 +69,8 @@ const keep = new Set(`news glasses clothes trousers jeans pyjamas thanks series 
 goods physics politics maths always sometimes perhaps afterwards yes less evening morning
 building meeting wedding ceiling during painting feeling clothing`.split(/\s+/).filter(Boolean));
 
-function readList() {
+// The list's words, commonest first; with `contentOnly` without function words and names.
+function readList(contentOnly) {
     if (!existsSync(listFile))
         fail(`no frequency list at ${listFile}; install it as content/README.md says`);
     if (!existsSync(dictFile))
@@ -81,9 +82,11 @@ function readList() {
     const words = [];
     for (const { word, count } of entries) {
         const lower = word.toLowerCase();
-        if (!/^[a-z]{2,}$/.test(lower) || !dict.has(lower) || functionWords.has(lower))
+        if (!/^[a-z]+$/.test(lower) || !(dict.has(lower) || dict.has(word)))
             continue;
-        if (word !== lower && dict.has(lower[0].toUpperCase() + lower.slice(1)))
+        if (contentOnly && (lower.length < 2 || functionWords.has(lower)))
+            continue;
+        if (contentOnly && word !== lower && dict.has(lower[0].toUpperCase() + lower.slice(1)))
             continue;
         words.push({ word: lower, count });
     }
@@ -142,21 +145,24 @@ function lemmatise(words) {
     return [...byLemma.values()].sort((a, b) => b.count - a.count);
 }
 
-// The lemmas that the English cues of section 0 name: single-word cues without their hint and
-// without a leading "to " or "the ".
+// The lemmas that the English cues of section 0 name: single-word cues (or each of the synonyms
+// a cue lists, "to speak, to talk") without their hint and a leading "to " or "the ".
 function cueLemmas(known) {
     const table = readFileSync(join(root, "content/sources/section0.tsv"), "utf8").split("\n");
     const lemmas = new Set();
     for (const line of table.slice(1)) {
-        const cue = (line.split("\t")[1] ?? "").split("|")[0];
-        const bare = cue.replace(/\s*\([^)]*\)$/, "").toLowerCase().replace(/^(to|the) /, "");
-        if (/^[a-z]+$/.test(bare))
-            lemmas.add(lemmaOf(bare, known));
+        const cue = (line.split("\t")[1] ?? "").split("|")[0].replace(/\s*\([^)]*\)$/, "");
+        for (const alternative of cue.split(", ")) { // true synonyms share a cue
+            const bare = alternative.toLowerCase().replace(/^(to|the) /, "");
+            if (/^[a-z]+$/.test(bare))
+                lemmas.add(lemmaOf(bare, known));
+        }
     }
     return lemmas;
 }
 
-// Each level's median rank, as the builder reports it with the lemma list.
+// Each level's median rank, as the builder reports it with the lemma list of all words (function
+// words too, so "where" or "thank you" rank where they are used).
 function levelMedians(lemmas) {
     const folder = mkdtempSync(join(tmpdir(), "mirvella-coverage-"));
     try {
@@ -204,9 +210,9 @@ function table(lemmas, covered, medians, outOfOrder) {
 }
 
 const args = process.argv.slice(2);
-const lemmas = lemmatise(readList());
-const covered = cueLemmas(new Map(readList().map((w) => [w.word, w.count])));
-const { medians, outOfOrder } = levelMedians(lemmas);
+const lemmas = lemmatise(readList(true));
+const covered = cueLemmas(new Map(readList(true).map((w) => [w.word, w.count])));
+const { medians, outOfOrder } = levelMedians(lemmatise(readList(false)));
 const text = table(lemmas, covered, medians, outOfOrder);
 if (args.includes("--write")) {
     const old = readFileSync(readme, "utf8");

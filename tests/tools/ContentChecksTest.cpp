@@ -163,6 +163,21 @@ const TableFaultCase kTableCases[] = {
             t[WordRow(4, 9)][2] = "Курица";
         },
         "section0.tsv:131 (ru)", "answers both \"word409\" and \"word6\" (line 8)"},
+    {"AnswerOfTwoCuesWithOneHint", 0,
+        [](Cells& t) {
+            t[WordRow(0, 6)][1] = "time (hours)";
+            t[WordRow(0, 6)][2] = "время";
+            t[WordRow(4, 9)][2] = "время";
+        },
+        "section0.tsv:131 (ru)", "or hint both cues"},
+    {"AnswerOfTwoCuesWhoseHintsTellThemApart", 0,
+        [](Cells& t) {
+            t[WordRow(0, 6)][1] = "time (hours)";
+            t[WordRow(0, 6)][2] = "el tiempo";
+            t[WordRow(4, 9)][1] = "weather (rain or sun)";
+            t[WordRow(4, 9)][2] = "el tiempo";
+        },
+        nullptr, "answers both"},
     {"AnswerOfTwoCuesInOneSegmentIsReportedOnce", 0,
         [](Cells& t) {
             t[WordRow(0, 6)][2] = "курица";

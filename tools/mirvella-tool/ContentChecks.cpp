@@ -105,7 +105,8 @@ void CheckCues(const ContentTable& table, std::span<const int> segmentEnds,
 }
 
 // The learned languages' cells: a cell that answers two cues shows a learner one cue with two
-// right answers when that language is the native one.
+// right answers when that language is the native one, unless both cues carry a hint that tells
+// the meaning apart.
 void CheckSharedAnswers(const ContentTable& table, std::span<const int> segmentEnds,
     std::vector<ContentProblem>& outProblems)
 {
@@ -120,11 +121,13 @@ void CheckSharedAnswers(const ContentTable& table, std::span<const int> segmentE
                 auto [it, isNew] = seen.emplace(ComparableWording(cell), FirstUse{&row, segment});
                 if (isNew || it->second.segment == segment)
                     continue; // the builder's repeat check names repeats inside one segment
+                if (HasHint(row.cells[0]) && HasHint(it->second.row->cells[0]))
+                    continue; // each cue tells its meaning: "time (hours)", "weather (rain)"
                 outProblems.push_back({Where(table, row, column),
                     Quoted(cell) + " answers both " + Quoted(learning::FirstVariant(row.cells[0]))
                         + " and " + Quoted(learning::FirstVariant(it->second.row->cells[0]))
                         + " (line " + std::to_string(it->second.row->line)
-                        + "): choose another word, or one cue for both"});
+                        + "): choose another word, one cue for both, or hint both cues"});
             }
         }
     }
