@@ -69,6 +69,19 @@ const keep = new Set(`news glasses clothes trousers jeans pyjamas thanks series 
 goods physics politics maths always sometimes perhaps afterwards yes less evening morning
 building meeting wedding ceiling during painting feeling clothing`.split(/\s+/).filter(Boolean));
 
+// Comparative and superlative forms of common adjectives ("bigger", "easiest"), folded into
+// the adjective; a general "-er" rule would turn "teacher" into "teach" and "beer" into "be".
+const comparatives = new Map(`big small old new young long short high low large fast slow quick easy
+hard early late close near far great nice fine cheap rich poor strong weak warm cold hot cool dark
+light deep happy safe smart sick tall wide clean dirty busy crazy funny lucky pretty ugly heavy
+tough simple soft loud quiet sweet fresh brave calm wild bright kind thin thick wise`.split(/\s+/)
+    .filter(Boolean).flatMap((adjective) => {
+        const stem = adjective.endsWith("y") ? adjective.slice(0, -1) + "i"
+            : /[^aeiou][aeiou][bdgmnpt]$/.test(adjective) ? adjective + adjective.at(-1)
+            : adjective.endsWith("e") ? adjective.slice(0, -1) : adjective;
+        return [[stem + "er", adjective], [stem + "est", adjective]];
+    }));
+
 // The list's words, commonest first; with `contentOnly` without function words and names.
 function readList(contentOnly) {
     if (!existsSync(listFile))
@@ -96,6 +109,11 @@ function readList(contentOnly) {
 // The lemma of a form: irregular forms by table, then the suffix rules whose stems are words of
 // the list (`known`: word → count).
 function lemmaOf(word, known) {
+    const once = lemmaStep(word, known);
+    return once === word ? word : lemmaStep(once, known); // "teachers" → "teacher"
+}
+
+function lemmaStep(word, known) {
     if (irregular[word])
         return irregular[word];
     if (keep.has(word) || word.length < 4)
@@ -114,14 +132,8 @@ function lemmaOf(word, known) {
         add(word.slice(0, -2));
     if (word.length >= 5 && word.endsWith("ing"))
         add(word.slice(0, -3));
-    // Comparatives fold only into a commoner stem, or "number" would be "numb".
-    const comparative = /^(.*?)(i?)(er|est)$/.exec(word);
-    if (comparative) {
-        const stem = comparative[1] + (comparative[2] ? "y" : "");
-        for (const candidate of [stem, stem + "e", stem.replace(/(.)\1$/, "$1")])
-            if (known.get(candidate) > known.get(word))
-                stems.push(candidate);
-    }
+    if (comparatives.has(word))
+        return comparatives.get(word);
     // Of the stems that are words, the commonest: "scared" is "scare", not "scar".
     let best = word;
     for (const stem of stems)
