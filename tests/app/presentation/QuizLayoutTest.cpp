@@ -241,10 +241,15 @@ TEST_F(QuizUnitTest, ARelayoutAfterTheNextButtonWentKeepsTheAnswerAboveItsStrip)
     const std::string chosen = "Button_answer_" + std::to_string(M().gameQuestion);
     ASSERT_TRUE(Tap("Button_next")); // the reveal drops the next button
     ASSERT_EQ(Button("Button_next"), nullptr);
-    const ui::Vec3 before = Button(chosen)->LocalPosition();
+    // The reveal may drop the other answers, so a relayout may restack the lines; what must hold
+    // is the strip: it keeps the height the next button had, and the answers stay above it.
+    const float strip = M().screenAreas[2].w;
+    ASSERT_GT(strip, 0.0f);
     M().ScreenInit();
     M().ScreenUpdate(true);
-    EXPECT_NEAR(Button(chosen)->LocalPosition().y, before.y, 0.5f);
+    EXPECT_NEAR(M().screenAreas[2].w, strip, 0.5f);
+    const ui::Rect answer = Button(chosen)->WorldRect();
+    EXPECT_GE(answer.Bottom(), strip) << "the answer reaches into the next button's strip";
 }
 
 } // namespace
