@@ -223,7 +223,9 @@ void HandleSave(Services& services, const Request& req, Response& res)
     const FormPart& data = *req.Field("data");
     std::span<const uint8_t> archive(
         reinterpret_cast<const uint8_t*>(data.value.data()), data.value.size());
-    if (data.filename.empty() || !IsValidUpload(*level, archive)) {
+    // A save may not claim a newer stamp than its own pack holds.
+    auto stamp = data.filename.empty() ? std::nullopt : UploadStamp(*level, archive);
+    if (!stamp || *iter > *stamp) {
         Answer(res, "1");
         return;
     }

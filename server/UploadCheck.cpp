@@ -1,6 +1,8 @@
 #include "server/UploadCheck.h"
 
 #include <algorithm>
+#include <variant>
+#include <vector>
 
 #include "app/controller/Constants.h"
 #include "app/persistence/PackedForms.h"
@@ -18,6 +20,14 @@ constexpr int kMaxPhrasesPerLevel = std::ranges::max(maxLevelItems);
 bool IsDigit(char c)
 {
     return c >= '0' && c <= '9';
+}
+
+template <typename Record> int64_t HighestStamp(const std::vector<Record>& records)
+{
+    int64_t highest = 0;
+    for (const Record& record : records)
+        highest = std::max<int64_t>({highest, record.questionIter, record.answerIter});
+    return highest;
 }
 
 } // namespace
@@ -46,24 +56,33 @@ bool IsFavouritesText(std::string_view text)
     return true;
 }
 
-bool IsValidUpload(int levelKey, std::span<const uint8_t> archive)
+std::optional<int64_t> UploadStamp(int levelKey, std::span<const uint8_t> archive)
 {
     if (archive.empty() || archive.size() > kMaxArchiveBytes)
-        return false;
+        return std::nullopt;
     codec::UnzipLimits limits;
     limits.maxEntries = 1;
     limits.maxBytes = kMaxPackBytes;
     auto content = codec::Unzip(archive, limits);
     if (!content)
-        return false;
+        return std::nullopt;
     if (IsFavouritesKey(levelKey)) {
         std::string_view text(reinterpret_cast<const char*>(content->data()), content->size());
-        return IsFavouritesText(text);
+        if (!IsFavouritesText(text))
+            return std::nullopt;
+        return persistence::FavouritesStamp(text);
     }
     // The same reading of the form as the app's, so nothing is stored that a device would
-    // read differently.
+    // read differently, and the stamp is taken from the records a device would read.
     auto pack = persistence::ParseLevelPack(*content);
-    return pack && persistence::LevelPackRecordCount(*pack) > 0;
+    if (!pack || persistence::LevelPackRecordCount(*pack) == 0)
+        return std::nullopt;
+    return std::visit([](const auto& form) { return HighestStamp(form.records); }, *pack);
+}
+
+bool IsValidUpload(int levelKey, std::span<const uint8_t> archive)
+{
+    return UploadStamp(levelKey, archive).has_value();
 }
 
 } // namespace mirvella::server

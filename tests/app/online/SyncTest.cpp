@@ -1,9 +1,13 @@
 // The account sync of two devices through one account on the real server: levels and
 // favourites travel both ways, and every failure the server can be made to give ends on its
-// message with the right buttons.
+// message with the right buttons. A pack the real server would refuse comes from a trusting peer.
+#include <map>
+#include <mutex>
+
 #include "tests/app/online/OnlineFixture.h"
 
 #include "app/learning/FavouritesText.h"
+#include "tests/support/HttpsPeer.h"
 #include "tests/support/MessageProbe.h"
 
 namespace mirvella::testing {
@@ -228,13 +232,86 @@ TEST_F(SyncTest, ARefusedSendShowsTheGeneralErrorWithThree)
     ExpectError(*a, a->main->InterfaceText(106) + " 3", {54});
 }
 
+// An account service that stores whatever a device sends, stamp and pack, without looking
+// inside: it plays the server that would hand out a forged stamp. It shares the real server's
+// certificate, so the devices trust it as they are.
+class TrustingPeer {
+public:
+    explicit TrustingPeer(const server::CertFiles& certs)
+        : peer(certs)
+    {
+        // One request per connection: the devices outlive the peer, and a connection they keep
+        // open would hold its stop for the whole keep-alive wait.
+        peer.server.set_keep_alive_max_count(1);
+        peer.server.Post(
+            "/mirvella/user/state", [this](const httplib::Request&, httplib::Response& res) {
+                std::lock_guard lock(mutex);
+                std::string list;
+                for (const auto& [level, save] : saves)
+                    list += (list.empty() ? "" : "&") + level + "=" + save.first;
+                res.set_content("ok|" + list, "text/plain");
+            });
+        peer.server.Post(
+            "/mirvella/user/save", [this](const httplib::Request& req, httplib::Response& res) {
+                std::lock_guard lock(mutex);
+                saves[Field(req, "level")] = {Field(req, "iter"), Field(req, "data")};
+                res.set_content("0", "text/plain");
+            });
+        peer.server.Post(
+            "/mirvella/user/load", [this](const httplib::Request& req, httplib::Response& res) {
+                std::lock_guard lock(mutex);
+                auto save = saves.find(Field(req, "level"));
+                if (save == saves.end())
+                    res.status = 404;
+                else
+                    res.set_content(save->second.second, "application/octet-stream");
+            });
+        port = peer.Serve();
+    }
+
+    std::string SiteUrl() const
+    {
+        return "https://127.0.0.1:" + std::to_string(port) + "/mirvella/";
+    }
+    bool Serving() { return port > 0 && peer.server.is_running(); }
+    // The stamp stored for each level key, as sent.
+    std::map<std::string, std::string> Stamps()
+    {
+        std::lock_guard lock(mutex);
+        std::map<std::string, std::string> stamps;
+        for (const auto& [level, save] : saves)
+            stamps[level] = save.first;
+        return stamps;
+    }
+
+private:
+    static std::string Field(const httplib::Request& req, const std::string& name)
+    {
+        return req.has_file(name) ? req.get_file_value(name).content : req.get_param_value(name);
+    }
+
+    HttpsPeer peer;
+    int port = -1;
+    std::mutex mutex;
+    std::map<std::string, std::pair<std::string, std::string>> saves; // level -> stamp, pack
+};
+
 TEST_F(SyncTest, AFetchedPackThatIsNotNewerIsRefusedWithSeven)
 {
+    TrustingPeer forging(server.Certs());
+    ASSERT_TRUE(forging.Serving());
     // A claims stamp 50 for a level whose records go up to 10 only.
+    a->main->siteUrl = forging.SiteUrl();
     a->SetAccount("anna", "pw");
     a->StoreLevel(kDest, 0, 3, 10);
     a->prefs->WriteInt(persistence::IterKey(persistence::RecordKey(0, kDest, 0)), 50);
-    CreateAccount(*a);
+    ASSERT_TRUE(a->RunSync());
+    ASSERT_EQ(a->main->state, 90);
+    auto stamps = forging.Stamps();
+    ASSERT_EQ(stamps.size(), 1u);
+    ASSERT_EQ(stamps.begin()->second, "50") << "the forged stamp is what the service hands out";
+
+    b->main->siteUrl = forging.SiteUrl();
     b->SetAccount("anna", "pw");
     b->StoreLevel(kDest, 0, 4, 20);
     std::string before = b->RecordsOf(kDest, 0);
