@@ -17,6 +17,29 @@ void BgPlayer::TaskToBack()
         platform->host->SendToBackground();
 }
 
+void BgPlayer::ServiceStart(std::span<const int> langs, std::span<const int> ids,
+    std::span<const int> level, float volume, float delay, int repeat,
+    std::span<const std::string> phrasesInterface, int reverse) const
+{
+    platform->phrases.ServiceStart(
+        langs, ids, level, volume, delay, repeat, phrasesInterface, reverse);
+}
+
+int BgPlayer::ServiceLoadingProgress() const
+{
+    return platform->phrases.ServiceLoadingProgress();
+}
+
+void BgPlayer::ServiceTaskRemoved() const
+{
+    platform->phrases.ServiceTaskRemoved();
+}
+
+void BgPlayer::ServiceStop() const
+{
+    platform->phrases.ServiceStop();
+}
+
 std::string BgPlayer::GetAppName() const
 {
     return platform->phrases.GetAppName();

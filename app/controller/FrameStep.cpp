@@ -81,8 +81,7 @@ void Main::PauseStep(bool paused)
             return;
         state = states::kModeStart;
         serviceState = 2;
-        // Telling the background player that the window went away (ServiceTaskRemoved) comes
-        // with the background intro's player.
+        bgplayerscript.ServiceTaskRemoved();
         return;
     }
     if (serviceState == 1 || serviceState == 2) {

@@ -651,6 +651,14 @@ public:
     // Speaks lesson entry id: in gameLangSrc when src, else in gameLangDest, after stopping every
     // sound and phrase. No effect for an id outside the lesson.
     void AudioPlayPhrase(int id, bool src);
+    // --- BackgroundIntro.cpp --- lesson mode 8 in state 132: the first frame hands the built
+    // list to the background player (BackgroundIntroStart), later frames wait for it to get
+    // ready or for loadingTime to pass, then show the mode list and send the app to the
+    // background (BackgroundIntroWait). GameServiceStop (declared with the controller) ends it.
+    void BackgroundIntroStart();
+    void BackgroundIntroWait();
+    std::array<int, 3> BackgroundIntroLevel() const; // level id, part index from 1, index in part
+    std::vector<std::string> BackgroundIntroTexts() const; // the nine texts of the player
 
     // ===== Lessons: result screen, gestures, keys =====
     // The result screen (app/learning/ResultScreen.cpp, ResultBodies.cpp) and the swipes

@@ -113,11 +113,4 @@ void Main::Start()
         Log("start: the store could not be written: " + prefs.LastError());
 }
 
-void Main::GameServiceStop()
-{
-    serviceState = 0;
-    platform.prefs.Delete("service");
-    // Stopping the player itself (bgplayerscript.ServiceStop) comes with the background intro.
-}
-
 } // namespace mirvella

@@ -55,6 +55,10 @@ void Main::GamePlayInit()
 void Main::GamePlayLoad()
 {
     gameTime += frameTime;
+    if (gameMode == 8 && serviceState == 1) {
+        BackgroundIntroWait(); // the list went to the background player in an earlier frame
+        return;
+    }
     LessonLoadStep step;
     if (phrasesLoc.empty()) {
         LoadCreate(1);
@@ -67,9 +71,7 @@ void Main::GamePlayLoad()
     case LessonLoadStep::Kind::Waiting:
         return;
     case LessonLoadStep::Kind::ListBuilt:
-        // PLACEHOLDER: the background intro's hand-over to the player belongs to the background
-        // intro work; until it lands the list is dropped and the mode list shown again.
-        state = states::kModeStart;
+        BackgroundIntroStart();
         return;
     case LessonLoadStep::Kind::Failed:
         state = states::kPlayFailed;

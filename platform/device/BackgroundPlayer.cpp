@@ -86,16 +86,21 @@ void BackgroundPlayer::Prepare(const BackgroundList& list)
         }
         return out;
     };
+    ClipRef announcement;
+    if (!list.announcement.empty())
+        announcement = voice.Clip(
+            {list.nativeLang, list.announcementLocator, list.nativeVoice, list.announcement});
     std::vector<ClipRef> learned = clips(learnedPhrases);
     std::vector<ClipRef> native = clips(nativePhrases);
     if (cancel)
         return;
-    mixer.PlaySequence(AudioGroup::Background, Sequence(list, native, learned));
+    mixer.PlaySequence(AudioGroup::Background, Sequence(list, native, learned, announcement));
     progress = kReady;
 }
 
 std::vector<AudioPiece> BackgroundPlayer::Sequence(const BackgroundList& list,
-    const std::vector<ClipRef>& native, const std::vector<ClipRef>& learned)
+    const std::vector<ClipRef>& native, const std::vector<ClipRef>& learned,
+    const ClipRef& announcement)
 {
     int64_t gap = std::llround(std::max(list.delay, 0.0f) * Mixer::kRate);
     std::vector<AudioPiece> pieces;
@@ -106,6 +111,7 @@ std::vector<AudioPiece> BackgroundPlayer::Sequence(const BackgroundList& list,
         if (gap > 0)
             pieces.push_back(AudioPiece{nullptr, 0.0f, gap});
     };
+    say(announcement);
     auto nativeAt = [&](size_t i) { return i < native.size() ? native[i] : ClipRef(); };
     for (int round = 0; round < std::max(list.repeat, 1); ++round) {
         for (size_t i = 0; i < learned.size(); ++i) {
@@ -117,6 +123,19 @@ std::vector<AudioPiece> BackgroundPlayer::Sequence(const BackgroundList& list,
         }
     }
     return pieces;
+}
+
+std::string BackgroundPlayer::Announcement(
+    std::span<const int> level, std::span<const std::string> texts)
+{
+    if (level.size() != 3 || texts.size() < 2 || texts[0].empty() || level[1] < 0 || level[2] < 0)
+        return {};
+    if (level[1] == 0)
+        return texts[0];
+    if (texts[1].empty())
+        return {};
+    return texts[1] + " " + std::to_string(level[1]) + ". " + texts[0] + " "
+        + std::to_string(level[2] + 1);
 }
 
 } // namespace mirvella::device

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <filesystem>
 #include <functional>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,6 +29,10 @@ struct BackgroundList {
     float delay = 0.0f;  // seconds of silence after every phrase
     int repeat = 1;      // times the whole list is played
     int order = 0;       // 0 learned then native, 1 native then learned, 2 learned alone
+    // Spoken once in the native language before the first round ("" for none); the voice keeps
+    // its clip under announcementLocator, a negative locator no phrase has.
+    std::string announcement;
+    int announcementLocator = -1;
 };
 
 class BackgroundPlayer {
@@ -46,8 +51,16 @@ public:
 
     // The mixer pieces of a prepared list, in playing order (silence after every phrase; a
     // phrase without a clip is left out with its silence).
+    // The announcement, when there is one, comes first with its own silence.
     static std::vector<AudioPiece> Sequence(const BackgroundList& list,
-        const std::vector<ClipRef>& native, const std::vector<ClipRef>& learned);
+        const std::vector<ClipRef>& native, const std::vector<ClipRef>& learned,
+        const ClipRef& announcement = {});
+
+    // What the player says of the level before its phrases, from the level info (level id, part
+    // from 1, index in the part from 0; part 0 for the favourites) and the interface texts
+    // (texts[0] the level's word or the favourites' name, texts[1] the part's word): "Part 2.
+    // Level 3", or the favourites' name alone. "" when either is missing or malformed.
+    static std::string Announcement(std::span<const int> level, std::span<const std::string> texts);
 
 private:
     void Prepare(const BackgroundList& list);

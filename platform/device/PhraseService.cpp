@@ -264,8 +264,6 @@ void PhraseService::ServiceStart(std::span<const int> langs, std::span<const int
     std::span<const int> level, float volume, float delay, int repeat,
     std::span<const std::string> phrasesInterface, int reverse)
 {
-    (void)level; // for a notice, which this player does not show
-    (void)phrasesInterface;
     if (!background)
         return;
     background->Stop();
@@ -289,6 +287,10 @@ void PhraseService::ServiceStart(std::span<const int> langs, std::span<const int
     list.delay = delay;
     list.repeat = repeat;
     list.order = reverse;
+    // No notice to show the texts in: the player says which level it plays instead.
+    list.announcement = BackgroundPlayer::Announcement(level, phrasesInterface);
+    if (!level.empty())
+        list.announcementLocator = -1 - std::max(level[0], 0);
     background->Start(std::move(list));
 }
 

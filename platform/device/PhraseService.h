@@ -62,9 +62,10 @@ public:
     // The background player. langs as for LanguagesInit (the voice codes); ids: phrase locators;
     // delay: seconds between phrases; repeat: rounds of the list; reverse: 0 the learned phrase
     // then the native one, 1 the other way, 2 the learned phrase alone. level (id, part, index)
-    // and phrasesInterface are what a phone's player shows in its notice; this player shows no
-    // notice and does not keep them. A malformed langs, no voice attached or an empty list starts
-    // nothing (progress stays 100).
+    // and phrasesInterface are what a phone's player shows in its notice; this player has no
+    // notice and says instead, in the native language before the first round, which level it
+    // plays (BackgroundPlayer::Announcement). A malformed langs, no voice attached or an empty
+    // list starts nothing (progress stays 100).
     void ServiceStart(std::span<const int> langs, std::span<const int> ids,
         std::span<const int> level, float volume, float delay, int repeat,
         std::span<const std::string> phrasesInterface, int reverse);

@@ -261,6 +261,45 @@ INSTANTIATE_TEST_SUITE_P(Orders, BackgroundSequenceTest,
     }),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(BackgroundAnnouncementTest, AnnouncementComesFirstWithItsOwnSilence)
+{
+    BackgroundList list;
+    list.order = 2;
+    list.repeat = 2;
+    list.delay = 1.0f / Mixer::kRate;
+    std::vector<ClipRef> learned{MakeClip({11}), MakeClip({12})};
+    Mixer mixer;
+    mixer.PlaySequence(
+        AudioGroup::Background, BackgroundPlayer::Sequence(list, {}, learned, MakeClip({7, 8})));
+    std::vector<int16_t> expected{7, 8, 0, 11, 0, 12, 0, 11, 0, 12, 0, 0, 0};
+    EXPECT_EQ(Render(mixer, expected.size()), expected);
+}
+
+struct AnnouncementCase {
+    const char* name;
+    std::vector<int> level;
+    std::vector<std::string> texts;
+    std::string expected;
+};
+
+class BackgroundAnnouncementCases : public ::testing::TestWithParam<AnnouncementCase> { };
+
+TEST_P(BackgroundAnnouncementCases, SaysWhichLevelPlays)
+{
+    const AnnouncementCase& row = GetParam();
+    EXPECT_EQ(BackgroundPlayer::Announcement(row.level, row.texts), row.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, BackgroundAnnouncementCases,
+    ::testing::ValuesIn(std::vector<AnnouncementCase>{
+        {"PartAndLevelFromOne", {1005, 2, 0}, {"Level", "Part", "x"}, "Part 2. Level 1"},
+        {"FavouritesByName", {1991, 0, 0}, {"Favourites", "Part"}, "Favourites"},
+        {"TooFewTexts", {1005, 2, 0}, {"Level"}, ""},
+        {"NoLevelInfo", {1005, 2}, {"Level", "Part"}, ""},
+        {"NegativeIndex", {1005, 2, -1}, {"Level", "Part"}, ""},
+    }),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(PhraseVoiceTest, TheBackgroundPlayerPreparesThenPlaysUntilStopped)
 {
     Attach();
@@ -273,8 +312,10 @@ TEST_F(PhraseVoiceTest, TheBackgroundPlayerPreparesThenPlaysUntilStopped)
     service.LanguagesStop(); // a lesson's reset leaves the background alone
     service.ServiceTaskRemoved();
     EXPECT_TRUE(service.ServiceIsDetached());
+    // The level's announcement in the native voice, then the learned phrases alone (order 2).
     std::vector<int16_t> gap(Mixer::kRate / 2, 0);
-    std::vector<int16_t> expected = Concat(Scaled(Spoken(1, kFirst + 1), 0.8f), gap);
+    std::vector<int16_t> expected = Concat(Scaled(Spoken(0, -1 - kLevel), 0.8f), gap);
+    expected = Concat(expected, Concat(Scaled(Spoken(1, kFirst + 1), 0.8f), gap));
     expected = Concat(expected, Scaled(Spoken(1, kFirst), 0.8f));
     EXPECT_EQ(Render(mixer, expected.size()), expected);
 
