@@ -6,6 +6,10 @@
 #include <tuple>
 #include <type_traits>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Node.h"
@@ -332,30 +336,59 @@ void Renderer::FillRect(const SDL_Rect& rect, SDL_Color color)
     }
 }
 
+namespace {
+
+// The blend of one pixel: every channel becomes c × (255 − a) / 255 + add's channel, the
+// division rounded down. For t ≤ 255 × 255, (t + 1 + (t >> 8)) >> 8 is t / 255 exactly; two
+// channels at a time in 16-bit lanes, none of which carries into the next.
+inline Uint32 BlendPixel(Uint32 p, Uint32 inverse, Uint32 add)
+{
+    constexpr Uint32 kLanes = 0x00FF00FF;
+    Uint32 rb = (p & kLanes) * inverse;
+    Uint32 ag = ((p >> 8) & kLanes) * inverse;
+    rb = ((rb + 0x00010001u + ((rb >> 8) & kLanes)) >> 8) & kLanes;
+    ag = ((ag + 0x00010001u + ((ag >> 8) & kLanes)) >> 8) & kLanes;
+    return (rb | (ag << 8)) + add;
+}
+
+// BlendPixel over a row, four pixels at a time where SSE2 is there.
+void BlendRow(Uint32* row, int count, Uint32 inverse, Uint32 add)
+{
+    int x = 0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i inv = _mm_set1_epi16(static_cast<short>(inverse));
+    const __m128i one = _mm_set1_epi16(1);
+    const __m128i add4 = _mm_set1_epi32(static_cast<int>(add));
+    for (; x + 4 <= count; x += 4) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+        __m128i lo = _mm_mullo_epi16(_mm_unpacklo_epi8(p, zero), inv);
+        __m128i hi = _mm_mullo_epi16(_mm_unpackhi_epi8(p, zero), inv);
+        lo = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(lo, one), _mm_srli_epi16(lo, 8)), 8);
+        hi = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(hi, one), _mm_srli_epi16(hi, 8)), 8);
+        const __m128i out = _mm_add_epi8(_mm_packus_epi16(lo, hi), add4);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), out);
+    }
+#endif
+    for (; x < count; ++x)
+        row[x] = BlendPixel(row[x], inverse, add);
+}
+
+} // namespace
+
 bool BlendFillArgb(SDL_Surface* pixels, const SDL_Rect& area, SDL_Color color)
 {
     if (pixels == nullptr || pixels->format->format != SDL_PIXELFORMAT_ARGB8888)
         return false;
     // Each channel becomes dst × (255 − a) / 255 + src × a / 255, both rounded down, as SDL
-    // does; two channels at a time in 16-bit lanes. For t ≤ 255 × 255,
-    // (t + 1 + (t >> 8)) >> 8 is t / 255 exactly, and no lane carries into the next.
+    // does (its alpha channel included).
     const Uint32 a = color.a;
-    const Uint32 inverse = 255 - a;
     const Uint32 add = (a << 24) | ((color.r * a / 255) << 16) | ((color.g * a / 255) << 8)
         | (color.b * a / 255);
-    constexpr Uint32 kLanes = 0x00FF00FF;
     auto* base = static_cast<Uint8*>(pixels->pixels);
-    for (int y = area.y; y < area.y + area.h; ++y) {
-        auto* row = reinterpret_cast<Uint32*>(base + y * pixels->pitch) + area.x;
-        for (int x = 0; x < area.w; ++x) {
-            const Uint32 p = row[x];
-            Uint32 rb = (p & kLanes) * inverse;
-            Uint32 ag = ((p >> 8) & kLanes) * inverse;
-            rb = ((rb + 0x00010001u + ((rb >> 8) & kLanes)) >> 8) & kLanes;
-            ag = ((ag + 0x00010001u + ((ag >> 8) & kLanes)) >> 8) & kLanes;
-            row[x] = (rb | (ag << 8)) + add;
-        }
-    }
+    for (int y = area.y; y < area.y + area.h; ++y)
+        BlendRow(
+            reinterpret_cast<Uint32*>(base + y * pixels->pitch) + area.x, area.w, 255 - a, add);
     return true;
 }
 

@@ -65,7 +65,7 @@ const BlendCase kBlendCases[] = {
     {"FullWhiteHalf", {255, 255, 255, 127}},
 };
 
-class BlendFillTest : public ::testing::TestWithParam<BlendCase> {};
+class BlendFillTest : public ::testing::TestWithParam<BlendCase> { };
 
 // The fast blend must be pixel for pixel what SDL's software renderer draws, or every cover and
 // shadow would change its look with the speed-up.
@@ -141,22 +141,32 @@ struct TextChange {
 const TextChange kTextChanges[] = {
     {"SameLengthText", [](Node&, Text& t) { t.text = "Cachet"; }},
     {"LongerTextThatWraps", [](Node&, Text& t) { t.text = "Cached lines are drawn again"; }},
-    {"Colour", [](Node&, Text& t) { t.color = {0, 1, 0, 1}; }},
+    {"Colour",
+        [](Node&, Text& t) {
+            t.color = {0, 1, 0, 1};
+        }},
     {"AlphaOnly", [](Node&, Text& t) { t.color.a = 0.5f; }},
     {"FontSize", [](Node&, Text& t) { t.fontSize = 20; }},
     {"Bold", [](Node&, Text& t) { t.bold = true; }},
     {"Italic", [](Node&, Text& t) { t.italic = true; }},
     {"HorizontalAlignment", [](Node&, Text& t) { t.hAlign = HAlign::Right; }},
     {"VerticalAlignment", [](Node&, Text& t) { t.vAlign = VAlign::Bottom; }},
-    {"WrapOff", [](Node&, Text& t) {
-         t.text = "Cached lines are drawn again";
-         t.wrap = false;
-     }},
-    {"NodeResized", [](Node& n, Text&) { n.SetSizeDelta({60, 50}); }},
-    {"NodeMoved", [](Node& n, Text&) { n.SetAnchoredPosition({9, 2}); }},
+    {"WrapOff",
+        [](Node&, Text& t) {
+            t.text = "Cached lines are drawn again";
+            t.wrap = false;
+        }},
+    {"NodeResized",
+        [](Node& n, Text&) {
+            n.SetSizeDelta({60, 50});
+        }},
+    {"NodeMoved",
+        [](Node& n, Text&) {
+            n.SetAnchoredPosition({9, 2});
+        }},
 };
 
-class TextChangeTest : public TextCacheTest, public ::testing::WithParamInterface<TextChange> {};
+class TextChangeTest : public TextCacheTest, public ::testing::WithParamInterface<TextChange> { };
 
 TEST_P(TextChangeTest, TextChangedAfterBeingKeptIsDrawnAnew)
 {
@@ -255,16 +265,21 @@ struct SkipBreaker {
 };
 const SkipBreaker kSkipBreakers[] = {
     {"ImageColour", [](OffscreenCanvas&, Image& i, Color&) { i.color.a = 0.75f; }},
-    {"Background", [](OffscreenCanvas&, Image&, Color& bg) { bg = {0, 0, 1, 1}; }},
+    {"Background",
+        [](OffscreenCanvas&, Image&, Color& bg) {
+            bg = {0, 0, 1, 1};
+        }},
     {"PainterDrewOverThePicture",
-        [](OffscreenCanvas& c, Image&, Color&) { c.Painter().Clear({0, 1, 0, 1}); }},
+        [](OffscreenCanvas& c, Image&, Color&) {
+            c.Painter().Clear({0, 1, 0, 1});
+        }},
     {"PainterHandedOut", [](OffscreenCanvas& c, Image&, Color&) { c.Painter(); }},
     {"SurfaceHandedOut",
         [](OffscreenCanvas& c, Image&, Color&) { SDL_FillRect(c.Surface(), nullptr, 0); }},
 };
 
 class CanvasSkipBreakerTest : public CanvasSkipTest,
-                              public ::testing::WithParamInterface<SkipBreaker> {};
+                              public ::testing::WithParamInterface<SkipBreaker> { };
 
 TEST_P(CanvasSkipBreakerTest, DrawsInFullAgain)
 {
