@@ -3,7 +3,8 @@
 // rounded, icon glyphs, textures with tiling, horizontal and radial fills), texts laid out exactly
 // as they were measured, input fields with their caret and selection, the clipping of scroll
 // views, and any rotation or scale of the nodes. Works on a window's renderer and on a software
-// renderer over a surface alike (see Capture.h).
+// renderer over a surface alike (see Capture.h). A text's lines are laid out once and kept until
+// what it draws changes, so a frame that shows the same texts allocates nothing.
 
 #include <SDL.h>
 
