@@ -1,7 +1,7 @@
 // The intro's frame at 540×960, behaviours, layout and draw included (software renderer into a
 // surface, as a window without a GPU draws): while the cover fades (target: median under 0.5 ms,
-// 99th percentile under 2 ms) and idle, when nothing moves (target: no heap allocation). Heap
-// allocations are counted by this program's own operator new.
+// 99th percentile under 2 ms), the same frames each drawn in full, and idle, when nothing moves
+// (target: no heap allocation). Heap allocations are counted by this program's own operator new.
 //   scripts/bench IntroFrame
 
 #include <benchmark/benchmark.h>
@@ -95,8 +95,9 @@ void Report(benchmark::State& state, const std::vector<double>& ms)
     state.counters["p99_ms"] = Percentile(ms, 0.99);
 }
 
-// Frames at 61 per second through the fades; the intro starts again whenever it ends.
-void BM_IntroFrameAnimated(benchmark::State& state)
+// Frames at 61 per second through the fades; the intro starts again whenever it ends. With
+// `isRedrawn` every frame is drawn in full, also those the canvas could keep as they are.
+void RunAnimatedFrames(benchmark::State& state, bool isRedrawn)
 {
     IntroRig rig;
     if (!rig.Open()) {
@@ -105,18 +106,35 @@ void BM_IntroFrameAnimated(benchmark::State& state)
     }
     std::vector<double> ms;
     ms.reserve(100000);
+    long drawn = 0;
     for (auto _ : state) {
         if (rig.device.main->state != 5)
             rig.Enter();
+        if (isRedrawn)
+            rig.canvas->Painter(); // the canvas no longer trusts its pixels
         const auto start = std::chrono::steady_clock::now();
         rig.Frame(1.0f / 61.0f);
         ms.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                 .count());
+        drawn += rig.canvas->LastRenderWasSkipped() ? 0 : 1;
     }
     Report(state, ms);
+    state.counters["drawn_share"]
+        = ms.empty() ? 0.0 : static_cast<double>(drawn) / static_cast<double>(ms.size());
+}
+
+void BM_IntroFrameAnimated(benchmark::State& state)
+{
+    RunAnimatedFrames(state, false);
 }
 BENCHMARK(BM_IntroFrameAnimated)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_IntroFrameAnimatedRedrawn(benchmark::State& state)
+{
+    RunAnimatedFrames(state, true);
+}
+BENCHMARK(BM_IntroFrameAnimatedRedrawn)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // Frames in which nothing moves (the clock stands, the cover waits on its delay).
 void BM_IntroFrameIdle(benchmark::State& state)

@@ -1,8 +1,8 @@
 // A message screen's frame at 540×960, layout and draw included (software renderer into a
 // surface, as a window without a GPU draws): a two-button message over the sync view, idle
-// (target: median under 0.5 ms, 99th percentile under 2 ms, no heap allocation), and a frame in
-// which a message is opened, replacing the one before, and laid out. Heap allocations are counted
-// by this program's own operator new.
+// (target: median under 0.5 ms, 99th percentile under 2 ms, no heap allocation), the same idle
+// frames drawn in full each time, and a frame in which a message is opened, replacing the one
+// before, and laid out. Heap allocations are counted by this program's own operator new.
 //   scripts/bench MessageFrame
 
 #include <benchmark/benchmark.h>
@@ -100,8 +100,9 @@ double Since(std::chrono::steady_clock::time_point start)
         .count();
 }
 
-// Frames in which nothing moves under the open message.
-void BM_MessageFrameIdle(benchmark::State& state)
+// Idle frames under the open message; with `isRedrawn` each is drawn in full, as after the
+// window was covered, rather than left as the canvas already shows it.
+void RunIdleFrames(benchmark::State& state, bool isRedrawn)
 {
     MessageRig rig;
     if (!rig.Open()) {
@@ -114,20 +115,39 @@ void BM_MessageFrameIdle(benchmark::State& state)
     ms.reserve(100000);
     long allocated = 0;
     long frames = 0;
+    long skipped = 0;
     for (auto _ : state) {
+        if (isRedrawn)
+            rig.canvas->Painter(); // the canvas no longer trusts its pixels
         const auto start = std::chrono::steady_clock::now();
         const long before = allocations.load(std::memory_order_relaxed);
         rig.Frame(0);
         allocated += allocations.load(std::memory_order_relaxed) - before;
         ms.push_back(Since(start));
         ++frames;
+        skipped += rig.canvas->LastRenderWasSkipped() ? 1 : 0;
     }
     state.counters["median_ms"] = Percentile(ms, 0.5);
     state.counters["p99_ms"] = Percentile(ms, 0.99);
     state.counters["allocs_per_frame"]
         = frames ? static_cast<double>(allocated) / static_cast<double>(frames) : 0.0;
+    state.counters["drawn_share"]
+        = frames ? static_cast<double>(frames - skipped) / static_cast<double>(frames) : 0.0;
+}
+
+// Frames in which nothing moves under the open message.
+void BM_MessageFrameIdle(benchmark::State& state)
+{
+    RunIdleFrames(state, false);
 }
 BENCHMARK(BM_MessageFrameIdle)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The same frames, each drawn in full.
+void BM_MessageFrameIdleRedrawn(benchmark::State& state)
+{
+    RunIdleFrames(state, true);
+}
+BENCHMARK(BM_MessageFrameIdleRedrawn)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // A frame that opens the message again: its nodes replaced, the screen laid out, drawn.
 void BM_MessageOpenFrame(benchmark::State& state)

@@ -27,10 +27,11 @@ int ClampSize(int pixelSize)
     return std::clamp(pixelSize, kMinPixelSize, kMaxPixelSize);
 }
 
-std::string CacheKey(std::string_view text, FontStyle style, int pixelSize, float width)
+// Written into `key`, whose storage is reused from call to call: a look-up that hits allocates
+// nothing.
+void CacheKey(std::string& key, std::string_view text, FontStyle style, int pixelSize, float width)
 {
-    std::string key;
-    key.reserve(text.size() + 24);
+    key.clear();
     key.push_back(static_cast<char>('0' + static_cast<int>(style)));
     char buffer[32];
     auto end = std::to_chars(buffer, buffer + sizeof buffer, pixelSize).ptr;
@@ -40,7 +41,6 @@ std::string CacheKey(std::string_view text, FontStyle style, int pixelSize, floa
     key.append(buffer, end);
     key.push_back('/');
     key.append(text);
-    return key;
 }
 
 // The byte length of the first `count` code points of a valid UTF-8 string.
@@ -103,9 +103,10 @@ void Fonts::SetPaths(const FontPaths& newPaths)
 
 void Fonts::CloseAll()
 {
-    for (auto& [key, font] : open)
-        if (font)
-            TTF_CloseFont(font);
+    for (auto& [path, sizes] : open)
+        for (auto& [size, font] : sizes)
+            if (font)
+                TTF_CloseFont(font);
     open.clear();
 }
 
@@ -134,8 +135,8 @@ TTF_Font* Fonts::Open(const std::string& path, int pixelSize)
 {
     if (!ready)
         return nullptr;
-    const auto key = std::make_pair(path, pixelSize);
-    if (auto it = open.find(key); it != open.end())
+    auto& sizes = open[path]; // a new entry only on a path's first open
+    if (auto it = sizes.find(pixelSize); it != sizes.end())
         return it->second;
     // A failed open is remembered as nullptr, so a missing file is reported once, not per frame.
     TTF_Font* font = path.empty() ? nullptr : TTF_OpenFont(path.c_str(), pixelSize);
@@ -145,7 +146,7 @@ TTF_Font* Fonts::Open(const std::string& path, int pixelSize)
             + (path.empty() ? std::string() : std::string(" (") + TTF_GetError() + ")");
         SDL_Log("%s", lastError.c_str());
     }
-    open.emplace(key, font);
+    sizes.emplace(pixelSize, font);
     return font;
 }
 
@@ -173,7 +174,8 @@ float Fonts::LineWidth(std::string_view utf8, FontStyle style, int pixelSize)
 {
     if (utf8.empty())
         return 0.0f;
-    const std::string key = CacheKey(utf8, style, pixelSize, 0.0f);
+    std::string& key = widthKey;
+    CacheKey(key, utf8, style, pixelSize, 0.0f);
     if (auto it = widthCache.find(key); it != widthCache.end())
         return it->second;
     float width = 0.0f;
@@ -247,7 +249,8 @@ const std::vector<std::string>& Fonts::Wrap(
 {
     if (maxWidth < 0.0f)
         maxWidth = 0.0f;
-    const std::string key = CacheKey(utf8, style, pixelSize, maxWidth);
+    std::string& key = wrapKey;
+    CacheKey(key, utf8, style, pixelSize, maxWidth);
     if (auto it = wrapCache.find(key); it != wrapCache.end())
         return it->second;
 

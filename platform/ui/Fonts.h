@@ -108,10 +108,12 @@ private:
     bool ready = false;
     bool ownsTtf = false;
     std::string lastError;
-    std::map<std::pair<std::string, int>, TTF_Font*> open;
+    std::map<std::string, std::map<int, TTF_Font*>> open; // by path, then pixel size
     std::map<std::string, bool> reportedMissing;
     std::unordered_map<std::string, float> widthCache; // key: style, size, text
     std::unordered_map<std::string, std::vector<std::string>> wrapCache;
+    std::string widthKey; // look-up keys, reused so that a cache hit allocates nothing
+    std::string wrapKey;
 };
 
 // The process's fonts, used by every Text. The host calls Init() (and SetPaths() from the

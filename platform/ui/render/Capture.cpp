@@ -71,6 +71,7 @@ bool OffscreenCanvas::Make(int width, int height, std::string& outError)
     target = newTarget;
     painter = std::make_unique<Renderer>(target);
     painter->SetSoftwareSurface(surface);
+    hasPicture = false;
     return true;
 }
 
@@ -92,9 +93,20 @@ bool OffscreenCanvas::Resize(int width, int height, std::string& outError)
 
 void OffscreenCanvas::Render(const Scene& scene, Color background)
 {
+    items.clear();
+    scene.CollectDrawList(items);
+    const uint64_t signature = DrawSignature(items, scene.Width(), scene.Height());
+    wasSkipped = hasPicture && signature == pictureSignature
+        && painter->Generation() == pictureGeneration && background == pictureBackground;
+    if (wasSkipped)
+        return;
     painter->Clear(background);
-    painter->Draw(scene);
+    painter->Draw(items, scene.Height());
     SDL_RenderFlush(target);
+    hasPicture = true;
+    pictureSignature = signature;
+    pictureGeneration = painter->Generation();
+    pictureBackground = background;
 }
 
 bool OffscreenCanvas::SavePng(const std::filesystem::path& file, std::string& outError) const

@@ -5,9 +5,11 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/ui/Geometry.h"
 #include "platform/ui/Scene.h"
@@ -31,16 +33,29 @@ public:
     // Returns false, keeping the old canvas, when the new one cannot be made.
     bool Resize(int width, int height, std::string& outError);
 
-    // Clears to `background` and draws the scene; the pixels are ready when this returns.
+    // Clears to `background` and draws the scene; the pixels are ready when this returns. When
+    // the scene would look exactly as it did at the last Render() and nothing else has drawn
+    // since, the pixels are already right and are left as they are.
     void Render(const Scene& scene, Color background);
+    // Whether the last Render() kept the picture it had rather than drawing it again.
+    bool LastRenderWasSkipped() const { return wasSkipped; }
     // Writes the pixels as PNG. Returns false with a message when the file cannot be written.
     bool SavePng(const std::filesystem::path& file, std::string& outError) const;
     // The colour of one pixel, counted from the bottom-left corner like the toolkit; opaque
     // black outside the canvas.
     Color PixelAt(int x, int y) const;
 
-    Renderer& Painter() { return *painter; }
-    SDL_Surface* Surface() const { return surface; }
+    // Either may be used to draw over the picture, so the next Render() draws in full.
+    Renderer& Painter()
+    {
+        hasPicture = false;
+        return *painter;
+    }
+    SDL_Surface* Surface() const
+    {
+        hasPicture = false;
+        return surface;
+    }
 
 private:
     OffscreenCanvas() = default;
@@ -49,6 +64,13 @@ private:
     SDL_Surface* surface = nullptr;
     SDL_Renderer* target = nullptr;
     std::unique_ptr<Renderer> painter;
+    std::vector<DrawItem> items; // reused between renders
+    // What the pixels show now: valid while hasPicture and the painter has not drawn since.
+    mutable bool hasPicture = false;
+    uint64_t pictureSignature = 0;
+    uint64_t pictureGeneration = 0;
+    Color pictureBackground;
+    bool wasSkipped = false;
 };
 
 // Renders the scene at its own size and writes it to `file` as PNG. False with a message on

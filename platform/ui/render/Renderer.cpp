@@ -6,6 +6,10 @@
 #include <tuple>
 #include <type_traits>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Node.h"
@@ -68,6 +72,7 @@ void Renderer::SetSoftwareSurface(SDL_Surface* pixels)
 
 void Renderer::Clear(Color color)
 {
+    ++generation;
     SDL_RenderSetClipRect(target, nullptr);
     clipSet = false;
     const SDL_Color c = ToSdl(color);
@@ -182,6 +187,9 @@ void Renderer::Draw(const Scene& scene)
 void Renderer::Draw(const std::vector<DrawItem>& items, int height)
 {
     stats = {};
+    ++generation;
+    ++frame;
+    textsThisFrame = 0;
     screenHeight = height;
     SDL_SetRenderDrawBlendMode(target, SDL_BLENDMODE_BLEND);
     fillBlend = SDL_BLENDMODE_BLEND;
@@ -191,6 +199,16 @@ void Renderer::Draw(const std::vector<DrawItem>& items, int height)
         DrawNode(item);
     SDL_RenderSetClipRect(target, nullptr);
     clipSet = false;
+    DropUnusedTexts();
+}
+
+void Renderer::DropUnusedTexts()
+{
+    // Nodes come and go with screens; their entries go once they clearly outnumber the texts in
+    // use, so the sweep is rare.
+    if (textCache.size() <= 2 * static_cast<size_t>(textsThisFrame) + 64)
+        return;
+    std::erase_if(textCache, [this](const auto& entry) { return entry.second.frame != frame; });
 }
 
 SDL_FPoint Renderer::ToScreen(const Affine2& m, Vec2 p) const
@@ -289,13 +307,16 @@ void Renderer::FillRect(const SDL_Rect& rect, SDL_Color color)
 {
     if (rect.w <= 0 || rect.h <= 0)
         return;
-    if (surface == nullptr || color.a != 255) {
+    const bool isBlendable
+        = surface != nullptr && surface->format->format == SDL_PIXELFORMAT_ARGB8888;
+    if (surface == nullptr || (color.a != 255 && !isBlendable)) {
         SetFillColor(color);
         SDL_RenderFillRect(target, &rect);
         return;
     }
-    // Opaque fills straight into the surface: SDL's own fill is many times slower on the small
-    // rectangles a screen is made of. What SDL has queued is drawn first, to keep the order.
+    // Fills straight into the surface: SDL's own fill is many times slower on the small
+    // rectangles a screen is made of, and its blend on a full-screen cover takes most of a
+    // frame. What SDL has queued is drawn first, to keep the order.
     SDL_Rect area = rect;
     const SDL_Rect bounds{0, 0, surface->w, surface->h};
     if (!SDL_IntersectRect(&area, &bounds, &area))
@@ -303,12 +324,72 @@ void Renderer::FillRect(const SDL_Rect& rect, SDL_Color color)
     if (clipSet && !SDL_IntersectRect(&area, &currentClip, &area))
         return;
     SDL_RenderFlush(target);
+    if (color.a != 255) {
+        BlendFillArgb(surface, area, color);
+        return;
+    }
     const Uint32 value = SDL_MapRGBA(surface->format, color.r, color.g, color.b, 255);
     auto* base = static_cast<Uint8*>(surface->pixels);
     for (int y = area.y; y < area.y + area.h; ++y) {
         auto* row = reinterpret_cast<Uint32*>(base + y * surface->pitch) + area.x;
         std::fill_n(row, area.w, value);
     }
+}
+
+namespace {
+
+// The blend of one pixel: every channel becomes c × (255 − a) / 255 + add's channel, the
+// division rounded down. For t ≤ 255 × 255, (t + 1 + (t >> 8)) >> 8 is t / 255 exactly; two
+// channels at a time in 16-bit lanes, none of which carries into the next.
+inline Uint32 BlendPixel(Uint32 p, Uint32 inverse, Uint32 add)
+{
+    constexpr Uint32 kLanes = 0x00FF00FF;
+    Uint32 rb = (p & kLanes) * inverse;
+    Uint32 ag = ((p >> 8) & kLanes) * inverse;
+    rb = ((rb + 0x00010001u + ((rb >> 8) & kLanes)) >> 8) & kLanes;
+    ag = ((ag + 0x00010001u + ((ag >> 8) & kLanes)) >> 8) & kLanes;
+    return (rb | (ag << 8)) + add;
+}
+
+// BlendPixel over a row, four pixels at a time where SSE2 is there.
+void BlendRow(Uint32* row, int count, Uint32 inverse, Uint32 add)
+{
+    int x = 0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i inv = _mm_set1_epi16(static_cast<short>(inverse));
+    const __m128i one = _mm_set1_epi16(1);
+    const __m128i add4 = _mm_set1_epi32(static_cast<int>(add));
+    for (; x + 4 <= count; x += 4) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+        __m128i lo = _mm_mullo_epi16(_mm_unpacklo_epi8(p, zero), inv);
+        __m128i hi = _mm_mullo_epi16(_mm_unpackhi_epi8(p, zero), inv);
+        lo = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(lo, one), _mm_srli_epi16(lo, 8)), 8);
+        hi = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(hi, one), _mm_srli_epi16(hi, 8)), 8);
+        const __m128i out = _mm_add_epi8(_mm_packus_epi16(lo, hi), add4);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), out);
+    }
+#endif
+    for (; x < count; ++x)
+        row[x] = BlendPixel(row[x], inverse, add);
+}
+
+} // namespace
+
+bool BlendFillArgb(SDL_Surface* pixels, const SDL_Rect& area, SDL_Color color)
+{
+    if (pixels == nullptr || pixels->format->format != SDL_PIXELFORMAT_ARGB8888)
+        return false;
+    // Each channel becomes dst × (255 − a) / 255 + src × a / 255, both rounded down, as SDL
+    // does (its alpha channel included).
+    const Uint32 a = color.a;
+    const Uint32 add = (a << 24) | ((color.r * a / 255) << 16) | ((color.g * a / 255) << 8)
+        | (color.b * a / 255);
+    auto* base = static_cast<Uint8*>(pixels->pixels);
+    for (int y = area.y; y < area.y + area.h; ++y)
+        BlendRow(
+            reinterpret_cast<Uint32*>(base + y * pixels->pitch) + area.x, area.w, 255 - a, add);
+    return true;
 }
 
 void Renderer::SetFillColor(SDL_Color color)
@@ -453,18 +534,68 @@ void Renderer::DrawImage(const Node& node, const Image& image)
 void Renderer::DrawText(const Node& node, const Text& text, float shiftX)
 {
     const Affine2& m = node.WorldTransform();
+    const SDL_Color alphaOnly{255, 255, 255, ToSdl(text.color).a}; // the colour is in the texture
+    const uint64_t before = textures.TextGeneration();
+    CachedText& cached = TextEntry(node, text);
+    if (textures.TextGeneration() != before) {
+        // Rendering these lines dropped text textures, maybe some of its own: each line is drawn
+        // as soon as it is made instead, and the entry is made again next time.
+        DrawLinesNow(m, text, shiftX, alphaOnly);
+        return;
+    }
+    for (const TextLineDraw& line : cached.lines) {
+        Rect dst = line.dst;
+        dst.x -= shiftX;
+        DrawQuad(m, dst, line.texture, kWholeTexture, alphaOnly);
+    }
+}
+
+Renderer::CachedText& Renderer::TextEntry(const Node& node, const Text& text)
+{
+    ++textsThisFrame;
+    Digest d;
+    d.AddAll(text.DrawnFields());
+    d.Add(node.LocalRect());
+    const uint64_t key = d.Value();
+    CachedText& cached = textCache[&node];
+    cached.frame = frame;
+    if (cached.isLaidOut && cached.key == key && cached.textGeneration == textures.TextGeneration()
+        && cached.text == text.text)
+        return cached;
+    cached.textGeneration = textures.TextGeneration();
     const TextLayout layout = text.Layout();
     const SDL_Color color = ToSdl(text.color);
-    const SDL_Color alphaOnly{255, 255, 255, color.a}; // the colour is in the texture already
+    cached.lines.clear();
+    for (const TextLine& line : layout.lines) {
+        SDL_Texture* texture = textures.TextLine(line.text, layout.style, layout.pixelSize, color);
+        if (texture != nullptr)
+            cached.lines.push_back({texture, LineRect(line, texture)});
+    }
+    cached.key = key;
+    cached.text = text.text;
+    cached.isLaidOut = true;
+    return cached;
+}
+
+Rect Renderer::LineRect(const TextLine& line, SDL_Texture* texture)
+{
+    int texW = 0;
+    int texH = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &texW, &texH);
+    return {line.box.x, line.box.Top() - static_cast<float>(texH), static_cast<float>(texW),
+        static_cast<float>(texH)};
+}
+
+void Renderer::DrawLinesNow(const Affine2& m, const Text& text, float shiftX, SDL_Color alphaOnly)
+{
+    const TextLayout layout = text.Layout();
+    const SDL_Color color = ToSdl(text.color);
     for (const TextLine& line : layout.lines) {
         SDL_Texture* texture = textures.TextLine(line.text, layout.style, layout.pixelSize, color);
         if (texture == nullptr)
             continue;
-        int texW = 0;
-        int texH = 0;
-        SDL_QueryTexture(texture, nullptr, nullptr, &texW, &texH);
-        const Rect dst{line.box.x - shiftX, line.box.Top() - static_cast<float>(texH),
-            static_cast<float>(texW), static_cast<float>(texH)};
+        Rect dst = LineRect(line, texture);
+        dst.x -= shiftX;
         DrawQuad(m, dst, texture, kWholeTexture, alphaOnly);
     }
 }

@@ -38,6 +38,7 @@ void TextureCache::Clear()
 {
     DestroyAll(images);
     DestroyAll(texts);
+    ++textGeneration;
     DestroyAll(glyphs);
     DestroyAll(circles);
     failedImages.clear();
@@ -98,8 +99,10 @@ SDL_Texture* TextureCache::TextLine(
     auto key = std::make_tuple(std::string(utf8), static_cast<int>(style), pixelSize, rgb);
     if (auto found = texts.find(key); found != texts.end())
         return found->second;
-    if (static_cast<int>(texts.size()) >= textLimit)
+    if (static_cast<int>(texts.size()) >= textLimit) {
         DestroyAll(texts);
+        ++textGeneration;
+    }
     TTF_Font* font = fonts.Get(style, pixelSize);
     if (font == nullptr)
         return nullptr;

@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -44,6 +45,9 @@ public:
     void Clear();
     int TextureCount() const;
     int ImageLoadCount() const { return imageLoads; } // files loaded since creation
+    // Goes up whenever text textures are destroyed, so whoever keeps their pointers knows to
+    // ask again.
+    uint64_t TextGeneration() const { return textGeneration; }
 
 private:
     SDL_Texture* FromSurface(SDL_Surface* surface); // frees the surface
@@ -58,6 +62,7 @@ private:
     std::map<std::pair<char32_t, int>, SDL_Texture*> glyphs;
     std::map<int, SDL_Texture*> circles;
     int imageLoads = 0;
+    uint64_t textGeneration = 0;
 };
 
 } // namespace mirvella::ui::render
