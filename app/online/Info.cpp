@@ -114,7 +114,7 @@ void Main::GameUpdateBase()
 void Main::GameUpdateBaseOk()
 {
     MessageClose();
-    OnlineMenuRemove();
+    MenuRemove();
     PartActionDownload(1);
 }
 

@@ -1,8 +1,7 @@
-// PLACEHOLDER until the screens and menus land: the message dialog, the download screen's bar and
-// the menu stack as the online services use them. The message is only recorded (text and
+// PLACEHOLDER until the screens land: the message dialog and the download screen's bar as the
+// online services use them. The message is only recorded (text and
 // buttons) with stateMessage set, so that tests can read it and press its buttons; the bar keeps
-// its value; removing the menus clears stateMenu and opening one sets it. The screens and menus
-// work replaces these with the real Message, MessageOff, bar and MenuRemove/MenuOpen.
+// its value. The screens work replaces these with the real Message, MessageOff and bar.
 #include "app/controller/Main.h"
 
 namespace mirvella {
@@ -33,16 +32,6 @@ bool Main::MessagePress(size_t button)
 void Main::DownloadBarSet(float value)
 {
     downloadBar = value;
-}
-
-void Main::OnlineMenuRemove()
-{
-    stateMenu = 0;
-}
-
-void Main::OnlineMenuOpen(int id)
-{
-    stateMenu = id;
 }
 
 } // namespace mirvella

@@ -335,7 +335,7 @@ void Main::GameSyncProfile()
     MessageClose();
     syncData.state = sync::kStart;
     state = states::kSyncWaitsForMenu;
-    OnlineMenuOpen(kAccountMenuId);
+    MenuOpen(kAccountMenuId, false);
 }
 
 void Main::GameSyncAdd()
@@ -348,7 +348,7 @@ void Main::GameSyncAdd()
 void Main::GameSyncUser()
 {
     state = states::kSyncStart;
-    OnlineMenuRemove();
+    MenuRemove();
 }
 
 } // namespace mirvella

@@ -8,7 +8,6 @@
 namespace mirvella {
 
 void Main::MessageUpdate(bool) { }
-void Main::MenuAreaUpdate(bool) { }
 void Main::ItemsAreaUpdate() { }
 void Main::ListHeadShow(bool) { }
 void Main::SectionListShow(bool) { }
