@@ -26,9 +26,11 @@
 #include "app/audio/BgPlayer.h"
 #include "app/controller/Constants.h"
 #include "app/controller/FrameStep.h"
+#include "app/controller/Gestures.h"
 #include "app/controller/Platform.h"
 #include "app/controller/StateCodes.h"
 #include "app/learning/Records.h"
+#include "app/learning/ResultScreen.h" // lessons: result screen, gestures, keys
 #include "app/online/OnlineRecords.h"
 #include "platform/codec/PhraseRecords.h"
 // ===== Presentation =====
@@ -537,6 +539,44 @@ public:
     void GameResultInit();
     void GameResultContinue(); // the result screen's continue button, also the back key there
 
+    // ===== Screens: lists =====
+    // The section, part, level and mode lists (app/screens: ListLayout, SectionList, PartList,
+    // LevelList, ModeList; pure rules in ListRules.h). Create routines build a screen's head and
+    // items once per entry; XButtonShow(item, width) sizes one item for the list body's layout
+    // pass. XAction: ignored outside the screen's running state (95, 105, 115, 125).
+    void SectionHeadCreate(); // menu button (main menu) and title
+    void SectionListCreate(); // the items 0, 1, 10, 11, 12
+    void SectionButtonCreate(int id);
+    void SectionButtonShow(ui::Node& item, float width);
+    void SectionAction(int id);
+    void SectionActionReady(); // the entry animation ended: at most one prompt, offer or advert
+    void PartHeadCreate();     // back button (section list) and the section's name
+    void PartListCreate();     // favourites, the listed parts, the download item when missing
+    void PartButtonCreate(int part);
+    void PartButtonShow(ui::Node& item, float width);
+    void PartButtonFavCreate();
+    void PartButtonFavShow(ui::Node& item, float width);
+    void PartButtonAdCreate();
+    void PartButtonAdShow(ui::Node& item, float width);
+    void PartAction(int part);
+    void PartActionFav();
+    void PartActionReady();
+    void LevelHeadCreate();
+    void LevelListCreate(); // the part's levels with a check item after each complete segment
+    void LevelButtonCreate(int level);
+    void LevelButtonShow(ui::Node& item, float width);
+    void LevelButtonAdCreate(int segment, int mode); // mode 1 every level open, 0 some locked
+    void LevelButtonAdShow(ui::Node& item, float width);
+    void LevelAction(int level);
+    void LevelActionAd(int segment, int mode);
+    void LevelActionReady(); // the first-level hint in front of the part list's follow-up
+    void ModeHeadCreate();   // back to the level list, or the part list for the favourites
+    void ModeListCreate();   // the modes 0, 8, 1, 4, 2, 3
+    void ModeButtonCreate(int mode);
+    void ModeButtonShow(ui::Node& item, float width);
+    void ModeAction(int mode);
+    // ===== end Screens: lists =====
+
     // ===== menus =====
 
     // --- MenuPanels.cpp --- the stack of open panels, bottom first.
@@ -617,6 +657,51 @@ public:
     // Speaks lesson entry id: in gameLangSrc when src, else in gameLangDest, after stopping every
     // sound and phrase. No effect for an id outside the lesson.
     void AudioPlayPhrase(int id, bool src);
+
+    // ===== Lessons: result screen, gestures, keys =====
+    // The result screen (app/learning/ResultScreen.cpp, ResultBodies.cpp) and the swipes
+    // (app/controller/Gestures.cpp).
+
+    // --- What a lesson leaves for its result (written by the lesson play) ---
+    // The lesson play declares these too; the merge keeps one declaration of each.
+    int gameProgressMax = 0; // questions in the lesson
+    int resultText = 0;      // right text answers at the first attempt
+    // Right listening answers at the first attempt; in the star check 1000 × listening questions
+    // asked + right listening answers.
+    int resultVoice = 0;
+
+    // --- Result screen (ResultScreen.cpp): state 140 builds it, 145 shows it ---
+    // The Create routines set texts, colours and touch handlers once per result; the Show
+    // routines of the later-screens list above lay them out (first: entrance and count-ups).
+    learning::ResultTotals ResultTotalsNow() const;    // from the fields the lesson left
+    void ResultScreenBuild(learning::ResultBody body); // the nodes and their Create routines
+    float ResultSlideDistance() const; // how far the bodies and the total slide in, pixels
+    void ResultHeadCreate();
+    void ResultContinueCreate();
+    void ResultTotalCreate();
+    void ResultActionTotalUpdate(); // the total's number changed: "%" follows the digits
+    // Starts count-up id: 0 the total, 1 and 2 the detail rows, 3 and 4 the statistics'
+    // counters. No effect for another id.
+    void ResultActionCount(int id);
+    // --- Result bodies (ResultBodies.cpp) ---
+    void ResultDetailsCreate();
+    void ResultDetailsCreateElem(std::string_view name, ui::Color colour, std::string_view title);
+    float ResultDetailsShowElem(std::string_view name); // sizes the row; returns its width
+    void ResultStateCreate();
+    void ResultStatisticsCreate();
+    // mode 0: the text counter, 1: the listening counter.
+    void ResultStatisticsCreateElem(std::string_view name, int mode, std::string_view title);
+    ui::Vec2 ResultStatisticsShowElem(std::string_view name); // sizes the counter; its size
+
+    // --- Gestures (Gestures.cpp) ---
+    float MenuPanelEdge() const; // the top menu panel's right edge, pixels from the left
+    void SwipeActionRun(controller::SwipeAction action); // what a completed swipe asks for
+
+    // --- Lesson steps the swipes and keys call (built by the lesson play) ---
+    void PlayActionPrev(); // back to the previous question
+    void PlayActionSkip(); // skip the question
+    void PlayActionFav();  // mark the question's phrase as a favourite
+    void PlayActionNext(); // on to the next question
 };
 
 } // namespace mirvella

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "app/desktop/KeyboardPlay.h"
 #include "platform/host/Host.h"
 
 namespace mirvella::desktop {
@@ -185,7 +186,8 @@ std::string Usage()
            "  --headless --script FILE [--screenshot-dir DIR]\n"
            "                          run without a window on a virtual clock, driven by a script\n"
            "  --verbose               log state changes, screen sizes and window events\n"
-           "  --version, --help\n";
+           "  --version, --help\n"
+        + KeyboardHelp();
 }
 
 Environment ProcessEnvironment()

@@ -9,6 +9,7 @@
 #include "app/controller/FrameLoop.h"
 #include "app/desktop/DesktopApp.h"
 #include "app/desktop/DesktopHost.h"
+#include "app/desktop/KeyboardPlay.h"
 #include "platform/device/LinkOpener.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/host/HostScript.h"
@@ -138,8 +139,12 @@ int RunWindow(const DesktopConfig& config)
     ui::render::Renderer renderer(window->Renderer());
     FrameTrace trace;
     bool drawn = false;
+    KeyboardWatch keys; // keyboard play: keys stand in for the lesson's taps and swipes
     window->Run(
         [&](const host::FrameInput& input) {
+            for (const KeyPlay& key : keys.Take())
+                if (!scene.Events().HasFocus()) // a text field takes the keys for itself
+                    ApplyKeyPlay(main, key);
             controller::RunFrame(main, input);
             if (config.verbose)
                 trace.After(main, input);

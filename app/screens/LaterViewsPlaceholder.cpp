@@ -1,5 +1,5 @@
-// PLACEHOLDER for the show routines of later screens that the relayout already calls: the lists
-// and list head (replaced by the lists and menus work), the menus (menus work), the message box
+// PLACEHOLDER for the show routines of later screens that the relayout already calls: the menus
+// (menus work), the message box
 // (messages work), the play screen and its quiz buttons and the result screen (lessons work).
 // Each lays nothing out; the work that builds the screen replaces its routine here and deletes
 // this file once it is empty.
@@ -9,22 +9,11 @@ namespace mirvella {
 
 void Main::MessageUpdate(bool) { }
 void Main::ItemsAreaUpdate() { }
-void Main::ListHeadShow(bool) { }
-void Main::SectionListShow(bool) { }
-void Main::PartListShow(bool) { }
-void Main::LevelListShow(bool) { }
-void Main::ModeListShow(bool) { }
 void Main::PlayLoadShow(bool) { }
 void Main::PlayHeadShow(bool) { }
 void Main::ButtonNextShow(bool) { }
 void Main::ButtonQuestionAnswerStagesShow(bool) { }
 void Main::ButtonsPos(float, float) { }
-void Main::ResultHeadShow(bool) { }
-void Main::ResultContinueShow(bool) { }
-void Main::ResultStatisticsShow(bool) { }
-void Main::ResultStateShow(bool) { }
-void Main::ResultDetailsShow(bool) { }
-void Main::ResultTotalShow(bool) { }
 void Main::PlayActionCompleteState(int) { }
 
 } // namespace mirvella

@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "platform/device/AudioOutput.h"
@@ -97,20 +96,15 @@ TEST_F(AudioTest, TheRightAnswersSoundReachesTheDeviceAtTheSoundSetting)
         output->Start();
         ASSERT_TRUE(device::listening::PulledAtLeast(mixer, static_cast<int64_t>(wanted)));
     }
-    std::vector<int16_t> written = disk.Written();
+    std::vector<int16_t> written = disk.WrittenBy(mixer);
     ASSERT_GE(written.size(), wanted);
     std::vector<int16_t> expected = Scaled(clip->samples, 0.6f);
-    // The device may write a buffer of silence before the first one the mixer fills: line the
-    // effect up by its first sound, then compare every sample.
-    const auto firstSound = [](const std::vector<int16_t>& v) {
-        return std::find_if(v.begin(), v.end(), [](int16_t s) { return s != 0; }) - v.begin();
-    };
-    const ptrdiff_t lead = firstSound(written) - firstSound(expected);
-    ASSERT_GE(lead, 0);
-    const ptrdiff_t end = lead + static_cast<ptrdiff_t>(expected.size());
-    ASSERT_LE(end, static_cast<ptrdiff_t>(written.size()));
-    EXPECT_EQ(std::vector<int16_t>(written.begin() + lead, written.begin() + end), expected);
-    EXPECT_EQ(Peak(std::vector<int16_t>(written.begin() + end, written.end())), 0);
+    EXPECT_EQ(std::vector<int16_t>(
+                  written.begin(), written.begin() + static_cast<ptrdiff_t>(expected.size())),
+        expected);
+    EXPECT_EQ(Peak(std::vector<int16_t>(
+                  written.begin() + static_cast<ptrdiff_t>(expected.size()), written.end())),
+        0);
 }
 
 } // namespace

@@ -94,6 +94,16 @@ public:
         return samples;
     }
 
+    // The frames `mixer` rendered into the file, which are its last ones: a device opened paused
+    // writes silence of its own until it is started, as many buffers as its thread got round to.
+    std::vector<int16_t> WrittenBy(const Mixer& mixer) const
+    {
+        std::vector<int16_t> all = Written();
+        const auto rendered = static_cast<size_t>(std::max<int64_t>(mixer.FramesRendered(), 0));
+        const size_t n = std::min(all.size(), rendered);
+        return {all.end() - static_cast<ptrdiff_t>(n), all.end()};
+    }
+
     std::filesystem::path file;
 };
 

@@ -102,7 +102,7 @@ TEST(AudioOutputTest, TheDeviceWritesTheMixedSoundFromItsFirstSample)
         output->Start();
         ASSERT_TRUE(PulledAtLeast(mixer, 8000)); // the clip and some silence
     }
-    std::vector<int16_t> written = disk.Written();
+    std::vector<int16_t> written = disk.WrittenBy(mixer);
     ASSERT_GE(written.size(), 3000u + 1000u);
     std::vector<int16_t> expected = Scaled(clip->samples, 0.5f);
     EXPECT_EQ(std::vector<int16_t>(written.begin(), written.begin() + 3000), expected);
