@@ -342,9 +342,10 @@ void Main::MenuCloseApply(menus::CloseKind kind)
 
 void Main::MenuListRebuild()
 {
-    // PLACEHOLDER until the section list lands: its head and items (SectionHeadCreate,
-    // SectionListCreate) are rebuilt here in the new skin or language; the relayout that follows
-    // already runs.
+    // No ScreenClear: it would lift the head off the screen, and with a menu open the relayout
+    // that follows places the list without its entrance.
+    SectionHeadCreate();
+    SectionListCreate();
 }
 
 void Main::MenuClose()
