@@ -10,6 +10,7 @@
 #include "app/online/SyncLists.h"
 #include "app/persistence/Keys.h"
 #include "bench/BenchDevice.h"
+#include "tests/support/IntroActionOkStandIn.h" // the messages reach the intro through the relayout
 
 namespace mirvella {
 namespace {

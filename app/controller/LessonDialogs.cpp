@@ -29,14 +29,14 @@ void Main::GameBreak()
     std::string text = InterfaceText(kTextLeave);
     if (IsLearningMode(gameMode) || gameMode == 20)
         text += " " + InterfaceText(kTextLost);
-    MessageShow(std::move(text),
-        {{InterfaceText(kButtonLeave), [this] { GameBreakOk(); }},
-            {InterfaceText(kButtonCancel), [this] { MessageClose(); }}});
+    Message(
+        std::move(text), InterfaceText(kButtonLeave), [this] { GameBreakOk(); },
+        InterfaceText(kButtonCancel), [this] { MessageOff(); });
 }
 
 void Main::GameBreakOk()
 {
-    MessageClose();
+    MessageOff();
     gameIter = gameMode != 0 ? primaryIter : SavesLoad("iter", 0, true);
     state = gameMode == 10 || gameMode == 20 ? states::kLevelStart : states::kModeStart;
     MenuRemove();
@@ -47,14 +47,14 @@ void Main::GameReplay()
     std::string text = InterfaceText(kTextReplay);
     if (IsLearningMode(gameMode))
         text += " " + InterfaceText(kTextLost);
-    MessageShow(std::move(text),
-        {{InterfaceText(kButtonReplay), [this] { GameReplayOk(); }},
-            {InterfaceText(kButtonCancel), [this] { MessageClose(); }}});
+    Message(
+        std::move(text), InterfaceText(kButtonReplay), [this] { GameReplayOk(); },
+        InterfaceText(kButtonCancel), [this] { MessageOff(); });
 }
 
 void Main::GameReplayOk()
 {
-    MessageClose();
+    MessageOff();
     gameIter = gameMode != 0 ? primaryIter : SavesLoad("iter", 0, true);
     state = states::kPlayStart;
     MenuRemove();
@@ -62,14 +62,15 @@ void Main::GameReplayOk()
 
 void Main::GameRestore()
 {
-    MessageShow(InterfaceText(gameSection == 1 ? kTextRestoreSection1 : kTextRestore),
-        {{InterfaceText(kButtonRestore), [this] { GameRestoreOk(); }},
-            {InterfaceText(kButtonCancel), [this] { MessageClose(); }}});
+    Message(
+        InterfaceText(gameSection == 1 ? kTextRestoreSection1 : kTextRestore),
+        InterfaceText(kButtonRestore), [this] { GameRestoreOk(); }, InterfaceText(kButtonCancel),
+        [this] { MessageOff(); });
 }
 
 void Main::GameRestoreOk()
 {
-    MessageClose();
+    MessageOff();
     int num = 0;
     DictionaryLoadLevelState(gameLevel, gameLangDest, num);
     for (size_t i = 0; i < dictState.size(); ++i) {

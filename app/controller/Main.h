@@ -9,7 +9,7 @@
 //   controller    clock inputs, state machine, settings, texts: Start, Settings
 //   persistence   profiles, stored records, packed forms: Profiles, StoredRecords, Packs
 //   learning      catalogue, lessons, histories, questions, favourites: Catalogue … Favourites
-//   online        requests, info, level download, account sync: Requests … MessagePlaceholder
+//   online        requests, info, level download, account sync: Requests … Sync
 //   presentation  the screen frame: Screen
 //   screens       intro, loading and download views: IntroView, ProgressScreens
 //   menus         the open menu's snapshot
@@ -55,6 +55,12 @@ struct Sprite;
 #include "app/menus/MenuCatalogue.h"
 #include "app/menus/MenuPanels.h"
 // ===== end menus =====
+// ===== Screens: messages and help (includes) =====
+#include "app/presentation/MenuItems.h"
+namespace mirvella::screens {
+struct Hint;
+}
+// ===== end Screens: messages and help (includes) =====
 
 namespace mirvella {
 
@@ -340,8 +346,7 @@ public:
     infoItem infoData;
     downloadItem downloadData;
     syncItem syncData;
-    float downloadBar = 0.0f;                 // the download screen's bar, 0 to 1
-    std::optional<MessageShown> messageShown; // the open message; none when closed
+    float downloadBar = 0.0f; // 0..1: the download's or sync's fraction done, as the bar shows it
 
     // --- Requests.cpp --- each request task starts at once and returns.
     // Writes 0 into siteState, then the result code when the request ends; siteData only on
@@ -398,12 +403,7 @@ public:
     void GameSyncProfile();       // closes it; the account menu, the exchange waits for it
     void GameSyncAdd();           // closes it; asks the server to create the account
     void GameSyncUser();          // the main menu's sync item: a new exchange, menus removed
-
-    // --- MessagePlaceholder.cpp --- the message dialog, the download bar and the menu stack
-    // as the online services use them.
-    void MessageShow(std::string text, std::vector<MessageButton> buttons);
-    void MessageClose();
-    bool MessagePress(size_t button); // false when no message or no such button is shown
+    // Moves the download view's bar (when it is on screen) to value, 0..1 done (Download.cpp).
     void DownloadBarSet(float value);
 
     // ===== presentation =====
@@ -488,9 +488,7 @@ public:
 
     // --- Routines of later screens that the relayout runs (app/screens/LaterViewsPlaceholder.cpp)
     // Show(first): sizes and places; first plays the entrance.
-    void MessageUpdate(bool first);
     void MenuAreaUpdate(bool first);
-    void ItemsAreaUpdate();
     void ListHeadShow(bool first);
     void SectionListShow(bool first);
     void PartListShow(bool first);
@@ -538,6 +536,59 @@ public:
     void GamePlay();
     void GameResultInit();
     void GameResultContinue(); // the result screen's continue button, also the back key there
+
+    // ===== Screens: messages and help =====
+    // Messages (app/screens/Messages.cpp), the hints and rating prompts (app/screens/Help.cpp) and
+    // the menu items they are built from (app/presentation/MenuItems.cpp).
+    using MessageAction = std::function<void()>;
+    std::vector<menuItem> menuItems;           // the entries of the menu panel being built
+    std::vector<menuItem> messageItems;        // the open message's text and buttons, in order
+    std::vector<std::string> messageTexts;     // parallel to messageItems
+    std::vector<MessageAction> messageActions; // parallel to messageItems; none for the text
+    // Opens a message with text and up to two buttons (a button with an empty text is left out,
+    // the second is taken only with the first); an empty text closes the open message instead.
+    // A message opened over another replaces it.
+    void Message(const std::string& text, const std::string& button = {}, MessageAction fun = {},
+        const std::string& button2 = {}, MessageAction fun2 = {});
+    void MessageOff(); // closes the message; the action of every button that only closes
+    // Opens a message from messageItems, filled already, with a text and an action per record.
+    void MessageExt(std::vector<std::string> texts, std::vector<MessageAction> actions);
+    void MessageCreate(
+        const std::vector<std::string>& texts, const std::vector<MessageAction>& actions);
+    void MessageUpdate(bool first); // lays the open message out; nothing when none is open
+    // Hint id (a row of screens::kHints): with check, whether it has not been shown yet; else
+    // shows it once per profile, storing its bit in "help". False for an unknown id.
+    bool Help(int id, bool check);
+    bool HelpVote();   // the rating prompt when it is due; whether one was shown
+    bool HelpLesson(); // the first hint of gameMode's lesson not yet shown, unless helpMess
+    // Menu items (app/presentation/MenuItems.cpp): "Item_" + id under list, its style, width and
+    // pos stored in menuItems[id] (logged and not stored when there is no such record).
+    ui::Node& ItemButtonCreate(ui::Node& list, std::string_view text, int style, int id,
+        std::function<void()> fun, int width, int pos);
+    ui::Node& ItemTextCreate(
+        ui::Node& list, std::string_view text, int style, int id, int width, int pos);
+    // The picture tinted with the style's fontColor.
+    ui::Node& ItemImageCreate(ui::Node& list, const presentation::Sprite& sprite, int style, int id,
+        std::function<void()> fun, int width, int pos);
+    ui::Node& ItemEditCreate(ui::Node& list, std::string_view text, int style, int id,
+        std::string_view bgtext, int max, int type, int width, int pos);
+    // Caption touches and the arrows call ItemSelectAction(id, 1), (id, 2) and (id, 3).
+    ui::Node& ItemSelectCreate(
+        ui::Node& list, int style, int styleArrow, int id, int width, int pos);
+    // Runs menuItems[id].fun(act) and shows the value it returns. nullptr without a record
+    // (nothing runs) or when the open panel has no item id (the handler has run).
+    ui::Node* ItemSelectAction(int id, int act);
+    // Shows value val's caption at the widest caption's width, the arrows dimmed at the ends of
+    // the range; nullptr when the open panel has no item id.
+    ui::Node* ItemSelectUpdate(int id, int val, int style, int styleArrow);
+    void ItemsAreaUpdate(); // sizes and stacks the open panel's items; nothing without a panel
+    // Stand-in until the lessons land (app/screens/LaterViewsPlaceholder.cpp).
+    void PlayActionFavOk(); // the favourite hint's way back into the lesson
+    // Steps of the routines above.
+    void MessageClose();
+    void HelpMessage(const screens::Hint& hint);
+    void ItemRecordSet(int id, int style, int width, int pos);
+    // ===== end Screens: messages and help =====
 
     // ===== Screens: lists =====
     // The section, part, level and mode lists (app/screens: ListLayout, SectionList, PartList,

@@ -14,7 +14,7 @@ void Main::GameUpdateApp()
     if (platform.links != nullptr && platform.links->Open(kStorePage))
         return;
     // Nothing here opens store links: show it, so the learner can look the app up by hand.
-    MessageShow(std::string(kStorePage), {{InterfaceText(kButtonOk), [this] { MessageClose(); }}});
+    Message(std::string(kStorePage), InterfaceText(kButtonOk), [this] { MessageOff(); });
 }
 
 } // namespace mirvella

@@ -421,7 +421,7 @@ void Main::MenuRemove()
 
 void Main::MenuFromMessage(int id)
 {
-    MessageClose();
+    Message("");
     MenuOpen(id, false);
 }
 

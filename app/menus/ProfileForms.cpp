@@ -143,15 +143,14 @@ void Main::MenuUserSave()
         = menus::CheckProfileForm(MenuFieldText(0), MenuFieldText(1), MenuFieldText(2));
     if (check.refused != menus::FormField::None) {
         // Nothing is stored: the form stays open with its texts, and the message names the field.
-        MessageShow(InterfaceText(FieldCaption(check.refused)) + " ?",
-            {{InterfaceText(kButtonOk), [this] { MessageClose(); }}});
+        Message(InterfaceText(FieldCaption(check.refused)) + " ?", InterfaceText(kButtonOk),
+            [this] { MessageOff(); });
         return;
     }
     const UserSaveResult result
         = UserSave(stateMenu == menus::kMenuProfileNew, check.name, check.login, check.password);
     if (result == UserSaveResult::LoginTaken) {
-        MessageShow(
-            InterfaceText(kLoginTaken), {{InterfaceText(kButtonOk), [this] { MessageClose(); }}});
+        Message(InterfaceText(kLoginTaken), InterfaceText(kButtonOk), [this] { MessageOff(); });
         return;
     }
     MenuClose();
@@ -162,13 +161,13 @@ void Main::UserDelete()
     const std::optional<std::string> question = UserDeleteQuestion();
     if (!question)
         return;
-    MessageShow(*question,
-        {{InterfaceText(kDeleteButton),
-             [this] {
-                 MessageClose();
-                 UserDeleteOk();
-             }},
-            {InterfaceText(kCancelButton), [this] { MessageClose(); }}});
+    Message(
+        *question, InterfaceText(kDeleteButton),
+        [this] {
+            MessageOff();
+            UserDeleteOk();
+        },
+        InterfaceText(kCancelButton), [this] { MessageOff(); });
 }
 
 } // namespace mirvella

@@ -11,9 +11,11 @@
 #include "app/online/DownloadList.h"
 #include "app/online/OnlineCodes.h"
 #include "app/persistence/Keys.h"
+#include "app/presentation/GameProgress.h"
 #include "platform/device/PhraseService.h"
 #include "platform/net/Http.h"
 #include "platform/store/Preferences.h"
+#include "platform/ui/Node.h"
 
 namespace mirvella {
 
@@ -77,6 +79,18 @@ void Main::PartActionDownload(int mode)
     }
     prefs.WriteInt("log", journal::kRequested | journal::kListBuilt);
     state = states::kDownloadStart;
+}
+
+void Main::DownloadBarSet(float value)
+{
+    downloadBar = value;
+    // Looked up afresh: a view removed with its screen must not be moved through an old pointer.
+    downloadprogressscript = nullptr;
+    if (ui::Node* view = listButtonsObj ? listButtonsObj->FindChild("Button_download") : nullptr)
+        if (ui::Node* cover = view->Find("Progress/Background"))
+            downloadprogressscript = cover->GetBehaviour<presentation::GameProgress>();
+    if (downloadprogressscript)
+        downloadprogressscript->MoveVal(value);
 }
 
 void Main::GameDownloadInit()
@@ -175,14 +189,14 @@ void Main::GameDownload()
 void Main::GameDownloadError(int code)
 {
     std::string number = std::to_string(std::abs(code));
-    MessageShow("[" + number + "] " + InterfaceText(texts::kDownloadFailed),
-        {{InterfaceText(texts::kOk), [this] { GameDownloadErrorOk(); }}});
+    Message("[" + number + "] " + InterfaceText(texts::kDownloadFailed), InterfaceText(texts::kOk),
+        [this] { GameDownloadErrorOk(); });
     Report("download_error_" + number);
 }
 
 void Main::GameDownloadErrorOk()
 {
-    MessageClose();
+    MessageOff();
     state = downloadData.mode == 1 ? states::kSectionStart : states::kLoadStart;
 }
 

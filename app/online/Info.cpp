@@ -93,27 +93,27 @@ bool Main::MessAdvert()
     const std::string& text = infoData.siteAdvertMess[static_cast<size_t>(gameLangSrc)];
     if (text.empty())
         return false;
-    MessageShow(text, {{InterfaceText(texts::kOk), [this] { MessageClose(); }}});
+    Message(text, InterfaceText(texts::kOk), [this] { MessageOff(); });
     return true;
 }
 
 void Main::GameUpdateBase()
 {
     if (infoData.siteBaseVersion >= infoData.siteBaseVersionNew) {
-        MessageShow(InterfaceText(texts::kDataUpToDate),
-            {{InterfaceText(texts::kOk), [this] { MessageClose(); }}});
+        Message(InterfaceText(texts::kDataUpToDate), InterfaceText(texts::kOk),
+            [this] { MessageOff(); });
         return;
     }
-    MessageShow(InterfaceText(texts::kDataUpdateOffer),
-        {{InterfaceText(texts::kUpdate), [this] { GameUpdateBaseOk(); }},
-            {InterfaceText(texts::kOk), [this] { MessageClose(); }}});
+    Message(
+        InterfaceText(texts::kDataUpdateOffer), InterfaceText(texts::kUpdate),
+        [this] { GameUpdateBaseOk(); }, InterfaceText(texts::kOk), [this] { MessageOff(); });
     platform.prefs.WriteInt("base_ver_req", infoData.siteBaseVersionNew);
     infoData.siteBaseVersionReq = infoData.siteBaseVersionNew;
 }
 
 void Main::GameUpdateBaseOk()
 {
-    MessageClose();
+    MessageOff();
     MenuRemove();
     PartActionDownload(1);
 }

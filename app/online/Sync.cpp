@@ -294,45 +294,40 @@ void Main::GameSyncError(int code)
     auto toAccount = [this] { GameSyncProfile(); };
     switch (code) {
     case sync::kFailedRequest:
-        MessageShow(
-            InterfaceText(texts::kSyncNoConnection), {{InterfaceText(texts::kOk), toSections}});
+        Message(InterfaceText(texts::kSyncNoConnection), InterfaceText(texts::kOk), toSections);
         return;
     case sync::kCreateRefused:
-        MessageShow(
-            InterfaceText(texts::kSyncCreateFailed), {{InterfaceText(texts::kOk), toSections}});
+        Message(InterfaceText(texts::kSyncCreateFailed), InterfaceText(texts::kOk), toSections);
         return;
     case sync::kNoLogin:
-        MessageShow(InterfaceText(texts::kSyncNeedsAccount),
-            {{InterfaceText(texts::kAccount), toAccount},
-                {InterfaceText(texts::kCancel), toSections}});
+        Message(InterfaceText(texts::kSyncNeedsAccount), InterfaceText(texts::kAccount), toAccount,
+            InterfaceText(texts::kCancel), toSections);
         return;
     case sync::kNoAccount:
-        MessageShow(InterfaceText(texts::kSyncNoAccount),
-            {{InterfaceText(texts::kCreateAccount), [this] { GameSyncAdd(); }},
-                {InterfaceText(texts::kCancel), toSections}});
+        Message(
+            InterfaceText(texts::kSyncNoAccount), InterfaceText(texts::kCreateAccount),
+            [this] { GameSyncAdd(); }, InterfaceText(texts::kCancel), toSections);
         return;
     case sync::kDenied:
-        MessageShow(InterfaceText(texts::kSyncWrongPassword),
-            {{InterfaceText(texts::kAccount), toAccount},
-                {InterfaceText(texts::kCancel), toSections}});
+        Message(InterfaceText(texts::kSyncWrongPassword), InterfaceText(texts::kAccount), toAccount,
+            InterfaceText(texts::kCancel), toSections);
         return;
     default:
-        MessageShow(
-            InterfaceText(texts::kSomethingWentWrong) + " " + std::to_string(std::abs(code)),
-            {{InterfaceText(texts::kOk), toSections}});
+        Message(InterfaceText(texts::kSomethingWentWrong) + " " + std::to_string(std::abs(code)),
+            InterfaceText(texts::kOk), toSections);
         return;
     }
 }
 
 void Main::GameSyncErrorOk()
 {
-    MessageClose();
+    MessageOff();
     state = states::kSectionStart;
 }
 
 void Main::GameSyncProfile()
 {
-    MessageClose();
+    MessageOff();
     syncData.state = sync::kStart;
     state = states::kSyncWaitsForMenu;
     MenuOpen(kAccountMenuId, false);
@@ -340,7 +335,7 @@ void Main::GameSyncProfile()
 
 void Main::GameSyncAdd()
 {
-    MessageClose();
+    MessageOff();
     state = states::kSync;
     syncData.state = sync::kCreate;
 }

@@ -245,7 +245,7 @@ void Main::LevelAction(int level)
     if (level < 0 || static_cast<size_t>(level) >= levelStates.size())
         return;
     if (levelStates[static_cast<size_t>(level)].state == 0) {
-        MessageShow(InterfaceText(62), {{InterfaceText(54), [this] { MessageClose(); }}});
+        Message(InterfaceText(62), InterfaceText(54), [this] { MessageOff(); });
         return;
     }
     gameLevel = level;
@@ -263,13 +263,8 @@ void Main::LevelActionAd(int segment, int mode)
 
 void Main::LevelActionReady()
 {
-    if (stateMenu == 0 && !helpMess && (gameHelp & (1 << kFirstLevelHint)) == 0
-        && levelStates.size() >= 2 && levelStates[0].total < 20 && levelStates[1].state == 0) {
-        // PLACEHOLDER for Help(0, false) until the hints land: the hint's bit is stored and its
-        // text shown with one closing button.
-        gameHelp |= 1 << kFirstLevelHint;
-        SavesSave("help", gameHelp, true);
-        MessageShow(InterfaceText(62), {{InterfaceText(54), [this] { MessageClose(); }}});
+    if (stateMenu == 0 && !helpMess && levelStates.size() >= 2 && levelStates[0].total < 20
+        && levelStates[1].state == 0 && Help(kFirstLevelHint, false)) {
         helpMess = true;
         return;
     }

@@ -300,7 +300,10 @@ void ListReadyFollowUp(Main& main)
 {
     if (main.stateMenu != 0 || main.helpMess)
         return;
-    // PLACEHOLDER: the rating prompt (HelpVote) comes first once the hints land.
+    if (main.HelpVote()) {
+        main.helpMess = true;
+        return;
+    }
     const infoItem& info = main.infoData;
     if (info.siteBaseVersionNew > info.siteBaseVersion
         && info.siteBaseVersionNew > info.siteBaseVersionReq) {

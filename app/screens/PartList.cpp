@@ -273,7 +273,7 @@ void Main::PartAction(int part)
     if (state != states::kPart)
         return;
     if (screens::PartProgressOf(levelStates, levelAmount, PartEnds(gameSection), part).locked) {
-        MessageShow(InterfaceText(85), {{InterfaceText(54), [this] { MessageClose(); }}});
+        Message(InterfaceText(85), InterfaceText(54), [this] { MessageOff(); });
         return;
     }
     gamePart = part;

@@ -11,6 +11,7 @@
 
 #include "tests/app/online/OnlineFixture.h"
 #include "tests/support/LoopbackSockets.h"
+#include "tests/support/MessageProbe.h"
 #include "tests/support/TempDir.h"
 
 extern char** environ;
@@ -163,7 +164,7 @@ TEST_F(DownloadAndSyncTest, TwoDevicesDownloadTheirLevelsAndShareProgress)
     ASSERT_TRUE(a->RunSync());
     ASSERT_EQ(a->main->state, 69);
     ASSERT_EQ(a->main->syncData.state, -11);
-    a->main->MessagePress(0);
+    testing::PressMessageButton(*a->main, 0);
     ASSERT_TRUE(a->RunUntil([&] { a->main->GameSync(); }, [&] { return a->main->state != 65; }));
     ASSERT_EQ(a->main->state, 90);
 

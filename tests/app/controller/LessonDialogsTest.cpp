@@ -5,6 +5,7 @@
 #include "app/persistence/Keys.h"
 #include "platform/device/LinkOpener.h"
 #include "tests/app/controller/ControllerFixture.h"
+#include "tests/support/MessageProbe.h"
 
 namespace mirvella::testing {
 namespace {
@@ -18,10 +19,21 @@ protected:
         Restarted();
     }
 
-    const MessageShown& Shown()
+    // The open message as text and button captions; empty when none is open.
+    struct ShownMessage {
+        struct Button {
+            std::string text;
+        };
+        std::string text;
+        std::vector<Button> buttons;
+    };
+    ShownMessage Shown()
     {
-        static const MessageShown kNone;
-        return main->messageShown ? *main->messageShown : kNone;
+        ShownMessage shown;
+        shown.text = mirvella::testing::MessageText(*main).value_or("");
+        for (std::string& caption : mirvella::testing::MessageButtons(*main))
+            shown.buttons.push_back({std::move(caption)});
+        return shown;
     }
 };
 
@@ -59,7 +71,7 @@ TEST_P(LessonQuestionTest, LeaveQuestionTextsAndOutcome)
     EXPECT_EQ(Shown().buttons[1].text, "L0 text 51");
 
     main->MenuOpen(130, false);
-    ASSERT_TRUE(main->MessagePress(0));
+    ASSERT_TRUE(mirvella::testing::PressMessageButton(*main, 0));
     EXPECT_EQ(main->stateMessage, 0);
     EXPECT_EQ(main->stateMenu, 0);
     EXPECT_EQ(main->state, c.leaveState);
@@ -84,7 +96,7 @@ TEST_F(LessonDialogsTest, CancelOnlyClosesTheQuestion)
     main->state = 135;
     main->gameIter = 40;
     main->GameBreak();
-    ASSERT_TRUE(main->MessagePress(1));
+    ASSERT_TRUE(mirvella::testing::PressMessageButton(*main, 1));
     EXPECT_EQ(main->stateMessage, 0);
     EXPECT_EQ(main->state, 135);
     EXPECT_EQ(main->gameIter, 40);
@@ -96,7 +108,7 @@ TEST_F(LessonDialogsTest, LeavingALearningLessonRestoresItsStartingCounter)
     main->primaryIter = 17;
     main->gameIter = 25;
     main->GameBreak();
-    main->MessagePress(0);
+    mirvella::testing::PressMessageButton(*main, 0);
     EXPECT_EQ(main->gameIter, 17);
 }
 
@@ -107,7 +119,7 @@ TEST_F(LessonDialogsTest, LeavingAnIntroLessonRestoresTheStoredCounter)
     main->primaryIter = 17;
     main->gameIter = 25;
     main->GameBreak();
-    main->MessagePress(0);
+    mirvella::testing::PressMessageButton(*main, 0);
     EXPECT_EQ(main->gameIter, 21);
 }
 
@@ -118,7 +130,7 @@ TEST_F(LessonDialogsTest, ReplayStartsTheSameLessonWithItsStartingCounter)
     main->gameIter = 14;
     main->MenuOpen(130, false);
     main->GameReplay();
-    main->MessagePress(0);
+    mirvella::testing::PressMessageButton(*main, 0);
     EXPECT_EQ(main->gameIter, 9);
     EXPECT_EQ(main->state, 130);
     EXPECT_EQ(main->stateMenu, 0);
@@ -151,7 +163,7 @@ TEST_F(LessonDialogsTest, RestoringALevelWhoseRecordsAreAllFreshChangesNoneButSa
     main->levelAmount.assign(3, 0);
     main->MenuOpen(130, false);
     main->GameRestore();
-    ASSERT_TRUE(main->MessagePress(0));
+    ASSERT_TRUE(mirvella::testing::PressMessageButton(*main, 0));
     EXPECT_EQ(StoredRecords(Key(2, 2)), fresh);
     EXPECT_EQ(main->gameIter, 10);
     EXPECT_EQ(prefs->ReadInt("0_iter", -1), 10);

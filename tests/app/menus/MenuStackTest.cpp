@@ -209,7 +209,7 @@ TEST_F(MenuTest, ANewNativeLanguageReloadsTheTextsAndTheLearnedOneMovesOff)
 
 TEST_F(MenuTest, FromAMessageTheMessageClosesAndTheMenuOpens)
 {
-    M().MessageShow("hint", {});
+    M().Message("hint", "OK", [this] { M().MessageOff(); });
     M().MenuFromMessage(130);
     EXPECT_EQ(M().stateMessage, 0);
     EXPECT_EQ(M().stateMenu, 130);

@@ -2,6 +2,7 @@
 // section's counts grow level by level, the journal records the stages, and failures show their
 // code and are reported.
 #include "tests/app/online/OnlineFixture.h"
+#include "tests/support/MessageProbe.h"
 
 namespace mirvella::testing {
 namespace {
@@ -135,14 +136,14 @@ TEST_F(DownloadTest, AFailedFileStopsTheDownloadAndKeepsWhatArrived)
     EXPECT_FALSE(fs::exists(LevelFile(200))) << "an error body reached the data folder";
     EXPECT_EQ(device->prefs->ReadInt(persistence::LevelCountKey(kDest, 0), 0), 2);
     EXPECT_EQ(device->prefs->ReadInt(persistence::LevelCountKey(kSrc, 0), 0), 2);
-    ASSERT_TRUE(main.messageShown);
-    EXPECT_EQ(main.messageShown->text, "[2] " + main.InterfaceText(127));
+    ASSERT_TRUE(testing::MessageText(main));
+    EXPECT_EQ(*testing::MessageText(main), "[2] " + main.InterfaceText(127));
     EXPECT_TRUE(device->prefs->Exists("log")) << "the next intro reports it";
     ASSERT_TRUE(device->Settle());
     EXPECT_EQ(server.Reports(), (std::vector<std::string>{"download_error_2"}));
-    ASSERT_EQ(main.messageShown->buttons.size(), 1u);
-    EXPECT_EQ(main.messageShown->buttons[0].text, main.InterfaceText(54));
-    main.MessagePress(0);
+    ASSERT_EQ(testing::MessageButtons(main).size(), 1u);
+    EXPECT_EQ(testing::MessageButtons(main)[0], main.InterfaceText(54));
+    testing::PressMessageButton(main, 0);
     EXPECT_EQ(main.state, 50);
     EXPECT_EQ(main.stateMessage, 0);
 }
@@ -161,8 +162,8 @@ TEST_F(DownloadTest, AFileOverItsDeadlineFailsWithEleven)
     main.GameDownload(); // polled before the answer could have been read
     ASSERT_TRUE(device->RunUntil([&] { main.GameDownload(); }, [&] { return main.state != 45; }));
     EXPECT_EQ(main.state, 49);
-    ASSERT_TRUE(main.messageShown);
-    EXPECT_EQ(main.messageShown->text, "[11] " + main.InterfaceText(127));
+    ASSERT_TRUE(testing::MessageText(main));
+    EXPECT_EQ(*testing::MessageText(main), "[11] " + main.InterfaceText(127));
     ASSERT_TRUE(device->Settle());
     EXPECT_EQ(server.Reports(), (std::vector<std::string>{"download_error_11"}));
 }
@@ -174,7 +175,7 @@ TEST_F(DownloadTest, AnUnreachableServerFailsWithOne)
     device->main->PartActionDownload(0);
     ASSERT_TRUE(RunDownload());
     EXPECT_EQ(device->main->state, 49);
-    EXPECT_EQ(device->main->messageShown->text, "[1] " + device->main->InterfaceText(127));
+    EXPECT_EQ(*testing::MessageText(*device->main), "[1] " + device->main->InterfaceText(127));
 }
 
 TEST_F(DownloadTest, ADataUpdateReplacesChangedLevelsWithoutCounting)
@@ -226,7 +227,7 @@ TEST_F(DownloadTest, AFailedDataUpdateReturnsToTheSectionList)
     EXPECT_EQ(main.state, 49);
     EXPECT_EQ(device->prefs->ReadInt("base_ver", 0), 0)
         << "the version stays until its levels arrive";
-    main.MessagePress(0);
+    testing::PressMessageButton(main, 0);
     EXPECT_EQ(main.state, 90);
 }
 

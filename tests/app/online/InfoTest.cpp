@@ -1,6 +1,7 @@
 // The info service against the real server: when a request is due, what is stored, the
 // failures the intro shrugs off, the first contact, the update offer and the advert.
 #include "tests/app/online/OnlineFixture.h"
+#include "tests/support/MessageProbe.h"
 
 namespace mirvella::testing {
 namespace {
@@ -157,10 +158,10 @@ TEST_F(InfoTest, FirstContactStoresTheVersionAndOffersNothing)
     EXPECT_EQ(main.infoData.siteBaseVersion, 7);
     EXPECT_EQ(main.infoData.siteBaseIds, "100,201");
     main.GameUpdateBase();
-    ASSERT_TRUE(main.messageShown);
-    EXPECT_EQ(main.messageShown->text, main.InterfaceText(130));
-    ASSERT_EQ(main.messageShown->buttons.size(), 1u);
-    EXPECT_TRUE(main.MessagePress(0));
+    ASSERT_TRUE(testing::MessageText(main));
+    EXPECT_EQ(*testing::MessageText(main), main.InterfaceText(130));
+    ASSERT_EQ(testing::MessageButtons(main).size(), 1u);
+    EXPECT_TRUE(testing::PressMessageButton(main, 0));
     EXPECT_EQ(main.stateMessage, 0);
 }
 
@@ -178,11 +179,11 @@ TEST_F(InfoTest, ADeclinedOfferIsNotMadeAgainForThatVersion)
     };
     EXPECT_TRUE(offered());
     main.GameUpdateBase();
-    ASSERT_TRUE(main.messageShown);
-    EXPECT_EQ(main.messageShown->text, main.InterfaceText(129));
-    ASSERT_EQ(main.messageShown->buttons.size(), 2u);
-    EXPECT_EQ(main.messageShown->buttons[0].text, main.InterfaceText(59));
-    EXPECT_TRUE(main.MessagePress(1)); // declined
+    ASSERT_TRUE(testing::MessageText(main));
+    EXPECT_EQ(*testing::MessageText(main), main.InterfaceText(129));
+    ASSERT_EQ(testing::MessageButtons(main).size(), 2u);
+    EXPECT_EQ(testing::MessageButtons(main)[0], main.InterfaceText(59));
+    EXPECT_TRUE(testing::PressMessageButton(main, 1)); // declined
     EXPECT_EQ(main.stateMessage, 0);
     EXPECT_EQ(device->prefs->ReadInt("base_ver_req", 0), 8);
     EXPECT_EQ(device->prefs->ReadInt("base_ver", 0), 7);
@@ -193,8 +194,8 @@ TEST_F(InfoTest, ADeclinedOfferIsNotMadeAgainForThatVersion)
     EXPECT_EQ(RunInfo(), 1);
     EXPECT_FALSE(offered());
     main.GameUpdateBase();
-    ASSERT_TRUE(main.messageShown);
-    EXPECT_EQ(main.messageShown->text, main.InterfaceText(129));
+    ASSERT_TRUE(testing::MessageText(main));
+    EXPECT_EQ(*testing::MessageText(main), main.InterfaceText(129));
 }
 
 TEST_F(InfoTest, AcceptingTheOfferStartsTheDataUpdate)
@@ -207,7 +208,7 @@ TEST_F(InfoTest, AcceptingTheOfferStartsTheDataUpdate)
     EXPECT_EQ(RunInfo(), 1);
     main.stateMenu = 7;
     main.GameUpdateBase();
-    EXPECT_TRUE(main.MessagePress(0));
+    EXPECT_TRUE(testing::PressMessageButton(main, 0));
     EXPECT_EQ(main.stateMessage, 0);
     EXPECT_EQ(main.stateMenu, 0);
     EXPECT_EQ(main.state, 40);
@@ -247,12 +248,12 @@ TEST_P(InfoAdvertTest, ShowsEachNewAdvertOnce)
     EXPECT_EQ(RunInfo(), 1);
     EXPECT_EQ(main.MessAdvert(), GetParam().shows);
     EXPECT_EQ(device->prefs->ReadInt("adv", 0), GetParam().advAfter);
-    EXPECT_EQ(main.messageShown.has_value(), GetParam().shows);
+    EXPECT_EQ(testing::MessageText(main).has_value(), GetParam().shows);
     if (GetParam().shows) {
-        EXPECT_EQ(main.messageShown->text, "one");
-        ASSERT_EQ(main.messageShown->buttons.size(), 1u);
-        EXPECT_EQ(main.messageShown->buttons[0].text, main.InterfaceText(54));
-        main.MessagePress(0);
+        EXPECT_EQ(*testing::MessageText(main), "one");
+        ASSERT_EQ(testing::MessageButtons(main).size(), 1u);
+        EXPECT_EQ(testing::MessageButtons(main)[0], main.InterfaceText(54));
+        testing::PressMessageButton(main, 0);
     }
     EXPECT_FALSE(main.MessAdvert()) << "shown a second time";
 }

@@ -5,6 +5,7 @@
 
 #include "tests/app/online/OnlineFixture.h"
 #include "tests/support/HttpsPeer.h"
+#include "tests/support/MessageProbe.h"
 
 namespace mirvella::testing {
 namespace {
@@ -93,7 +94,7 @@ TEST_P(SyncAnswersTest, EndsWithTheCodeOfTheAnswer)
     ASSERT_TRUE(device->RunSync());
     if (GetParam().state == "none") {
         ASSERT_EQ(main.syncData.state, -11);
-        main.MessagePress(0); // create the account
+        testing::PressMessageButton(main, 0); // create the account
         ASSERT_TRUE(device->RunUntil([&] { main.GameSync(); }, [&] { return main.state != 65; }));
     }
     EXPECT_EQ(main.syncData.state, GetParam().code);
@@ -101,9 +102,9 @@ TEST_P(SyncAnswersTest, EndsWithTheCodeOfTheAnswer)
     if (GetParam().code == 15) {
         EXPECT_EQ(saves.load(), 1) << "the level newer on the device was sent";
     } else {
-        ASSERT_TRUE(main.messageShown);
+        ASSERT_TRUE(testing::MessageText(main));
         if (GetParam().code != -2) {
-            EXPECT_EQ(main.messageShown->text,
+            EXPECT_EQ(*testing::MessageText(main),
                 main.InterfaceText(106) + " " + std::to_string(-GetParam().code));
         }
     }

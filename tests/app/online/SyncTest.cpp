@@ -4,6 +4,7 @@
 #include "tests/app/online/OnlineFixture.h"
 
 #include "app/learning/FavouritesText.h"
+#include "tests/support/MessageProbe.h"
 
 namespace mirvella::testing {
 namespace {
@@ -37,16 +38,16 @@ protected:
     {
         ASSERT_TRUE(device.RunSync());
         ASSERT_EQ(device.main->state, 69);
-        ASSERT_TRUE(device.main->messageShown);
-        ASSERT_EQ(device.main->messageShown->text, device.main->InterfaceText(161));
-        ASSERT_EQ(device.main->messageShown->buttons.size(), 2u);
-        EXPECT_EQ(device.main->messageShown->buttons[0].text, device.main->InterfaceText(162));
-        device.main->MessagePress(0);
+        ASSERT_TRUE(testing::MessageText(*device.main));
+        ASSERT_EQ(*testing::MessageText(*device.main), device.main->InterfaceText(161));
+        ASSERT_EQ(testing::MessageButtons(*device.main).size(), 2u);
+        EXPECT_EQ(testing::MessageButtons(*device.main)[0], device.main->InterfaceText(162));
+        testing::PressMessageButton(*device.main, 0);
         EXPECT_EQ(device.main->state, 65);
         ASSERT_TRUE(device.RunUntil([&] { device.main->GameSync(); },
             [&] { return device.main->state == 90 || device.main->state == 69; }));
         ASSERT_EQ(device.main->state, 90)
-            << (device.main->messageShown ? device.main->messageShown->text : "");
+            << (testing::MessageText(*device.main) ? *testing::MessageText(*device.main) : "");
     }
 
     void SetFavourites(Device& device, int stamp, std::vector<std::vector<int>> levels)
@@ -64,11 +65,11 @@ protected:
     {
         Main& main = *device.main;
         EXPECT_EQ(main.state, 69);
-        ASSERT_TRUE(main.messageShown);
-        EXPECT_EQ(main.messageShown->text, text);
-        ASSERT_EQ(main.messageShown->buttons.size(), buttons.size());
+        ASSERT_TRUE(testing::MessageText(main));
+        EXPECT_EQ(*testing::MessageText(main), text);
+        ASSERT_EQ(testing::MessageButtons(main).size(), buttons.size());
         for (size_t i = 0; i < buttons.size(); ++i)
-            EXPECT_EQ(main.messageShown->buttons[i].text, main.InterfaceText(buttons[i]));
+            EXPECT_EQ(testing::MessageButtons(main)[i], main.InterfaceText(buttons[i]));
     }
 
     OnlineServer server;
@@ -150,7 +151,7 @@ TEST_F(SyncTest, AnEmptyPasswordFailsAtOnceAndOffersTheAccountMenu)
 
     // The account menu; the exchange starts again once it is closed with a password stored.
     Main& main = *a->main;
-    main.MessagePress(0);
+    testing::PressMessageButton(main, 0);
     EXPECT_EQ(main.state, 66);
     EXPECT_EQ(main.stateMenu, 112);
     EXPECT_EQ(main.stateMessage, 0);
@@ -173,7 +174,7 @@ TEST_F(SyncTest, AWrongPasswordIsDenied)
     ASSERT_TRUE(b->RunSync());
     EXPECT_EQ(b->main->syncData.state, -12);
     ExpectError(*b, b->main->InterfaceText(164), {93, 51});
-    b->main->MessagePress(1);
+    testing::PressMessageButton(*b->main, 1);
     EXPECT_EQ(b->main->state, 90);
     EXPECT_EQ(b->main->stateMessage, 0);
 }
@@ -185,7 +186,7 @@ TEST_F(SyncTest, AnUnreachableServerShowsNoConnection)
     ASSERT_TRUE(a->RunSync());
     EXPECT_EQ(a->main->syncData.state, -1);
     ExpectError(*a, a->main->InterfaceText(165), {54});
-    a->main->MessagePress(0);
+    testing::PressMessageButton(*a->main, 0);
     EXPECT_EQ(a->main->state, 90);
 }
 
@@ -210,7 +211,7 @@ TEST_F(SyncTest, ACreationTheServerRefusesShowsItsMessage)
     ExpectError(*b, b->main->InterfaceText(161), {162, 51});
     a->SetAccount("anna", "pw");
     CreateAccount(*a); // the login is taken meanwhile
-    b->main->MessagePress(0);
+    testing::PressMessageButton(*b->main, 0);
     ASSERT_TRUE(b->RunUntil([&] { b->main->GameSync(); }, [&] { return b->main->state != 65; }));
     EXPECT_EQ(b->main->syncData.state, -2);
     ExpectError(*b, b->main->InterfaceText(163), {54});

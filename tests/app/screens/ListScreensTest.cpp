@@ -10,6 +10,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "tests/app/screens/ListFixture.h"
+#include "tests/support/MessageProbe.h"
 
 namespace mirvella {
 namespace {
@@ -177,11 +178,11 @@ TEST_F(ListTest, ALockedPartShowsTheLockAndRefusesWithAMessage)
     EXPECT_FALSE(presentation::Child(locked, "Progress").IsShownSelf());
     Touch(locked);
     EXPECT_EQ(M().state, 105);
-    ASSERT_TRUE(M().messageShown);
-    EXPECT_EQ(M().messageShown->text, M().InterfaceText(85));
-    ASSERT_EQ(M().messageShown->buttons.size(), 1u);
-    EXPECT_EQ(M().messageShown->buttons[0].text, M().InterfaceText(54));
-    EXPECT_TRUE(M().MessagePress(0));
+    ASSERT_TRUE(mirvella::testing::MessageText(M()));
+    EXPECT_EQ(*mirvella::testing::MessageText(M()), M().InterfaceText(85));
+    ASSERT_EQ(mirvella::testing::MessageButtons(M()).size(), 1u);
+    EXPECT_EQ(mirvella::testing::MessageButtons(M())[0], M().InterfaceText(54));
+    EXPECT_TRUE(mirvella::testing::PressMessageButton(M(), 0));
     EXPECT_EQ(M().stateMessage, 0);
 
     Touch(Item("Button_part_0"));
@@ -261,9 +262,9 @@ TEST_F(ListTest, ALockedLevelMakesItsCheckAnUnlockTest)
 
     Touch(locked);
     EXPECT_EQ(M().state, 115);
-    ASSERT_TRUE(M().messageShown);
-    EXPECT_EQ(M().messageShown->text, M().InterfaceText(62));
-    M().MessageClose();
+    ASSERT_TRUE(mirvella::testing::MessageText(M()));
+    EXPECT_EQ(*mirvella::testing::MessageText(M()), M().InterfaceText(62));
+    M().MessageOff();
 
     Touch(Item("Button_ad_1"));
     EXPECT_EQ(M().gameMode, 10);
@@ -362,7 +363,7 @@ TEST_P(FirstLevelHintTest, FollowsTheEntrance)
     EXPECT_EQ(M().stateMessage, c.shown ? 1 : 0);
     EXPECT_EQ(M().helpMess, c.shown);
     if (c.shown) {
-        EXPECT_EQ(M().messageShown->text, M().InterfaceText(62));
+        EXPECT_EQ(*mirvella::testing::MessageText(M()), M().InterfaceText(62));
         EXPECT_EQ(M().gameHelp & 1, 1);
         EXPECT_EQ(M().SavesLoad("help", 0, true) & 1, 1);
     }
@@ -486,8 +487,8 @@ TEST_P(FollowUpTest, OffersAtMostOneThing)
         EXPECT_FALSE(M().helpMess);
         return;
     }
-    ASSERT_TRUE(M().messageShown);
-    EXPECT_EQ(M().messageShown->text,
+    ASSERT_TRUE(mirvella::testing::MessageText(M()));
+    EXPECT_EQ(*mirvella::testing::MessageText(M()),
         c.text == -1 ? std::string("News from the maker") : M().InterfaceText(c.text));
     EXPECT_TRUE(M().helpMess);
 }
