@@ -657,6 +657,12 @@ public:
     // --- MenuCatalogue.cpp ---
     void MenuItemsCreate(); // the items of the panel of stateMenu, from menus::EntriesOf
     menus::MenuContext MenuContextNow() const;
+    std::function<void()> MenuAction(const menus::Row& row); // none for a row that does nothing
+    std::string MenuRowText(const menus::Row& row);          // its caption or stored text
+    void MenuSelectorFill(menuItem& item, const menus::Row& row); // values, captions, handler
+    void MenuEntryCreate(ui::Node& list, const menus::Entry& entry);
+    void MenuSettingsCreate(ui::Node& list);    // a label and a selector per setting
+    void MenuInformationCreate(ui::Node& list); // a text per piece of interface text 82
     // --- SettingsHandlers.cpp --- selector handlers: act 0 read, 1 caption, 2 left, 3 right;
     // each returns the value shown after it and stores a change per profile at once.
     int MenuSettingsSkin(int act);  // a change rebuilds the open panel in the new skin
