@@ -280,6 +280,8 @@ void Main::MenuAreaUpdate(bool first)
     items.SetLocalPosition({a[4].x, bottom, 0});
     items.SetSize({p.z, height});
     presentation::Child(items, "Scrollbar").SetSizeDelta({skin.sliderSize * u, 0});
+    ui::Node& handle = presentation::Child(items, "Scrollbar/Handle");
+    handle.SetSizeDelta({0, handle.SizeDelta().y}); // exactly the bar's width
     if (ui::ScrollView* scroll = items.GetScrollView())
         scroll->ScrollToTop();
     a[4].w = height;
