@@ -59,9 +59,11 @@ void Main::UsersLoad()
 bool Main::LoginTakenBy(std::string_view login, int except)
 {
     store::Preferences& prefs = platform.prefs;
-    if (login.empty() || !prefs.Exists("uids"))
+    if (login.empty())
         return false;
-    for (int id : persistence::ParseUserIds(prefs.ReadString("uids", "")))
+    // userIds, not "uids" alone: before a second profile exists "uids" is missing and the
+    // current profile is the only one, whose login the add form must not take either.
+    for (int id : userIds)
         if (id != except && prefs.ReadString(persistence::PersonalKey(id, "login"), "") == login)
             return true;
     return false;

@@ -22,8 +22,15 @@ struct MenuScreen {
     bool setup; // the first-run setup's languages menu
 };
 const MenuScreen kScreens[] = {
-    {100, false}, {110, false}, {111, false}, {112, false}, {120, false}, {120, true},
-    {130, false}, {140, false}, {160, false},
+    {100, false},
+    {110, false},
+    {111, false},
+    {112, false},
+    {120, false},
+    {120, true},
+    {130, false},
+    {140, false},
+    {160, false},
 };
 
 class MenuScreenTest : public MenuTest {
@@ -111,11 +118,11 @@ TEST_P(MenuLayoutTest, EveryTextFitsAndEveryItemIsOnTheScreen)
     EXPECT_GT(items, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(MenuLayout, MenuLayoutTest, ::testing::ValuesIn(AllChecks()),
-    [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(
+    MenuLayout, MenuLayoutTest, ::testing::ValuesIn(AllChecks()), [](const auto& info) {
         const CheckCase& c = info.param;
-        return "Menu" + std::to_string(c.screen.id) + (c.screen.setup ? "Setup" : "")
-            + "Language" + std::to_string(c.language) + (c.landscape ? "Landscape" : "Portrait");
+        return "Menu" + std::to_string(c.screen.id) + (c.screen.setup ? "Setup" : "") + "Language"
+            + std::to_string(c.language) + (c.landscape ? "Landscape" : "Portrait");
     });
 
 struct ShotCase {
@@ -157,8 +164,8 @@ TEST_P(MenuShotTest, WritesThePicture)
     ASSERT_TRUE(canvas->SavePng(file, error)) << error;
 }
 
-INSTANTIATE_TEST_SUITE_P(MenuShot, MenuShotTest, ::testing::ValuesIn(AllShots()),
-    [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(
+    MenuShot, MenuShotTest, ::testing::ValuesIn(AllShots()), [](const auto& info) {
         std::string name = ShotName(info.param);
         std::erase(name, '-');
         return name;

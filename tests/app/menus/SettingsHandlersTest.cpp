@@ -26,10 +26,8 @@ const SettingCase kSettingCases[] = {
     {"Sound", &Main::MenuSettingsSound, &Main::gameSoundVolume, "sound", menus::kActRight, 3},
     {"IntroMode", &Main::MenuSettingsFMode, &Main::gameIntroMode, "fmode", menus::kActCaption, 1},
     {"IntroDelay", &Main::MenuSettingsDelay, &Main::gameIntroDelay, "delay", menus::kActLeft, 1},
-    {"LessonSize", &Main::MenuSettingsLesson, &Main::gameLessonSize, "lesson", menus::kActRight,
-        2},
-    {"Reverse", &Main::MenuSettingsReverse, &Main::gameReverseTask, "reverse", menus::kActRight,
-        3},
+    {"LessonSize", &Main::MenuSettingsLesson, &Main::gameLessonSize, "lesson", menus::kActRight, 2},
+    {"Reverse", &Main::MenuSettingsReverse, &Main::gameReverseTask, "reverse", menus::kActRight, 3},
     {"Repeat", &Main::MenuSettingsRepeat, &Main::gameBgRepeat, "repeat", menus::kActCaption, 3},
     {"Animation", &Main::MenuSettingsAnimation, &Main::gameAnimation, "anim", menus::kActCaption,
         0},
@@ -89,7 +87,7 @@ TEST_F(SettingsLookTest, ANewSkinOrScaleShowsOnTheSectionListAfterARestart)
     M().MenuClose();
     const std::vector<ui::Color> scaled = RestartAndRender();
     EXPECT_EQ(M().gameScale, 4);
-    EXPECT_GT(Differing(before, scaled), 10); // the items grew
+    EXPECT_GT(Differing(before, scaled), 10);                                  // the items grew
     EXPECT_LT(Differing(before, scaled), static_cast<int>(before.size()) / 2); // same colours
 
     M().MenuOpen(130, true);
