@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "platform/store/Credentials.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
-#include "platform/store/Credentials.h"
 #include "tests/app/menus/MenuFixture.h"
 
 namespace mirvella::testing {
@@ -16,7 +16,8 @@ class ProfileFormTest : public MenuTest {
 protected:
     ui::InputField& Field(int index)
     {
-        return *Part(Top(), ("Area/ItemsArea/Viewport/Content/Item_" + std::to_string(index)).c_str())
+        return *Part(
+            Top(), ("Area/ItemsArea/Viewport/Content/Item_" + std::to_string(index)).c_str())
                     .GetInputField();
     }
     // Opens the form over the profiles menu, types the three texts and presses save.
