@@ -40,13 +40,14 @@ protected:
     bool Blocked() { return M().screenBlockRtr->IsShownSelf(); }
 
     // The rendered screen sampled on a 24 × 24 grid; empty when it cannot be drawn.
-    std::vector<ui::Color> Pixels()
+    std::vector<ui::Color> Pixels() { return PixelsOf(scene, M()); }
+    static std::vector<ui::Color> PixelsOf(const ui::Scene& scene, const Main& main)
     {
         std::string error;
         auto canvas = ui::render::OffscreenCanvas::Create(scene.Width(), scene.Height(), error);
         if (!canvas)
             return {};
-        canvas->Render(scene, M().Skin().gameBackgroundColor);
+        canvas->Render(scene, main.Skin().gameBackgroundColor);
         std::vector<ui::Color> out;
         for (int i = 0; i < 24; ++i)
             for (int j = 0; j < 24; ++j)
@@ -54,6 +55,34 @@ protected:
                     (2 * i + 1) * scene.Width() / 48, (2 * j + 1) * scene.Height() / 48));
         return out;
     }
+    // A second start of the app on this device's store, in a scene of its own: the behaviours of
+    // the first scene keep pointers to the first controller. The folder stays with this device.
+    struct Restarted : SceneDevice {
+        Restarted(int w, int h)
+            : SceneDevice(w, h)
+        {
+        }
+        ~Restarted()
+        {
+            Close();
+            dir.clear();
+        }
+    };
+    std::unique_ptr<Restarted> Restart(std::string& outError)
+    {
+        M().platform.prefs.Flush();
+        auto next = std::make_unique<Restarted>(scene.Width(), scene.Height());
+        next->dir = dir;
+        if (!next->Reopen(outError))
+            return nullptr;
+        Main& m = *next->main;
+        m.platform.scene = &next->scene;
+        m.StartReading();
+        m.StylesLoad();
+        m.ScreenRootsFind();
+        return next;
+    }
+
     // How many samples differ between two renderings of the same size.
     static int Differing(const std::vector<ui::Color>& a, const std::vector<ui::Color>& b)
     {

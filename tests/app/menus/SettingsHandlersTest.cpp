@@ -49,10 +49,9 @@ TEST_P(SettingsRestartTest, AChangeIsStoredForTheProfileAndHoldsAfterARestart)
     Run(0.5f);
 
     std::string error;
-    ASSERT_TRUE(Reopen(error)) << error;
-    M().platform.scene = &scene;
-    M().StartReading();
-    EXPECT_EQ(M().*c.field, c.expected);
+    const auto next = Restart(error);
+    ASSERT_NE(next, nullptr) << error;
+    EXPECT_EQ(next->main.get()->*c.field, c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, SettingsRestartTest, ::testing::ValuesIn(kSettingCases),
@@ -61,17 +60,23 @@ INSTANTIATE_TEST_SUITE_P(Settings, SettingsRestartTest, ::testing::ValuesIn(kSet
 // The section list of a freshly started app on the device's store, rendered.
 class SettingsLookTest : public MenuTest {
 protected:
-    std::vector<ui::Color> RestartAndRender()
+    // The section list of a fresh start on this device's store, rendered.
+    std::vector<ui::Color> RestartAndRender(int* outScale = nullptr, int* outSkin = nullptr)
     {
         std::string error;
-        EXPECT_TRUE(Reopen(error)) << error;
-        M().platform.scene = &scene;
-        M().StartReading();
-        M().StylesLoad();
-        M().ScreenRootsFind();
-        M().GameSectionInit();
-        Run(2.0f);
-        return Pixels();
+        const auto next = Restart(error);
+        EXPECT_NE(next, nullptr) << error;
+        if (!next)
+            return {};
+        Main& m = *next->main;
+        m.GameSectionInit();
+        for (int i = 0; i < 20; ++i)
+            next->Frame(0.1f);
+        if (outScale)
+            *outScale = m.gameScale;
+        if (outSkin)
+            *outSkin = m.gameSkin;
+        return PixelsOf(next->scene, m);
     }
 };
 
@@ -85,16 +90,18 @@ TEST_F(SettingsLookTest, ANewSkinOrScaleShowsOnTheSectionListAfterARestart)
     M().MenuOpen(130, true);
     M().MenuSettingsScale(menus::kActRight);
     M().MenuClose();
-    const std::vector<ui::Color> scaled = RestartAndRender();
-    EXPECT_EQ(M().gameScale, 4);
+    int scale = 0;
+    const std::vector<ui::Color> scaled = RestartAndRender(&scale);
+    EXPECT_EQ(scale, 4);
     EXPECT_GT(Differing(before, scaled), 10);                                  // the items grew
     EXPECT_LT(Differing(before, scaled), static_cast<int>(before.size()) / 2); // same colours
 
     M().MenuOpen(130, true);
     M().MenuSettingsSkin(menus::kActRight);
     M().MenuClose();
-    const std::vector<ui::Color> dark = RestartAndRender();
-    EXPECT_EQ(M().gameSkin, 1);
+    int skin = 0;
+    const std::vector<ui::Color> dark = RestartAndRender(nullptr, &skin);
+    EXPECT_EQ(skin, 1);
     EXPECT_GT(Differing(scaled, dark), static_cast<int>(before.size()) / 2);
 }
 
