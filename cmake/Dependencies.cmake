@@ -6,6 +6,8 @@ find_package(CURL REQUIRED)
 find_package(GTest REQUIRED)
 find_package(benchmark REQUIRED)
 find_package(nlohmann_json 3 REQUIRED)
+# The server's HTTPS transport (Beast over Asio, header-only).
+find_package(Boost 1.81 REQUIRED)
 
 
 pkg_check_modules(SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)

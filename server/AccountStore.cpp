@@ -20,6 +20,14 @@ bool AccountStore::Init()
                    " PRIMARY KEY (login, level)) WITHOUT ROWID");
 }
 
+int64_t AccountStore::CountAccounts()
+{
+    Connection& db = db_.Reader();
+    auto lock = db.Lock();
+    Query q(db, "SELECT count(*) FROM accounts");
+    return q.Step() == SQLITE_ROW ? q.Int(0) : -1;
+}
+
 int AccountStore::FindVerifier(std::string_view login, std::string& outVerifier)
 {
     Connection& db = db_.Reader();

@@ -36,6 +36,8 @@ public:
 
     // Creates the tables when missing. false on a database error.
     bool Init();
+    // How many accounts there are; -1 on a database error.
+    int64_t CountAccounts();
 
     // 1 and outVerifier set when the login exists, 0 when it does not, -1 on a database error.
     int FindVerifier(std::string_view login, std::string& outVerifier);

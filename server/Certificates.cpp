@@ -188,4 +188,14 @@ bool GenerateCertificates(const std::filesystem::path& outDir, std::string_view 
             outError);
 }
 
+std::filesystem::path ExistingCertificateFile(const std::filesystem::path& outDir)
+{
+    std::error_code ec;
+    for (const char* name : {"ca.pem", "cert.pem", "key.pem"}) {
+        if (std::filesystem::exists(outDir / name, ec))
+            return outDir / name;
+    }
+    return {};
+}
+
 } // namespace mirvella::server

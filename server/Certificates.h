@@ -24,4 +24,8 @@ bool IsCertHost(std::string_view host);
 bool GenerateCertificates(const std::filesystem::path& outDir, std::string_view host,
     CertFiles& outFiles, std::string& outError);
 
+// The first of the files GenerateCertificates writes that already exists in `outDir`; empty
+// when none does.
+std::filesystem::path ExistingCertificateFile(const std::filesystem::path& outDir);
+
 } // namespace mirvella::server

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "platform/text/Fields.h"
+#include "server/HttpMessage.h"
 #include "server/UploadCheck.h"
 
 namespace mirvella::server {
@@ -13,18 +14,17 @@ namespace {
 constexpr const char* kText = "text/plain; charset=utf-8";
 constexpr size_t kMaxFormParts = 8;
 
-void Answer(httplib::Response& res, std::string_view body, int status = 200)
+void Answer(Response& res, std::string_view body, int status = 200)
 {
     res.status = status;
-    res.set_header("Cache-Control", "no-store");
-    res.set_content(std::string(body), kText);
+    res.SetHeader("Cache-Control", "no-store");
+    res.SetContent(std::string(body), kText);
 }
 
 // The account fields every account request starts with; false after answering 400.
-bool ReadAccount(const httplib::Request& req, httplib::Response& res, std::string& outLogin,
-    std::string& outToken)
+bool ReadAccount(const Request& req, Response& res, std::string& outLogin, std::string& outToken)
 {
-    if (req.files.size() > kMaxFormParts || req.params.size() > kMaxFormParts) {
+    if (req.form.size() > kMaxFormParts) {
         Answer(res, "too many form fields", 400);
         return false;
     }
@@ -41,7 +41,7 @@ bool ReadAccount(const httplib::Request& req, httplib::Response& res, std::strin
 
 // Answers the failures of a sign-in the way every account request but state does. true when
 // the sign-in succeeded and nothing was answered.
-bool SignedIn(SignIn outcome, httplib::Response& res, std::string_view deniedBody)
+bool SignedIn(SignIn outcome, Response& res, std::string_view deniedBody)
 {
     switch (outcome) {
     case SignIn::Ok:
@@ -51,6 +51,7 @@ bool SignedIn(SignIn outcome, httplib::Response& res, std::string_view deniedBod
     case SignIn::Limited:
         Answer(res, deniedBody, deniedBody == "1" ? 200 : 403);
         return false;
+    case SignIn::Held:
     case SignIn::Busy:
         Answer(res, "busy", 503);
         return false;
@@ -69,28 +70,9 @@ std::optional<int64_t> ParseStamp(std::string_view digits)
     return value;
 }
 
-void HandleState(Services& services, const httplib::Request& req, httplib::Response& res)
+// The state answer of a signed-in login: "ok|" and its stamps.
+void AnswerState(Services& services, const std::string& login, Response& res)
 {
-    std::string login, token;
-    if (!ReadAccount(req, res, login, token))
-        return;
-    switch (CheckSignIn(services, login, token, req.remote_addr)) {
-    case SignIn::Ok:
-        break;
-    case SignIn::Unknown:
-        Answer(res, "none");
-        return;
-    case SignIn::Denied:
-    case SignIn::Limited:
-        Answer(res, "denied");
-        return;
-    case SignIn::Busy:
-        Answer(res, "busy", 503);
-        return;
-    case SignIn::Error:
-        Answer(res, "server error", 500);
-        return;
-    }
     std::vector<StoredLevel> levels;
     int rc = services.accounts->Levels(login, levels);
     if (rc < 0) {
@@ -112,12 +94,53 @@ void HandleState(Services& services, const httplib::Request& req, httplib::Respo
     Answer(res, body);
 }
 
-void HandleAdd(Services& services, const httplib::Request& req, httplib::Response& res)
+void HandleState(Services& services, const Request& req, Response& res)
 {
     std::string login, token;
     if (!ReadAccount(req, res, login, token))
         return;
-    if (req.matches.size() < 2 || req.matches[1].str() != services.config.appId) {
+    switch (CheckSignIn(services, login, token, req.remoteAddr)) {
+    case SignIn::Ok:
+        break;
+    case SignIn::Unknown:
+        Answer(res, "none");
+        return;
+    case SignIn::Denied:
+    case SignIn::Limited:
+        Answer(res, "denied");
+        return;
+    case SignIn::Held:
+    case SignIn::Busy:
+        Answer(res, "busy", 503);
+        return;
+    case SignIn::Error:
+        Answer(res, "server error", 500);
+        return;
+    }
+    AnswerState(services, login, res);
+}
+
+// The state request of a sync under way, on the event loop: its token was verified a moment
+// ago, so it costs no slow hash, only a read of the account's stamps from the database's read
+// connections (which no write holds up). false, with nothing answered, when the request needs
+// the full sign-in on a worker.
+bool TryStateQuickly(Services& services, const Request& req, Response& res)
+{
+    std::string login, token;
+    if (!ReadAccount(req, res, login, token))
+        return true;
+    if (!services.verifier->IsRemembered(login, token))
+        return false;
+    AnswerState(services, login, res);
+    return true;
+}
+
+void HandleAdd(Services& services, const Request& req, Response& res)
+{
+    std::string login, token;
+    if (!ReadAccount(req, res, login, token))
+        return;
+    if (req.matches.size() < 2 || req.matches[1] != services.config.appId) {
         Answer(res, "1");
         return;
     }
@@ -127,7 +150,7 @@ void HandleAdd(Services& services, const httplib::Request& req, httplib::Respons
         Answer(res, found < 0 ? "server error" : "1", found < 0 ? 500 : 200);
         return;
     }
-    if (!services.createLimiter->IsAllowed(req.remote_addr)) {
+    if (!services.createLimiter->IsAllowed(req.remoteAddr)) {
         Answer(res, "1");
         return;
     }
@@ -142,14 +165,14 @@ void HandleAdd(Services& services, const httplib::Request& req, httplib::Respons
         return;
     }
     if (added == 0) {
-        services.createLimiter->RecordFailure(req.remote_addr);
+        services.createLimiter->RecordFailure(req.remoteAddr);
         // The sync that created the account goes on at once; spare it the slow hash.
         services.verifier->Remember(login, token);
     }
     Answer(res, added == 0 ? "0" : "1");
 }
 
-void HandleLoad(Services& services, const httplib::Request& req, httplib::Response& res)
+void HandleLoad(Services& services, const Request& req, Response& res)
 {
     std::string login, token;
     if (!ReadAccount(req, res, login, token))
@@ -162,7 +185,7 @@ void HandleLoad(Services& services, const httplib::Request& req, httplib::Respon
         Answer(res, "level key required", 400);
         return;
     }
-    if (!SignedIn(CheckSignIn(services, login, token, req.remote_addr), res, "denied"))
+    if (!SignedIn(CheckSignIn(services, login, token, req.remoteAddr), res, "denied"))
         return;
     std::string archive;
     int rc = services.accounts->LoadLevel(login, *level, archive);
@@ -175,11 +198,11 @@ void HandleLoad(Services& services, const httplib::Request& req, httplib::Respon
         return;
     }
     res.status = 200;
-    res.set_header("Cache-Control", "no-store");
-    res.set_content(archive, "application/octet-stream");
+    res.SetHeader("Cache-Control", "no-store");
+    res.SetContent(archive, "application/octet-stream");
 }
 
-void HandleSave(Services& services, const httplib::Request& req, httplib::Response& res)
+void HandleSave(Services& services, const Request& req, Response& res)
 {
     std::string login, token;
     if (!ReadAccount(req, res, login, token))
@@ -193,18 +216,18 @@ void HandleSave(Services& services, const httplib::Request& req, httplib::Respon
         level = ParseLevelKey(*levelText, FavouritesKeys::Accepted);
     if (iterText)
         iter = ParseStamp(*iterText);
-    if (!level || !iter || req.files.count("data") != 1) {
+    if (!level || !iter || req.FieldCount("data") != 1) {
         Answer(res, "1");
         return;
     }
-    const httplib::MultipartFormData data = req.get_file_value("data");
+    const FormPart& data = *req.Field("data");
     std::span<const uint8_t> archive(
-        reinterpret_cast<const uint8_t*>(data.content.data()), data.content.size());
+        reinterpret_cast<const uint8_t*>(data.value.data()), data.value.size());
     if (data.filename.empty() || !IsValidUpload(*level, archive)) {
         Answer(res, "1");
         return;
     }
-    if (!SignedIn(CheckSignIn(services, login, token, req.remote_addr), res, "1"))
+    if (!SignedIn(CheckSignIn(services, login, token, req.remoteAddr), res, "1"))
         return;
     int rc = services.accounts->SaveLevel(login, *level, *iter, archive, UnixNow());
     if (rc < 0) {
@@ -214,19 +237,63 @@ void HandleSave(Services& services, const httplib::Request& req, httplib::Respon
     Answer(res, rc == 0 ? "0" : "1");
 }
 
+// On the event loop: checks the report and queues it in the order reports came, answering
+// only a refusal. false (nothing answered) once it is queued, with the ticket on the request for
+// the worker that waits for its write.
+bool QueueReport(Services& services, Request& req, Response& res)
+{
+    auto query = ParseUrlEncoded(req.query);
+    size_t count = 0;
+    std::string text;
+    for (const FormPart& field : query.value_or(std::vector<FormPart>{})) {
+        if (field.name == "log") {
+            ++count;
+            text = field.value;
+        }
+    }
+    if (count != 1 || !Reports::IsValidText(text)) {
+        Answer(res, "reports are 1 to 64 letters, digits and _", 400);
+        return true;
+    }
+    if (!services.reportLimiter->IsAllowed(req.remoteAddr) || !services.allReports->IsAllowed("")) {
+        Answer(res, "too many reports", 429);
+        return true;
+    }
+    services.reportLimiter->RecordFailure(req.remoteAddr);
+    services.allReports->RecordFailure("");
+    req.pending = services.reports->Queue(text, UnixNow());
+    return false;
+}
+
+// On a worker: waits until the queued report is written.
+void HandleReport(Services& services, Request& req, Response& res)
+{
+    if (!req.pending && QueueReport(services, req, res))
+        return;
+    if (!services.reports->Wait(req.pending)) {
+        Answer(res, "server error", 500);
+        return;
+    }
+    Answer(res, "0");
+}
+
+// Whether `path` is under the level files' folder: base + "base/".
+bool IsLevelFilePath(const Services& services, std::string_view path)
+{
+    const std::string& base = services.config.basePath;
+    constexpr std::string_view kFiles = "base/";
+    return path.size() >= base.size() + kFiles.size() && path.substr(0, base.size()) == base
+        && path.substr(base.size(), kFiles.size()) == kFiles;
+}
+
 } // namespace
 
-bool AnswerLevelFile(Services& services, const httplib::Request& req, httplib::Response& res)
+bool AnswerLevelFile(Services& services, const Request& req, Response& res)
 {
-    if (req.method != "GET" && req.method != "HEAD")
+    if ((req.method != "GET" && req.method != "HEAD") || !IsLevelFilePath(services, req.path))
         return false;
-    const std::string& base = services.config.basePath;
     std::string_view path(req.path);
-    constexpr std::string_view kFiles = "base/";
-    if (path.size() < base.size() + kFiles.size() || path.substr(0, base.size()) != base
-        || path.substr(base.size(), kFiles.size()) != kFiles)
-        return false;
-    path.remove_prefix(base.size() + kFiles.size());
+    path.remove_prefix(services.config.basePath.size() + std::string_view("base/").size());
     size_t slash = path.find('/');
     std::optional<int> key;
     if (slash != std::string_view::npos && path.substr(0, slash) == services.config.appId)
@@ -239,7 +306,8 @@ bool AnswerLevelFile(Services& services, const httplib::Request& req, httplib::R
         return true;
     }
     res.status = 200;
-    res.set_content(*file, kText);
+    res.contentType = kText;
+    res.sharedBody = std::move(file);
     return true;
 }
 
@@ -254,33 +322,25 @@ std::string BasePattern(std::string_view basePath)
     return pattern;
 }
 
-std::optional<std::string> FormField(
-    const httplib::Request& req, const std::string& name, size_t maxBytes)
+std::optional<std::string> FormField(const Request& req, std::string_view name, size_t maxBytes)
 {
-    size_t inParams = req.get_param_value_count(name);
-    size_t inParts = req.files.count(name);
-    if (inParams + inParts != 1)
+    if (req.FieldCount(name) != 1)
         return std::nullopt;
-    std::string value;
-    if (inParams == 1) {
-        value = req.get_param_value(name);
-    } else {
-        const auto& part = req.files.find(name)->second;
-        if (!part.filename.empty())
-            return std::nullopt;
-        value = part.content;
-    }
-    if (value.size() > maxBytes)
+    const FormPart& field = *req.Field(name);
+    if (!field.filename.empty() || field.value.size() > maxBytes)
         return std::nullopt;
-    return value;
+    return field.value;
 }
 
-void RegisterRoutes(httplib::Server& http, Services& services)
+void RegisterRoutes(Router& router, Services& services)
 {
     const std::string base = BasePattern(services.config.basePath);
-
-    http.Get(base + R"(info/(\d{1,10})/(\d{1,10}))",
-        [&services](const httplib::Request&, httplib::Response& res) {
+    router.AddFirst(
+        "GET", [&services](Request& req) { return IsLevelFilePath(services, req.path); },
+        Work::Quick,
+        [&services](Request& req, Response& res) { AnswerLevelFile(services, req, res); });
+    router.Add("GET", base + R"(info/(\d{1,10})/(\d{1,10}))", Work::Blocking,
+        [&services](Request&, Response& res) {
             auto text = services.info->Text();
             if (!text) {
                 Answer(res, "no info text", 404);
@@ -288,35 +348,20 @@ void RegisterRoutes(httplib::Server& http, Services& services)
             }
             Answer(res, *text);
         });
-
-    http.Get(
-        base + R"(log\.php)", [&services](const httplib::Request& req, httplib::Response& res) {
-            const std::string text = req.get_param_value("log");
-            if (req.get_param_value_count("log") != 1 || !Reports::IsValidText(text)) {
-                Answer(res, "reports are 1 to 64 letters, digits and _", 400);
-                return;
-            }
-            if (!services.reports->Add(text, UnixNow())) {
-                Answer(res, "server error", 500);
-                return;
-            }
-            Answer(res, "0");
-        });
-
-    http.Post(
-        base + "user/state", [&services](const httplib::Request& req, httplib::Response& res) {
-            HandleState(services, req, res);
-        });
-    http.Post(base + R"(user/add/([^/]{1,128}))",
-        [&services](const httplib::Request& req, httplib::Response& res) {
-            HandleAdd(services, req, res);
-        });
-    http.Post(base + "user/load", [&services](const httplib::Request& req, httplib::Response& res) {
-        HandleLoad(services, req, res);
-    });
-    http.Post(base + "user/save", [&services](const httplib::Request& req, httplib::Response& res) {
-        HandleSave(services, req, res);
-    });
+    router.Add(
+        "GET", base + R"(log\.php)", Work::Blocking,
+        [&services](Request& req, Response& res) { HandleReport(services, req, res); },
+        [&services](Request& req, Response& res) { return QueueReport(services, req, res); });
+    router.Add(
+        "POST", base + "user/state", Work::Blocking,
+        [&services](Request& req, Response& res) { HandleState(services, req, res); },
+        [&services](Request& req, Response& res) { return TryStateQuickly(services, req, res); });
+    router.Add("POST", base + R"(user/add/([^/]{1,128}))", Work::Blocking,
+        [&services](Request& req, Response& res) { HandleAdd(services, req, res); });
+    router.Add("POST", base + "user/load", Work::Blocking,
+        [&services](Request& req, Response& res) { HandleLoad(services, req, res); });
+    router.Add("POST", base + "user/save", Work::Blocking,
+        [&services](Request& req, Response& res) { HandleSave(services, req, res); });
 }
 
 } // namespace mirvella::server

@@ -1,20 +1,22 @@
 #pragma once
 // One running mirvella-server: opens the data folder (database, secret, info text), builds the
-// services and serves them over HTTPS with keep-alive, a thread pool, TCP_NODELAY and one write
-// per answer. Tests run it in-process on a free port; main() runs it until a signal stops it.
+// services and routes and serves them over the HTTPS transport, with blocking requests on a
+// worker pool. Tests run it in-process on a free port; main() runs it until a signal stops it.
 
-#include <atomic>
 #include <memory>
 #include <string>
 #include <thread>
 
+#include "server/HttpsEngine.h"
 #include "server/ServerConfig.h"
 
 namespace mirvella::server {
 
-class HttpsServer;
+class AccessLog;
+class Router;
 struct Services;
 class WebPages;
+class WorkerPool;
 
 class Server {
 public:
@@ -33,19 +35,28 @@ public:
     bool Run();
     // Binds and serves on a thread of its own; false with outError set when binding fails.
     bool Start(std::string& outError);
-    // Stops serving and joins the thread Start made. Safe to call more than once.
+    // Stops serving, joins the thread Start made and waits for the requests being handled.
+    // Safe to call more than once, from any thread.
     void Stop();
+
+    // What the transport has refused or cut off so far.
+    TransportCounters Counters() const;
+    // Connections open now.
+    int OpenConnections() const;
 
 private:
     Server() = default;
 
+    // Destroyed from the bottom up, after Stop has emptied the pool (its jobs hold connections
+    // of the engine): the engine, the pool, then what the handlers use.
     std::unique_ptr<Services> services_;
+    std::unique_ptr<AccessLog> log_;
+    std::unique_ptr<Router> router_;
     std::unique_ptr<WebPages> pages_;
-    std::unique_ptr<HttpsServer> http_;
+    std::unique_ptr<WorkerPool> pool_;
+    std::unique_ptr<HttpsEngine> engine_;
     std::thread thread_;
-    std::atomic<bool> finished_{false}; // the thread Start made has left Run
     int port_ = 0;
-    int listenFd_ = -1; // the listening socket, owned by the library
 };
 
 } // namespace mirvella::server

@@ -1,5 +1,8 @@
 #include "server/ServerConfig.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/text/Fields.h"
 
 namespace mirvella::server {
@@ -20,6 +23,13 @@ std::optional<int64_t> ReadNumber(
     return number;
 }
 
+// Always false, with outError naming the flag.
+bool RefuseUnknown(std::string_view flag, std::string& outError)
+{
+    outError = "unknown flag " + std::string(flag);
+    return false;
+}
+
 // Hands each flag and its value, in order, to `read`, which sets outError when it refuses one.
 // false when a flag has no value (outError set) or `read` refused.
 template <typename Read>
@@ -34,13 +44,6 @@ bool ReadFlags(std::span<const std::string_view> args, std::string& outError, Re
             return false;
     }
     return true;
-}
-
-// Always false, with outError naming the flag.
-bool RefuseUnknown(std::string_view flag, std::string& outError)
-{
-    outError = "unknown flag " + std::string(flag);
-    return false;
 }
 
 bool IsSafePathChar(char c)
@@ -78,70 +81,200 @@ bool IsValidBasePath(std::string_view path)
         && path.find("/../") == std::string_view::npos;
 }
 
+namespace {
+
+using Reader = bool (*)(ServerConfig&, std::string_view flag, std::string_view value, std::string&);
+using Shower = std::string (*)(const ServerConfig&);
+
+// One flag of the server's command line: how it reads its value and how its default is shown.
+struct ServerFlag {
+    std::string_view name;
+    std::string_view value; // the value's name in the help; empty for a switch
+    std::string_view help;
+    Reader read;
+    Shower shown; // nullptr: no default (a required flag, or a switch)
+};
+
+// Reads a whole number from low to high into `target`.
+template <typename Number>
+bool ReadInto(Number& target, std::string_view flag, std::string_view value, int64_t low,
+    int64_t high, std::string& outError)
+{
+    auto number = ReadNumber(flag, value, low, high, outError);
+    if (number)
+        target = static_cast<Number>(*number);
+    return number.has_value();
+}
+
+std::string HashCostName(HashCost cost)
+{
+    switch (cost) {
+    case HashCost::Interactive:
+        return "interactive";
+    case HashCost::Moderate:
+        return "moderate";
+    case HashCost::Sensitive:
+        return "sensitive";
+    case HashCost::Minimum:
+        return "min";
+    }
+    return "interactive";
+}
+
+const ServerFlag kServerFlags[] = {
+    {"--listen", "ADDR", "the IP address to listen on",
+        [](ServerConfig& c, std::string_view, std::string_view v, std::string&) {
+            c.listen = v;
+            return true;
+        },
+        [](const ServerConfig& c) { return c.listen; }},
+    {"--port", "N", "the TCP port; 0 takes a free one",
+        [](ServerConfig& c, std::string_view f, std::string_view v, std::string& e) {
+            return ReadInto(c.port, f, v, 0, 65535, e);
+        },
+        [](const ServerConfig& c) { return std::to_string(c.port); }},
+    {"--data-dir", "DIR", "database, secret and info text (required)",
+        [](ServerConfig& c, std::string_view, std::string_view v, std::string&) {
+            c.dataDir = v;
+            return true;
+        },
+        nullptr},
+    {"--content", "DIR", "the level files, one per level key (required)",
+        [](ServerConfig& c, std::string_view, std::string_view v, std::string&) {
+            c.contentDir = v;
+            return true;
+        },
+        nullptr},
+    {"--cert", "FILE", "the PEM certificate chain (required)",
+        [](ServerConfig& c, std::string_view, std::string_view v, std::string&) {
+            c.certFile = v;
+            return true;
+        },
+        nullptr},
+    {"--key", "FILE", "the PEM private key (required)",
+        [](ServerConfig& c, std::string_view, std::string_view v, std::string&) {
+            c.keyFile = v;
+            return true;
+        },
+        nullptr},
+    {"--secret-file", "FILE", "the token secret",
+        [](ServerConfig& c, std::string_view, std::string_view v, std::string&) {
+            c.secretFile = v;
+            return true;
+        },
+        [](const ServerConfig&) { return std::string("DIR/server.secret"); }},
+    {"--init", "", "make a new database in place of an empty database file", nullptr, nullptr},
+    {"--base-path", "PATH", "the path every route starts with",
+        [](ServerConfig& c, std::string_view, std::string_view v, std::string& e) {
+            if (!IsValidBasePath(v)) {
+                e = "--base-path must start with / and end with /mirvella/";
+                return false;
+            }
+            c.basePath = v;
+            return true;
+        },
+        [](const ServerConfig& c) { return c.basePath; }},
+    {"--app-id", "ID", "the app id of the level-file and account URLs",
+        [](ServerConfig& c, std::string_view, std::string_view v, std::string& e) {
+            if (!IsValidAppId(v)) {
+                e = "--app-id takes letters, digits, '.', '_' and '-'";
+                return false;
+            }
+            c.appId = v;
+            return true;
+        },
+        [](const ServerConfig& c) { return c.appId; }},
+    {"--threads", "N", "worker threads for requests that may block",
+        [](ServerConfig& c, std::string_view f, std::string_view v, std::string& e) {
+            return ReadInto(c.threads, f, v, 1, 1024, e);
+        },
+        [](const ServerConfig& c) { return std::to_string(c.threads); }},
+    {"--loop-threads", "N", "event-loop threads for connections and TLS",
+        [](ServerConfig& c, std::string_view f, std::string_view v, std::string& e) {
+            return ReadInto(c.transport.loopThreads, f, v, 1, 64, e);
+        },
+        [](const ServerConfig& c) { return std::to_string(c.transport.loopThreads); }},
+    {"--max-connections", "N", "open connections in all",
+        [](ServerConfig& c, std::string_view f, std::string_view v, std::string& e) {
+            return ReadInto(c.transport.maxConnections, f, v, 1, 1000000, e);
+        },
+        [](const ServerConfig& c) { return std::to_string(c.transport.maxConnections); }},
+    {"--max-per-address", "N", "open connections from one client address",
+        [](ServerConfig& c, std::string_view f, std::string_view v, std::string& e) {
+            return ReadInto(c.transport.maxPerAddress, f, v, 1, 1000000, e);
+        },
+        [](const ServerConfig& c) { return std::to_string(c.transport.maxPerAddress); }},
+    {"--hash-cost", "COST", "interactive, moderate, sensitive or min",
+        [](ServerConfig& c, std::string_view, std::string_view v, std::string& e) {
+            auto cost = ParseHashCost(v);
+            if (!cost) {
+                e = "--hash-cost takes interactive, moderate, sensitive or min";
+                return false;
+            }
+            c.verifier.cost = *cost;
+            return true;
+        },
+        [](const ServerConfig& c) { return HashCostName(c.verifier.cost); }},
+    {"--max-reports", "N", "event reports kept",
+        [](ServerConfig& c, std::string_view f, std::string_view v, std::string& e) {
+            return ReadInto(c.maxReports, f, v, 1, 100000000, e);
+        },
+        [](const ServerConfig& c) { return std::to_string(c.maxReports); }},
+    {"--access-log", "WHERE", "\"-\" (standard error), \"off\" or a file",
+        [](ServerConfig& c, std::string_view, std::string_view v, std::string&) {
+            c.accessLog = v;
+            return true;
+        },
+        [](const ServerConfig& c) { return c.accessLog; }},
+};
+
+const ServerFlag* FindFlag(std::string_view name)
+{
+    for (const ServerFlag& flag : kServerFlags) {
+        if (flag.name == name)
+            return &flag;
+    }
+    return nullptr;
+}
+
+// The first required flag missing from `config`; nullptr when none is.
+const char* MissingFlag(const ServerConfig& config)
+{
+    if (config.dataDir.empty())
+        return "--data-dir";
+    if (config.contentDir.empty())
+        return "--content";
+    if (config.certFile.empty())
+        return "--cert";
+    if (config.keyFile.empty())
+        return "--key";
+    return nullptr;
+}
+
+} // namespace
+
 std::optional<ServerConfig> ParseServerArgs(
     std::span<const std::string_view> args, std::string& outError)
 {
     ServerConfig config;
-    bool isRead = ReadFlags(args, outError, [&](std::string_view flag, std::string_view value) {
-        if (flag == "--listen") {
-            config.listen = value;
-        } else if (flag == "--port") {
-            auto port = ReadNumber(flag, value, 0, 65535, outError);
-            if (!port)
-                return false;
-            config.port = static_cast<int>(*port);
-        } else if (flag == "--data-dir") {
-            config.dataDir = value;
-        } else if (flag == "--content") {
-            config.contentDir = value;
-        } else if (flag == "--cert") {
-            config.certFile = value;
-        } else if (flag == "--key") {
-            config.keyFile = value;
-        } else if (flag == "--secret-file") {
-            config.secretFile = value;
-        } else if (flag == "--base-path") {
-            if (!IsValidBasePath(value)) {
-                outError = "--base-path must start with / and end with /mirvella/";
-                return false;
-            }
-            config.basePath = value;
-        } else if (flag == "--app-id") {
-            if (!IsValidAppId(value)) {
-                outError = "--app-id takes letters, digits, '.', '_' and '-'";
-                return false;
-            }
-            config.appId = value;
-        } else if (flag == "--threads") {
-            auto threads = ReadNumber(flag, value, 1, 1024, outError);
-            if (!threads)
-                return false;
-            config.threads = static_cast<int>(*threads);
-        } else if (flag == "--hash-cost") {
-            auto cost = ParseHashCost(value);
-            if (!cost) {
-                outError = "--hash-cost takes interactive, moderate, sensitive or min";
-                return false;
-            }
-            config.verifier.cost = *cost;
-        } else if (flag == "--max-reports") {
-            auto maxReports = ReadNumber(flag, value, 1, 100000000, outError);
-            if (!maxReports)
-                return false;
-            config.maxReports = *maxReports;
-        } else {
-            return RefuseUnknown(flag, outError);
+    for (size_t i = 0; i < args.size(); ++i) {
+        const ServerFlag* flag = FindFlag(args[i]);
+        if (!flag) {
+            RefuseUnknown(args[i], outError);
+            return std::nullopt;
         }
-        return true;
-    });
-    if (!isRead)
-        return std::nullopt;
-    const char* missing = config.dataDir.empty() ? "--data-dir"
-        : config.contentDir.empty()              ? "--content"
-        : config.certFile.empty()                ? "--cert"
-        : config.keyFile.empty()                 ? "--key"
-                                                 : nullptr;
-    if (missing) {
+        if (flag->value.empty()) {
+            config.init = true; // the one switch
+            continue;
+        }
+        if (i + 1 >= args.size()) {
+            outError = "missing value after " + std::string(args[i]);
+            return std::nullopt;
+        }
+        if (!flag->read(config, flag->name, args[++i], outError))
+            return std::nullopt;
+    }
+    if (const char* missing = MissingFlag(config)) {
         outError = std::string(missing) + " is required";
         return std::nullopt;
     }
@@ -152,7 +285,14 @@ std::optional<CertRequest> ParseGenCertArgs(
     std::span<const std::string_view> args, std::string& outError)
 {
     CertRequest request;
-    bool isRead = ReadFlags(args, outError, [&](std::string_view flag, std::string_view value) {
+    std::vector<std::string_view> valued;
+    for (std::string_view arg : args) {
+        if (arg == "--force")
+            request.force = true;
+        else
+            valued.push_back(arg);
+    }
+    bool isRead = ReadFlags(valued, outError, [&](std::string_view flag, std::string_view value) {
         if (flag == "--out") {
             request.outDir = value;
         } else if (flag == "--host") {
@@ -177,17 +317,36 @@ std::optional<CertRequest> ParseGenCertArgs(
 
 std::string ServerUsage()
 {
-    return "usage: mirvella-server [--listen ADDR] [--port N] --data-dir DIR --content DIR\n"
-           "                       --cert FILE --key FILE [--base-path /mirvella/]\n"
-           "                       [--app-id ID] [--threads N] [--hash-cost interactive]\n"
-           "                       [--secret-file FILE] [--max-reports N]\n"
-           "       mirvella-server gen-cert --out DIR [--host 127.0.0.1]\n"
-           "       mirvella-server --help | --version\n"
-           "\n"
-           "Serves the app's info text (DATA/info.txt), level files (CONTENT/<level key>), event\n"
-           "reports, the account service and its web pages over HTTPS only. The token secret\n"
-           "lives in DATA/server.secret (mode 0600) unless --secret-file names another file.\n"
-           "gen-cert writes ca.pem (point the app at it), cert.pem and key.pem into DIR.\n";
+    const ServerConfig defaults;
+    std::string text = "usage: mirvella-server --data-dir DIR --content DIR --cert FILE --key FILE "
+                       "[flags]\n"
+                       "       mirvella-server gen-cert --out DIR [--host 127.0.0.1] [--force]\n"
+                       "       mirvella-server --help | --version\n\n"
+                       "Serves the app's info text (DATA/info.txt), level files (CONTENT/<level "
+                       "key>), event\nreports, the account service and its web pages over HTTPS "
+                       "only.\n\nflags:\n";
+    for (const ServerFlag& flag : kServerFlags) {
+        std::string left = "  " + std::string(flag.name);
+        if (!flag.value.empty())
+            left += " " + std::string(flag.value);
+        left.resize(std::max<size_t>(left.size() + 1, 26), ' ');
+        text += left + std::string(flag.help);
+        if (flag.shown)
+            text += " (default " + flag.shown(defaults) + ")";
+        text += "\n";
+    }
+    const TransportLimits& limits = defaults.transport;
+    text += "\nfixed limits: request head " + std::to_string(limits.maxHeadBytes) + " bytes and "
+        + std::to_string(limits.maxHeadLines) + " lines, body "
+        + std::to_string(limits.maxBodyBytes)
+        + " bytes; deadlines: handshake, head, body progress and answer "
+        + std::to_string(limits.head.count() / 1000) + " s each, keep-alive "
+        + std::to_string(limits.idle.count() / 1000) + " s; failed sign-ins: "
+        + std::to_string(defaults.accountLimits.maxFailures) + " an hour per login and address, "
+        + std::to_string(defaults.loginLimits.maxFailures) + " per login.\n"
+        + "gen-cert writes ca.pem (point the app at it), cert.pem and key.pem into DIR; it "
+          "refuses to\nreplace them without --force.\n";
+    return text;
 }
 
 } // namespace mirvella::server

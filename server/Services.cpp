@@ -28,6 +28,34 @@ bool IsValidToken(std::string_view token)
     return true;
 }
 
+namespace {
+
+// The key of a login and address pair; a login holds no control characters, so none is taken
+// for another pair.
+std::string PairKey(std::string_view login, std::string_view address)
+{
+    std::string key(login);
+    key += '\n';
+    key += address;
+    return key;
+}
+
+// Whether the attempt may be checked; the refusal otherwise. An unknown login is refused as
+// unknown, so a new learner behind a busy address is still offered an account.
+std::optional<SignIn> Refusal(
+    Services& services, bool isKnown, std::string_view login, std::string_view address)
+{
+    if (!services.accountLimiter->IsAllowed(PairKey(login, address))
+        || !services.addressLimiter->IsAllowed(address))
+        return isKnown ? SignIn::Limited : SignIn::Unknown;
+    if (isKnown && !services.known->Contains(login, address)
+        && !services.loginLimiter->IsAllowed(login))
+        return SignIn::Held;
+    return std::nullopt;
+}
+
+} // namespace
+
 SignIn CheckSignIn(
     Services& services, std::string_view login, std::string_view token, std::string_view address)
 {
@@ -39,8 +67,8 @@ SignIn CheckSignIn(
     int found = services.accounts->FindVerifier(login, stored);
     if (found < 0)
         return SignIn::Error;
-    if (!services.accountLimiter->IsAllowed(login) || !services.addressLimiter->IsAllowed(address))
-        return SignIn::Limited;
+    if (auto refusal = Refusal(services, found == 1, login, address))
+        return *refusal;
     std::optional<std::string> verifier;
     if (found == 1)
         verifier = std::move(stored);
@@ -50,14 +78,17 @@ SignIn CheckSignIn(
     case TokenCheck::Mismatch:
         // An unknown login guesses no one's password, but it still costs a slow hash: it counts
         // against the address only.
-        if (found == 1)
-            services.accountLimiter->RecordFailure(login);
+        if (found == 1) {
+            services.accountLimiter->RecordFailure(PairKey(login, address));
+            services.loginLimiter->RecordFailure(login);
+        }
         services.addressLimiter->RecordFailure(address);
         return found == 1 ? SignIn::Denied : SignIn::Unknown;
     case TokenCheck::Match:
         break;
     }
-    services.accountLimiter->Clear(login);
+    services.accountLimiter->Clear(PairKey(login, address));
+    services.known->Add(login, address);
     return SignIn::Ok;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The parts of a running server, owned together, and the sign-in check that the account service
 // and the data-management page share: known logins are verified against their stored verifier,
-// unknown ones against a dummy, and failed attempts are limited per login and per address.
+// unknown ones against a dummy. Failed attempts are limited per login and address (a guesser is
+// held back hard), per address, and per login from anywhere with short capped waits that do not
+// apply where the login signed in lately (wrong tokens from elsewhere cannot lock its owner out).
 
 #include <cstdint>
 #include <memory>
@@ -11,6 +13,7 @@
 #include "server/AccountStore.h"
 #include "server/Database.h"
 #include "server/InfoService.h"
+#include "server/KnownAddresses.h"
 #include "server/LevelFiles.h"
 #include "server/RateLimiter.h"
 #include "server/Reports.h"
@@ -25,9 +28,13 @@ struct Services {
     std::unique_ptr<AccountStore> accounts;
     std::unique_ptr<Reports> reports;
     std::unique_ptr<TokenVerifier> verifier;
-    std::unique_ptr<RateLimiter> accountLimiter; // failed sign-ins per login
+    std::unique_ptr<RateLimiter> accountLimiter; // failed sign-ins per login and client address
+    std::unique_ptr<RateLimiter> loginLimiter;   // failed sign-ins per login from anywhere
     std::unique_ptr<RateLimiter> addressLimiter; // failed sign-ins per client address
+    std::unique_ptr<KnownAddresses> known;       // where each login signed in lately
     std::unique_ptr<RateLimiter> createLimiter;  // accounts created per client address
+    std::unique_ptr<RateLimiter> reportLimiter;  // event reports per client address
+    std::unique_ptr<RateLimiter> allReports;     // event reports in all (one key)
     std::unique_ptr<InfoService> info;
     std::unique_ptr<LevelFiles> levels;
 };
@@ -36,7 +43,8 @@ enum class SignIn {
     Ok,      // the token is the account's
     Unknown, // no such login (after a dummy verification)
     Denied,  // wrong token
-    Limited, // too many failed attempts for this login or address; not checked
+    Limited, // too many failed attempts from this address (for this login or any); not checked
+    Held,    // too many failed attempts for this login from elsewhere; try again shortly
     Busy,    // no hash slot came free in time
     Error,   // database error
 };

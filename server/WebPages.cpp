@@ -36,9 +36,9 @@ std::string SessionKey(std::string_view cookie)
     return codec::HexDigits(hash);
 }
 
-std::string CookieValue(const httplib::Request& req)
+std::string CookieValue(const Request& req)
 {
-    std::string header = req.get_header_value("Cookie");
+    std::string header = req.Header("Cookie");
     std::string_view rest(header);
     std::string_view name = kCookieName;
     while (!rest.empty()) {
@@ -100,16 +100,16 @@ std::string Page(std::string_view title, std::string_view body)
     return html;
 }
 
-void SendPage(httplib::Response& res, int status, std::string_view title, std::string_view body)
+void SendPage(Response& res, int status, std::string_view title, std::string_view body)
 {
     res.status = status;
-    res.set_header("Cache-Control", "no-store");
-    res.set_header("Content-Security-Policy",
+    res.SetHeader("Cache-Control", "no-store");
+    res.SetHeader("Content-Security-Policy",
         "default-src 'none'; style-src 'unsafe-inline'; form-action 'self'; "
         "frame-ancestors 'none'; base-uri 'none'");
-    res.set_header("X-Frame-Options", "DENY");
-    res.set_header("Referrer-Policy", "no-referrer");
-    res.set_content(Page(title, body), "text/html; charset=utf-8");
+    res.SetHeader("X-Frame-Options", "DENY");
+    res.SetHeader("Referrer-Policy", "no-referrer");
+    res.SetContent(Page(title, body), "text/html; charset=utf-8");
 }
 
 std::string SignInForm(std::string_view action, std::string_view message)
@@ -149,7 +149,8 @@ const char* kPrivacyPolicy
       "number of the newest reports.</p>"
       "<h2>Protection against guessing</h2>"
       "<p>To stop password guessing, the server counts failed sign-ins per login and per network "
-      "address in memory for up to an hour. These counts are never written to disk.</p>"
+      "address, and notes the addresses each login signed in from, in memory for up to an hour. "
+      "These counts are never written to disk.</p>"
       "<h2>Seeing and deleting your data</h2>"
       "<p>On the data-management page you can sign in with your login and password, see "
       "everything the server keeps for your account, and delete it at once. Deleted data is "
@@ -157,6 +158,13 @@ const char* kPrivacyPolicy
       "<p>Data is not shared with anyone, not sold, and not used for advertising.</p>";
 
 } // namespace
+
+bool IsSameSecret(std::string_view given, std::string_view expected)
+{
+    // The length of a form's secret is no secret; its bytes are compared in constant time.
+    return given.size() == expected.size()
+        && sodium_memcmp(given.data(), expected.data(), given.size()) == 0;
+}
 
 std::string HtmlEscape(std::string_view text)
 {
@@ -197,25 +205,32 @@ std::string WebPages::CookieHeader(std::string_view value, int maxAge) const
         + "; Max-Age=" + std::to_string(maxAge) + "; Secure; HttpOnly; SameSite=Strict";
 }
 
-void WebPages::Register(httplib::Server& http)
+void WebPages::Register(Router& router)
 {
     const std::string base = BasePattern(services_.config.basePath);
-    http.Get(base + R"(privacy-policy\.html)", [](const httplib::Request&, httplib::Response& res) {
-        SendPage(res, 200, "Privacy policy", kPrivacyPolicy);
-    });
-    http.Get(base + "data-management", [this](const httplib::Request& req, httplib::Response& res) {
-        ShowDataManagement(req, res);
-    });
-    http.Post(base + "data-management/sign-in",
-        [this](const httplib::Request& req, httplib::Response& res) { SignInPost(req, res); });
-    http.Post(base + "data-management/delete",
-        [this](const httplib::Request& req, httplib::Response& res) { DeletePost(req, res); });
-    http.Post(base + "data-management/sign-out",
-        [this](const httplib::Request& req, httplib::Response& res) { SignOutPost(req, res); });
+    router.Add("GET", base, Work::Quick, [this](Request&, Response& res) { ShowIndex(res); });
+    router.Add("GET", base + R"(privacy-policy\.html)", Work::Quick,
+        [](Request&, Response& res) { SendPage(res, 200, "Privacy policy", kPrivacyPolicy); });
+    router.Add("GET", base + "data-management", Work::Blocking,
+        [this](Request& req, Response& res) { ShowDataManagement(req, res); });
+    router.Add("POST", base + "data-management/sign-in", Work::Blocking,
+        [this](Request& req, Response& res) { SignInPost(req, res); });
+    router.Add("POST", base + "data-management/delete", Work::Blocking,
+        [this](Request& req, Response& res) { DeletePost(req, res); });
+    router.Add("POST", base + "data-management/sign-out", Work::Blocking,
+        [this](Request& req, Response& res) { SignOutPost(req, res); });
 }
 
-std::optional<WebPages::Session> WebPages::FindSession(
-    const httplib::Request& req, std::string* outId)
+void WebPages::ShowIndex(Response& res) const
+{
+    std::string body = "<h1>Mirvella</h1><ul><li><a href=\"" + HtmlEscape(services_.config.basePath)
+        + "privacy-policy.html\" id=\"privacy-policy\">Privacy policy</a></li><li><a href=\""
+        + HtmlEscape(PagePath())
+        + "\" id=\"data-management\">Your data: see or delete it</a></li></ul>";
+    SendPage(res, 200, "Mirvella", body);
+}
+
+std::optional<WebPages::Session> WebPages::FindSession(const Request& req, std::string* outId)
 {
     std::string cookie = CookieValue(req);
     if (cookie.size() != 64)
@@ -255,7 +270,7 @@ void WebPages::EndSessions(const std::string& login)
     std::erase_if(sessions_, [&](const auto& entry) { return entry.second.login == login; });
 }
 
-void WebPages::ShowDataManagement(const httplib::Request& req, httplib::Response& res)
+void WebPages::ShowDataManagement(const Request& req, Response& res)
 {
     auto session = FindSession(req);
     if (!session) {
@@ -301,7 +316,7 @@ void WebPages::ShowDataManagement(const httplib::Request& req, httplib::Response
     SendPage(res, 200, "Your data", body);
 }
 
-void WebPages::SignInPost(const httplib::Request& req, httplib::Response& res)
+void WebPages::SignInPost(const Request& req, Response& res)
 {
     auto login = FormField(req, "login", 64);
     auto password = FormField(req, "password", kMaxPasswordBytes);
@@ -316,14 +331,14 @@ void WebPages::SignInPost(const httplib::Request& req, httplib::Response& res)
     // The analyzer loses track of the optional here.
     // NOLINTNEXTLINE(clang-analyzer-cplusplus.InnerPointer)
     sodium_memzero(password->data(), password->size());
-    switch (CheckSignIn(services_, *login, token, req.remote_addr)) {
+    switch (CheckSignIn(services_, *login, token, req.remoteAddr)) {
     case SignIn::Ok: {
         std::string cookie = StartSession(*login);
         res.status = 303;
-        res.set_header("Location", PagePath());
-        res.set_header("Set-Cookie",
+        res.SetHeader("Location", PagePath());
+        res.SetHeader("Set-Cookie",
             CookieHeader(cookie, static_cast<int>(services_.config.sessionLife.count())));
-        res.set_header("Cache-Control", "no-store");
+        res.SetHeader("Cache-Control", "no-store");
         return;
     }
     case SignIn::Unknown:
@@ -331,6 +346,7 @@ void WebPages::SignInPost(const httplib::Request& req, httplib::Response& res)
         SendPage(res, 403, "Your data", SignInForm(action, "The login or password is wrong."));
         return;
     case SignIn::Limited:
+    case SignIn::Held:
         SendPage(res, 429, "Your data",
             SignInForm(action, "Too many failed sign-ins. Wait a while and try again."));
         return;
@@ -344,15 +360,11 @@ void WebPages::SignInPost(const httplib::Request& req, httplib::Response& res)
     }
 }
 
-void WebPages::DeletePost(const httplib::Request& req, httplib::Response& res)
+void WebPages::DeletePost(const Request& req, Response& res)
 {
     auto session = FindSession(req);
     auto csrf = FormField(req, "csrf", 64);
-    const bool isSameForm = session && csrf
-        && csrf->size() == session->csrf.size()
-        // NOLINTNEXTLINE(clang-analyzer-cplusplus.InnerPointer): as above
-        && sodium_memcmp(csrf->data(), session->csrf.data(), csrf->size()) == 0;
-    if (!isSameForm) {
+    if (!session || !csrf || !IsSameSecret(*csrf, session->csrf)) {
         SendPage(res, 403, "Your data",
             SignInForm(PagePath() + "/sign-in", "Your sign-in has expired. Sign in again."));
         return;
@@ -360,7 +372,7 @@ void WebPages::DeletePost(const httplib::Request& req, httplib::Response& res)
     auto confirm = FormField(req, "confirm", 8);
     if (!confirm || *confirm != "yes") {
         res.status = 303;
-        res.set_header("Location", PagePath());
+        res.SetHeader("Location", PagePath());
         return;
     }
     int rc = services_.accounts->DeleteAccount(session->login);
@@ -372,7 +384,7 @@ void WebPages::DeletePost(const httplib::Request& req, httplib::Response& res)
     }
     services_.verifier->Forget(session->login);
     EndSessions(session->login);
-    res.set_header("Set-Cookie", CookieHeader("", 0));
+    res.SetHeader("Set-Cookie", CookieHeader("", 0));
     SendPage(res, 200, "Deleted",
         "<h1 id=\"deleted\">Your data has been deleted</h1><p>The account "
             + HtmlEscape(session->login)
@@ -380,18 +392,18 @@ void WebPages::DeletePost(const httplib::Request& req, httplib::Response& res)
               "progress; the app offers to create the account again at its next sync.</p>");
 }
 
-void WebPages::SignOutPost(const httplib::Request& req, httplib::Response& res)
+void WebPages::SignOutPost(const Request& req, Response& res)
 {
     std::string id;
     auto session = FindSession(req, &id);
     auto csrf = FormField(req, "csrf", 64);
-    if (session && csrf && *csrf == session->csrf) {
+    if (session && csrf && IsSameSecret(*csrf, session->csrf)) {
         std::lock_guard<std::mutex> lock(mutex_);
         sessions_.erase(id);
     }
     res.status = 303;
-    res.set_header("Location", PagePath());
-    res.set_header("Set-Cookie", CookieHeader("", 0));
+    res.SetHeader("Location", PagePath());
+    res.SetHeader("Set-Cookie", CookieHeader("", 0));
 }
 
 } // namespace mirvella::server

@@ -3,8 +3,6 @@
 // signs in with the app's login and password, sees what the server holds for the account and
 // can delete it. Sign-in sessions live in memory only, behind a cookie that scripts cannot read.
 
-#include <httplib.h>
-
 #include <chrono>
 #include <mutex>
 #include <optional>
@@ -12,9 +10,14 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "server/HttpMessage.h"
+#include "server/Router.h"
 #include "server/Services.h"
 
 namespace mirvella::server {
+
+// Whether a secret sent back by a client equals the one kept, compared in constant time.
+bool IsSameSecret(std::string_view given, std::string_view expected);
 
 // Text made safe for HTML element content and attribute values.
 std::string HtmlEscape(std::string_view text);
@@ -26,7 +29,8 @@ public:
     {
     }
 
-    void Register(httplib::Server& http);
+    // The index page at the base path, the policy and the data-management pages.
+    void Register(Router& router);
 
 private:
     struct Session {
@@ -35,13 +39,14 @@ private:
         std::chrono::steady_clock::time_point expiry;
     };
 
-    void ShowDataManagement(const httplib::Request& req, httplib::Response& res);
-    void SignInPost(const httplib::Request& req, httplib::Response& res);
-    void DeletePost(const httplib::Request& req, httplib::Response& res);
-    void SignOutPost(const httplib::Request& req, httplib::Response& res);
+    void ShowIndex(Response& res) const;
+    void ShowDataManagement(const Request& req, Response& res);
+    void SignInPost(const Request& req, Response& res);
+    void DeletePost(const Request& req, Response& res);
+    void SignOutPost(const Request& req, Response& res);
 
     // The session named by the request's cookie; std::nullopt when none or expired.
-    std::optional<Session> FindSession(const httplib::Request& req, std::string* outId = nullptr);
+    std::optional<Session> FindSession(const Request& req, std::string* outId = nullptr);
     // A new session for `login`; returns the cookie value.
     std::string StartSession(const std::string& login);
     void EndSessions(const std::string& login);

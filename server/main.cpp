@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <csignal>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "server/Certificates.h"
 #include "server/Server.h"
 #include "server/ServerConfig.h"
+#include "server/ServerLog.h"
 
 namespace {
 
@@ -27,6 +29,12 @@ int GenCert(const std::vector<std::string_view>& args)
             mirvella::server::ServerUsage().c_str());
         return 2;
     }
+    auto existing = mirvella::server::ExistingCertificateFile(request->outDir);
+    if (!request->force && !existing.empty()) {
+        std::fprintf(stderr, "mirvella-server gen-cert: %s already exists; --force replaces it\n",
+            existing.c_str());
+        return 1;
+    }
     mirvella::server::CertFiles files;
     if (!mirvella::server::GenerateCertificates(request->outDir, request->host, files, error)) {
         std::fprintf(stderr, "mirvella-server gen-cert: %s\n", error.c_str());
@@ -35,6 +43,47 @@ int GenCert(const std::vector<std::string_view>& args)
     std::printf("CA file (point the app at it): %s\ncertificate: %s\nkey: %s\n",
         files.caFile.c_str(), files.certFile.c_str(), files.keyFile.c_str());
     return 0;
+}
+
+// Every connection is a descriptor: take as many as the system allows this process.
+void RaiseDescriptorLimit()
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
+
+std::string StartLine(const mirvella::server::ServerConfig& config, int port)
+{
+    const auto& t = config.transport;
+    return "serving https://" + config.listen + ":" + std::to_string(port) + config.basePath
+        + " (app id " + config.appId + ", " + std::to_string(config.threads) + " worker and "
+        + std::to_string(t.loopThreads) + " loop threads, at most "
+        + std::to_string(t.maxConnections) + " connections, " + std::to_string(t.maxPerAddress)
+        + " per address, " + std::to_string(config.maxReports) + " reports kept)";
+}
+
+// SIGINT and SIGTERM are taken by one waiting thread rather than a handler, so stopping runs as
+// ordinary code; the server's threads inherit the blocked mask.
+void StopOnSignal(mirvella::server::Server& server)
+{
+    static mirvella::server::Server* running = &server;
+    std::signal(SIGPIPE, SIG_IGN);
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    std::thread([stopSignals] {
+        int signal = 0;
+        if (sigwait(&stopSignals, &signal) == 0) {
+            mirvella::server::ServerLog(
+                std::string("stopping on ") + (signal == SIGINT ? "SIGINT" : "SIGTERM"));
+            running->Stop();
+        }
+    }).detach();
 }
 
 } // namespace
@@ -60,37 +109,19 @@ int main(int argc, char** argv)
             mirvella::server::ServerUsage().c_str());
         return 2;
     }
+    RaiseDescriptorLimit();
     auto server = mirvella::server::Server::Create(*config, error);
     if (!server || !server->Bind(error)) {
         std::fprintf(stderr, "mirvella-server: %s\n", error.c_str());
         return 1;
     }
-    // SIGINT and SIGTERM are taken by one waiting thread rather than a handler, so stopping runs
-    // as ordinary code; the request threads inherit the blocked mask.
-    std::signal(SIGPIPE, SIG_IGN);
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-    static std::mutex runningMutex;
-    static mirvella::server::Server* running = server.get();
-    std::thread([stopSignals] {
-        int signal = 0;
-        if (sigwait(&stopSignals, &signal) == 0) {
-            std::lock_guard<std::mutex> lock(runningMutex);
-            if (running)
-                running->Stop();
-        }
-    }).detach();
-    std::printf("mirvella-server: serving https://%s:%d%s\n", config->listen.c_str(),
-        server->Port(), config->basePath.c_str());
+    StopOnSignal(*server);
+    std::printf("mirvella-server: %s\n", StartLine(*config, server->Port()).c_str());
     std::fflush(stdout);
+    mirvella::server::ServerLog("started: " + StartLine(*config, server->Port()));
     bool ok = server->Run();
-    {
-        std::lock_guard<std::mutex> lock(runningMutex);
-        running = nullptr;
-    }
+    server->Stop(); // waits for the requests still being handled
     server.reset(); // closes the database cleanly
+    mirvella::server::ServerLog("stopped");
     return ok ? 0 : 1;
 }

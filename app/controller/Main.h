@@ -486,7 +486,7 @@ public:
     // steps (app/screens/Intro.cpp).
     void IntroActionOk();
 
-    // --- Routines of later screens that the relayout runs (app/screens/LaterViewsPlaceholder.cpp)
+    // --- Show routines that the relayout runs (app/menus, app/screens, app/learning)
     // Show(first): sizes and places; first plays the entrance.
     void MenuAreaUpdate(bool first);
     void ListHeadShow(bool first);
@@ -582,8 +582,6 @@ public:
     // the range; nullptr when the open panel has no item id.
     ui::Node* ItemSelectUpdate(int id, int val, int style, int styleArrow);
     void ItemsAreaUpdate(); // sizes and stacks the open panel's items; nothing without a panel
-    // Stand-in until the lessons land (app/screens/LaterViewsPlaceholder.cpp).
-    void PlayActionFavOk(); // the favourite hint's way back into the lesson
     // Steps of the routines above.
     void MessageClose();
     void HelpMessage(const screens::Hint& hint);
@@ -719,14 +717,6 @@ public:
     // The result screen (app/learning/ResultScreen.cpp, ResultBodies.cpp) and the swipes
     // (app/controller/Gestures.cpp).
 
-    // --- What a lesson leaves for its result (written by the lesson play) ---
-    // The lesson play declares these too; the merge keeps one declaration of each.
-    int gameProgressMax = 0; // questions in the lesson
-    int resultText = 0;      // right text answers at the first attempt
-    // Right listening answers at the first attempt; in the star check 1000 × listening questions
-    // asked + right listening answers.
-    int resultVoice = 0;
-
     // --- Result screen (ResultScreen.cpp): state 140 builds it, 145 shows it ---
     // The Create routines set texts, colours and touch handlers once per result; the Show
     // routines of the later-screens list above lay them out (first: entrance and count-ups).
@@ -754,11 +744,88 @@ public:
     float MenuPanelEdge() const; // the top menu panel's right edge, pixels from the left
     void SwipeActionRun(controller::SwipeAction action); // what a completed swipe asks for
 
-    // --- Lesson steps the swipes and keys call (built by the lesson play) ---
-    void PlayActionPrev(); // back to the previous question
-    void PlayActionSkip(); // skip the question
-    void PlayActionFav();  // mark the question's phrase as a favourite
-    void PlayActionNext(); // on to the next question
+    // ===== Lessons: play =====
+    // Lesson play, the quiz buttons and the play header (app/learning: LessonStart,
+    // QuestionPhases, Answers, IntroSteps, LessonEnd, FavouritesClear; app/presentation:
+    // QuizButtons, QuizLayout; app/screens/PlayHeader.cpp). Play actions are ignored outside
+    // the lesson states they name.
+    int gameProgress = 0;           // questions done in the lesson
+    int gameProgressMax = 0;        // the lesson's length (PlayHeadCreate)
+    int questionState = 0;          // the current question's phase, 0–10
+    float questionStateTime = 0.0f; // gameTime from which the phase may move on
+    int gameAnswerAttempt = 0;      // wrong answers given to the current question
+    int gameAnswerStage = 0;        // writing: index of the next right piece
+    int resultText = 0;             // right text answers at the first attempt
+    int resultVoice = 0;            // right listening answers at the first attempt (+1000 each
+                                    // listening question of a star check)
+    float buttonNextUnits = 0.0f;   // the next button's last height in layout units
+    presentation::GameProgress* progressscript = nullptr; // "Head/Progress/Background"
+    std::vector<std::array<float, 2>> buttonSizes;        // answer i: (width, height), pixels
+    std::vector<int> buttonVariantList;  // answers in placement order, line after line
+    std::vector<int> buttonVariantLines; // answers per placed line, parallel to the lines
+
+    // --- LessonStart.cpp ---
+    void PlayQuestion(); // the next question; a failed choice ends the lesson (progress = max)
+    // State 133 with the message of a lesson that has nothing to ask: leave, or (ordinary
+    // lessons) restore the level's known phrases.
+    void PlayCannotStart();
+    void PlayProgressMove(); // the bar slides to gameProgress / gameProgressMax
+    void PlayProgressSet();  // the bar jumps there
+    // --- QuestionPhases.cpp ---
+    void PlayActionQuestionReady(); // the question button has entered
+    void PlayActionAnswerReady();   // the last answer button has entered
+    void PlayActionAnswerExpired(); // a flash with an end action is over: phase 5
+    // Offers the next lesson hint of the mode not shown to this profile; true when one opened.
+    bool PlayHint();
+    void PlayPhaseSpeak();       // phase 1 once due: a hint, else speak and phase 2
+    void PlayPhaseIntroSpoken(); // intro phase 2 once silent: the reveal's delay, or phase 5
+    // --- Answers.cpp ---
+    void PlayActionQuestion();               // the question button: repeat, or pause an intro
+    void PlayActionAnswer(int id);           // answer button id, in state 135 outside the intro
+    void PlayActionAnswer(int id, int mode); // mode 0 the learner's choice, 1 a reveal; id −1
+                                             // reveals without a button
+    void PlayActionNext(); // the next button and the swipe down: reveal, skip or mark known
+    // The chosen button's flash for action a; false when it refuses (still flashing).
+    bool PlayAnswerFlash(ui::Node* button, int a, int mode);
+    void PlayKeepDecided(ui::Node* chosen); // removes the buttons a decided question drops
+    void PlayAnswerWriting(int a, int mode);
+    void PlayAnswerCheck(int a);
+    void PlayAnswerOther(int a, int mode, int id);
+    void PlayMarkKnown(); // intro: the phrase known (ordinary levels) or out of the favourites
+    // --- IntroSteps.cpp (intro lessons only) ---
+    void PlayActionSkip();  // swipe left: the next phrase, nothing recorded
+    void PlayActionPrev();  // swipe right: the phrase shown before this one again
+    void PlayActionPause(); // pauses, or resumes and replays, the question
+    void PlayActionFav();   // swipe up: the phrase into the favourites (not in level 991)
+    void PlayActionFavOk(); // closes the favourites hint and goes on
+    // --- LessonEnd.cpp ---
+    void PlayActionComplete(int act);     // act 1 next question or end; act 2 only in check lessons
+    void PlayEndStarCheck(int percent);   // saves the open levels' answers, gives the stars
+    void PlayEndUnlockCheck(int percent); // keeps nothing; from 90 % opens the locked levels
+    void PlayEndFavourites();             // saves the answers back into their levels
+    void PlayEndLevel();                  // saves the level; completes it on reaching 100
+    // --- FavouritesClear.cpp ---
+    void FavClear();   // asks before emptying the favourites
+    void FavClearOk(); // empties and stores them; the part list
+    // --- QuizButtons.cpp ---
+    // type 1 question, 2 answer id, 3 next, 4 piece line; the button under gameButtonsObj.
+    ui::Node* ButtonCreate(std::string_view text, int style, int type, int id);
+    void ButtonQuestionCreate();
+    void ButtonAnswerCreate();
+    void ButtonStagesCreate();
+    void ButtonNextCreate();
+    // --- QuizLayout.cpp --- check: measure and return the block height; else place, return 0.
+    // gaps: below the head, question–piece line, answers–question, above the bottom bar.
+    float ButtonQuestionShow(bool check, std::array<float, 4> gaps, bool first);
+    float ButtonAnswerShow(bool check, std::array<float, 4> gaps, bool first);
+    float ButtonStagesShow(bool check, std::array<float, 4> gaps, bool first);
+    // Up to five measurements from u0 down, bisecting: the largest unit tried whose block fits
+    // `available` (u0 when none does), kept in baseUnitAdaptive, its measurement the last made.
+    float PlayUnitSearch(float u0, float available, const std::function<float(float)>& measure);
+    // --- PlayHeader.cpp ---
+    void PlayHeadCreate();      // the menu button, gameProgressMax, an empty bar
+    void PlayProgressBarShow(); // sizes, places and colours the bar and its cover
+    // ===== end Lessons: play =====
 };
 
 } // namespace mirvella

@@ -2,6 +2,7 @@
 // counts up to the level's new percentage; the bodies below it are in ResultBodies.cpp. The
 // screen's nodes are built once under "Canvas/Result" and reused by every later result.
 #include "app/learning/ResultScreen.h"
+#include "app/learning/LessonEnd.h"
 
 #include <algorithm>
 #include <string>
@@ -17,13 +18,6 @@
 namespace mirvella {
 
 namespace learning {
-
-int CheckPercent(int right, int questions)
-{
-    if (questions <= 0)
-        return 0;
-    return right * 100 / questions;
-}
 
 namespace {
 

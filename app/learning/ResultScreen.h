@@ -55,9 +55,6 @@ constexpr bool IsCheckLesson(int gameMode)
     return gameMode == kUnlockCheckMode || gameMode == kStarCheckMode;
 }
 
-// right × 100 div questions; 0 without questions.
-int CheckPercent(int right, int questions);
-
 ResultTotals ComputeResultTotals(const ResultInput& in);
 
 // The number of levels the unlock check's description speaks of: the segment's end less the end

@@ -157,8 +157,7 @@ std::function<void()> Main::MenuAction(const Row& row)
     case Does::GameReplay:
         return [this] { GameReplay(); };
     case Does::FavClear:
-        // PLACEHOLDER until the lessons work brings FavClear: the entry is shown but inert.
-        return {};
+        return [this] { FavClear(); };
     case Does::GameRestore:
         return [this] { GameRestore(); };
     case Does::GameBreak:

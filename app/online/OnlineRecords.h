@@ -53,14 +53,4 @@ struct syncItem {
     uint64_t reqId = 0;
 };
 
-// What the message dialog shows: its text and up to two buttons.
-struct MessageButton {
-    std::string text;
-    std::function<void()> action;
-};
-struct MessageShown {
-    std::string text;
-    std::vector<MessageButton> buttons;
-};
-
 } // namespace mirvella

@@ -8,6 +8,8 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 #include "tests/app/online/OnlineFixture.h"
 #include "tests/support/LoopbackSockets.h"
@@ -71,6 +73,27 @@ public:
     pid_t pid = 0;
     int port = 0;
 };
+
+// The project's own master table of `section`: the cells of `column` (1 = language 0), one
+// string per level, each line ended as the builder writes it.
+std::vector<std::string> TableLevels(int section, int column)
+{
+    std::ifstream in(std::string(MIRVELLA_SOURCE_DIR "/content/sources/section")
+        + std::to_string(section) + ".tsv");
+    std::vector<std::string> levels;
+    std::string line;
+    std::getline(in, line); // the header
+    for (int row = 0; std::getline(in, line); ++row) {
+        if (row % maxLevelItems[static_cast<size_t>(section)] == 0)
+            levels.emplace_back();
+        std::istringstream cells(line);
+        std::string cell;
+        for (int c = 0; c <= column; ++c)
+            std::getline(cells, cell, '\t');
+        levels.back() += cell + "\n";
+    }
+    return levels;
+}
 
 class DownloadAndSyncTest : public ::testing::Test {
 protected:
@@ -143,13 +166,71 @@ protected:
         ASSERT_TRUE(device.RunUntil(
             [&] { status = device.phrases->LanguagesLoadNext(); }, [&] { return status != 1; }));
         EXPECT_EQ(status, 0);
-        // Level 1 of the words opens with the family: the built lines, as the tables hold them.
-        EXPECT_EQ(device.phrases->LanguagesPhrases(kDest, 1).rfind("la madre\nel padre\n", 0), 0u);
-        EXPECT_EQ(device.phrases->LanguagesPhrases(kSrc, 1).rfind("mother\nfather\n", 0), 0u);
+        // Level 1 of the words opens with the core verbs: the built lines, as the tables hold them.
+        EXPECT_EQ(device.phrases->LanguagesPhrases(kDest, 1).rfind("ser\ntener\n", 0), 0u);
+        EXPECT_EQ(device.phrases->LanguagesPhrases(kSrc, 1).rfind("to be\nto have\n", 0), 0u);
+    }
+
+    // Intro info: the first contact that names the data version.
+    void TakeInfo(Device& device)
+    {
+        int info = 0;
+        device.main->infoData.state = 0;
+        ASSERT_TRUE(
+            device.RunUntil([&] { info = device.main->GetInfo(); }, [&] { return info != 0; }));
+        ASSERT_EQ(info, 1);
+    }
+
+    // Downloads every level of `section` up to `levels` through the part list's download item
+    // and loads the catalogue.
+    void DownloadSection(Device& device, int section, int levels)
+    {
+        Main& main = *device.main;
+        main.gameSection = section;
+        main.DictionaryLevels();
+        main.gameLevelsMax[kSrc][static_cast<size_t>(section)] = levels;
+        main.gameLevelsMax[kDest][static_cast<size_t>(section)] = levels;
+        main.PartActionDownload(0);
+        main.GameDownloadInit();
+        ASSERT_TRUE(
+            device.RunUntil([&] { main.GameDownload(); }, [&] { return main.state != 45; }));
+        ASSERT_EQ(main.state, 50);
+        main.GameLoadInit();
+        ASSERT_TRUE(device.RunUntil([&] { main.GameLoad(); }, [&] { return main.state != 55; }));
+        EXPECT_EQ(main.state, 100);
     }
 
     ServerProcess server;
 };
+
+// Every level the tables hold reaches the app: the download takes them all, the catalogue counts
+// them, and the last one, in the furthest part the content reaches, reads back as written.
+TEST_F(DownloadAndSyncTest, EveryBuiltLevelOfBothSectionsIsServedAndCounted)
+{
+    WriteFile(server.dir.path / "data" / "info.txt", "base|3|100\n");
+    auto device = MakeDevice();
+    TakeInfo(*device);
+    for (int section = 0; section < kSections; ++section) {
+        SCOPED_TRACE("section " + std::to_string(section));
+        const std::vector<std::string> learned = TableLevels(section, kDest + 1);
+        const std::vector<std::string> native = TableLevels(section, kSrc + 1);
+        const int levels = static_cast<int>(learned.size());
+        ASSERT_GT(levels, gamePartSizeArray[static_cast<size_t>(section)][1]); // past part 2
+        DownloadSection(*device, section, levels);
+        EXPECT_EQ(device->main->levelStates.size(), static_cast<size_t>(levels));
+
+        std::vector<int> langs{kSrc + kLanguageCodeText, kDest + kLanguageCodeText};
+        std::vector<int> ids{learning::PhraseLocator(section, levels - 1, 0)};
+        ASSERT_EQ(device->phrases->LanguagesInit(langs, ids), 0);
+        int status = 1;
+        ASSERT_TRUE(device->RunUntil(
+            [&] { status = device->phrases->LanguagesLoadNext(); }, [&] { return status != 1; }));
+        ASSERT_EQ(status, 0);
+        const int levelId = learning::LevelKey(section, levels - 1, 0) / 100;
+        EXPECT_EQ(device->phrases->LanguagesPhrases(kDest, levelId), learned.back());
+        EXPECT_EQ(device->phrases->LanguagesPhrases(kSrc, levelId), native.back());
+    }
+}
 
 TEST_F(DownloadAndSyncTest, TwoDevicesDownloadTheirLevelsAndShareProgress)
 {

@@ -63,6 +63,8 @@ public:
     }
 
     int Port() const { return server_ ? server_->Port() : 0; }
+    // The running server (its transport counters, its open connections); nullptr when stopped.
+    const server::Server* Running() const { return server_.get(); }
     const server::CertFiles& Certs() const { return certs_; }
     const std::filesystem::path& Root() const { return dir_.path; }
     std::filesystem::path DatabaseFile() const { return config.dataDir / "server.sqlite"; }

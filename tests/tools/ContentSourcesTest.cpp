@@ -1,7 +1,8 @@
 // The project's own level content: the master tables in content/sources build cleanly, and
-// every level of the first two parts of each section is complete in every language, with the
-// line form each section needs.
+// every level of the parts the content has reached is complete in every language, with the line
+// form each section needs.
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -21,7 +22,8 @@ namespace fs = std::filesystem;
 
 const fs::path kSources = fs::path(MIRVELLA_SOURCE_DIR) / "content" / "sources";
 constexpr int kLanguages = 5; // English, Russian, Spanish, German, French
-constexpr int kPartsRequired = 2;
+// Parts written in full: words through part 5 (levels 0–65), phrases through part 5 (0–57).
+constexpr std::array<int, kSections> kPartsRequired{5, 5};
 
 std::vector<std::string> Lines(const fs::path& file)
 {
@@ -63,11 +65,11 @@ TEST_F(ContentSourcesTest, BuildsWithoutProblems)
     EXPECT_EQ(exitCode, kExitOk) << *messages;
 }
 
-TEST_F(ContentSourcesTest, FirstTwoPartsOfEachSectionAreCompleteInEveryLanguage)
+TEST_F(ContentSourcesTest, WrittenPartsOfEachSectionAreCompleteInEveryLanguage)
 {
     ASSERT_EQ(exitCode, kExitOk) << *messages;
     for (int section = 0; section < kSections; ++section) {
-        const int levels = gamePartSizeArray[section][kPartsRequired - 1];
+        const int levels = gamePartSizeArray[section][kPartsRequired[section] - 1];
         for (int level = 0; level < levels; ++level)
             for (int language = 0; language < kLanguages; ++language) {
                 const int key = learning::LevelKey(section, level, language);

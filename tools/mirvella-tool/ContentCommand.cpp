@@ -22,6 +22,7 @@
 #include "platform/text/Fields.h"
 #include "platform/text/Unicode.h"
 #include "tools/mirvella-tool/CommandLine.h"
+#include "tools/mirvella-tool/ContentChecks.h"
 
 namespace mirvella::tool {
 
@@ -30,28 +31,22 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kUsage
-    = "usage: mirvella-tool content build --sources DIR --out DIR\n"
+    = "usage: mirvella-tool content build --sources DIR --out DIR [--frequencies FILE]\n"
       "  reads DIR/section0.tsv and DIR/section1.tsv (a header \"id\" + one code per language, "
       "then\n"
       "  one row per phrase: LEVEL.PHRASE and a cell per language), checks them, and writes one\n"
       "  level file per level key (section × 100000 + level × 100 + language) into the out "
-      "folder\n";
+      "folder\n"
+      "  --frequencies FILE  also report each words level's median rank in FILE (one word a "
+      "line,\n"
+      "                      commonest first) and the levels that rank commoner than the one "
+      "before\n";
 
 constexpr size_t kMaxReportedProblems = 60;
 constexpr int kSection1Variants = 3; // the right wording and two near-misses
 
-// One phrase row of a table as read: its line in the file and one cell per language.
-struct Row {
-    int line = 0;
-    std::vector<std::string> cells;
-};
-
-struct Table {
-    int section = 0;
-    std::string fileName;
-    std::vector<std::string> languages;   // header codes, column order = language index
-    std::vector<std::vector<Row>> levels; // levels[level][phrase]
-};
+using Row = ContentRow;
+using Table = ContentTable;
 
 class Problems {
 public:
@@ -107,16 +102,6 @@ std::optional<std::pair<int, int>> ParseId(std::string_view id)
         || second.ptr != id.data() + id.size() || level < 0 || phrase < 0)
         return std::nullopt;
     return std::pair{level, phrase};
-}
-
-// What the learner would see as the same wording: case, punctuation and spacing ignored.
-std::string Comparable(std::string_view text)
-{
-    std::string out;
-    for (const std::string& word : text::RegexSplit("[\\s\\p{P}]+", text::ToLowerInvariant(text)))
-        if (!word.empty())
-            out += (out.empty() ? "" : " ") + word;
-    return out;
 }
 
 bool HasControlCharacter(std::string_view text)
@@ -257,9 +242,9 @@ void CheckCell(const Table& table, const Row& row, size_t column, Problems& prob
             problems.Add(where, "needs the right wording and two near-misses, \"right|near|near\"");
             return;
         }
-        const std::string right = Comparable(variants[0]);
-        const std::string near1 = Comparable(variants[1]);
-        const std::string near2 = Comparable(variants[2]);
+        const std::string right = ComparableWording(variants[0]);
+        const std::string near1 = ComparableWording(variants[1]);
+        const std::string near2 = ComparableWording(variants[2]);
         if (near1 == right || near2 == right)
             problems.Add(where,
                 "a near-miss of \"" + variants[0]
@@ -271,7 +256,7 @@ void CheckCell(const Table& table, const Row& row, size_t column, Problems& prob
         // allowed only when deliberate, that is distinct.
         std::set<std::string> seen;
         for (const auto& variant : variants)
-            if (!variant.empty() && !seen.insert(Comparable(variant)).second)
+            if (!variant.empty() && !seen.insert(ComparableWording(variant)).second)
                 problems.Add(where, "repeats the variant \"" + variant + "\"");
     }
     if (learning::AnswerPieces(cell, table.section).empty())
@@ -305,7 +290,7 @@ void CheckRepeats(const Table& table, Problems& problems)
                 if (cell.empty())
                     continue;
                 const std::string first(learning::FirstVariant(cell));
-                auto [it, isNew] = seen.emplace(Comparable(first), row.line);
+                auto [it, isNew] = seen.emplace(ComparableWording(first), row.line);
                 if (!isNew)
                     problems.Add(At(table, row, column),
                         "\"" + first + "\" repeats line " + std::to_string(it->second)
@@ -366,7 +351,7 @@ void WarnOfStaleFiles(const fs::path& outDir, const std::set<std::string>& writt
     io.err << "\n";
 }
 
-int Build(const fs::path& sources, const fs::path& outDir, Io& io)
+int Build(const fs::path& sources, const fs::path& outDir, const FrequencyRanks* ranks, Io& io)
 {
     Problems problems;
     std::vector<Table> tables;
@@ -391,6 +376,9 @@ int Build(const fs::path& sources, const fs::path& outDir, Io& io)
                 for (size_t column = 0; column < row.cells.size(); ++column)
                     CheckCell(table, row, column, problems);
         CheckRepeats(table, problems);
+        for (const ContentProblem& problem :
+            CheckContentTable(table, gameSegmentSizeArray[table.section]))
+            problems.Add(problem.where, problem.what);
     }
     if (!problems.Empty()) {
         problems.Print(io.err);
@@ -426,6 +414,8 @@ int Build(const fs::path& sources, const fs::path& outDir, Io& io)
         }
         io.out << table.fileName << ": " << table.levels.size() << " levels × "
                << table.languages.size() << " languages, " << files << " files\n";
+        if (ranks && table.section == 0)
+            io.out << FrequencyOrderReport(table, *ranks);
     }
     WarnOfStaleFiles(outDir, written, io);
     return kExitOk;
@@ -436,7 +426,7 @@ int Build(const fs::path& sources, const fs::path& outDir, Io& io)
 int ContentCommand(std::span<const std::string_view> words, Io& io)
 {
     constexpr std::string_view kFlags[] = {"--help"};
-    constexpr std::string_view kValued[] = {"--sources", "--out"};
+    constexpr std::string_view kValued[] = {"--sources", "--out", "--frequencies"};
     ParsedArgs args;
     if (auto exit = ParseGroupArgs(words, kFlags, kValued, kUsage, args, io))
         return *exit;
@@ -450,7 +440,17 @@ int ContentCommand(std::span<const std::string_view> words, Io& io)
         io.err << "mirvella-tool: content build needs --sources and --out\n" << kUsage;
         return kExitUsage;
     }
-    return Build(fs::path(std::string(*sources)), fs::path(std::string(*out)), io);
+    std::optional<FrequencyRanks> ranks;
+    if (auto list = args.Value("--frequencies")) {
+        std::string error;
+        ranks = ReadFrequencyList(fs::path(std::string(*list)), error);
+        if (!ranks) {
+            io.err << "mirvella-tool: " << error << "\n";
+            return kExitFailed;
+        }
+    }
+    return Build(fs::path(std::string(*sources)), fs::path(std::string(*out)),
+        ranks ? &*ranks : nullptr, io);
 }
 
 } // namespace mirvella::tool

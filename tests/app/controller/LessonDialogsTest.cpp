@@ -142,7 +142,7 @@ TEST_F(LessonDialogsTest, RestoreAsksPerSection)
     main->gameSection = 0;
     main->GameRestore();
     EXPECT_EQ(Shown().text, "L0 text 71");
-    main->MessageClose();
+    main->MessageOff();
     main->gameSection = 1;
     main->GameRestore();
     EXPECT_EQ(Shown().text, "L0 text 149");

@@ -167,15 +167,25 @@ TEST_F(KeyApplyTest, ArrowsActOnlyWhereQuestionSwipesAre)
 {
     EXPECT_FALSE(ApplyKeyPlay(*main, {KeyCommand::SwipeNext, 0})); // a learn lesson: no swipes
     main->gameMode = 0;
-    main->state = states::kPlayAnswered;
-    for (KeyCommand command :
-        {KeyCommand::SwipePrev, KeyCommand::SwipeSkip, KeyCommand::SwipeFav, KeyCommand::SwipeNext})
+    // The swipe's own action may move the lesson on or open a message: each key starts from an
+    // intro question waiting for its swipe.
+    const auto waiting = [this] {
+        main->state = states::kPlayAnswered;
+        main->stateMessage = 0;
+        main->swipeState = controller::kSwipeNone;
+    };
+    for (KeyCommand command : {KeyCommand::SwipePrev, KeyCommand::SwipeSkip, KeyCommand::SwipeFav,
+             KeyCommand::SwipeNext}) {
+        waiting();
         EXPECT_TRUE(ApplyKeyPlay(*main, {command, 0}));
+    }
+    waiting();
     main->swipeState = controller::kSwipeRight; // a drag under way keeps the keys out
     EXPECT_FALSE(ApplyKeyPlay(*main, {KeyCommand::SwipeSkip, 0}));
-    main->swipeState = controller::kSwipeNone;
+    waiting();
     main->gameLevel = kFavouritesLevel; // the favourites take no favourite mark
     EXPECT_FALSE(ApplyKeyPlay(*main, {KeyCommand::SwipeFav, 0}));
+    waiting();
     EXPECT_TRUE(ApplyKeyPlay(*main, {KeyCommand::SwipeNext, 0}));
     EXPECT_TRUE(clicks.empty());
 }

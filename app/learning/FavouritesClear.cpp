@@ -1,0 +1,30 @@
+// Emptying the favourites of the section, after asking.
+#include "app/controller/Main.h"
+#include "app/learning/FavouritesText.h"
+#include "app/persistence/Keys.h"
+#include "platform/store/Preferences.h"
+
+namespace mirvella {
+
+void Main::FavClear()
+{
+    Message(
+        InterfaceText(171), InterfaceText(170), [this] { FavClearOk(); }, InterfaceText(51),
+        [this] { MessageOff(); });
+}
+
+void Main::FavClearOk()
+{
+    MessageOff();
+    for (auto& level : favLevels)
+        level.clear();
+    for (auto& ratings : favStates)
+        ratings.clear();
+    platform.prefs.WriteString(persistence::FavKey(gameUser, gameLangDest, gameSection),
+        learning::FormatFavourites(gameIter, favLevels));
+    SavesSave("iter", gameIter, true);
+    state = states::kPartStart;
+    MenuRemove();
+}
+
+} // namespace mirvella
