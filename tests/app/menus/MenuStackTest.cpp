@@ -228,3 +228,41 @@ TEST_F(MenuTest, ARotationLaysTheOpenPanelOutForTheNewScreen)
 
 } // namespace
 } // namespace mirvella::testing
+
+namespace mirvella::testing {
+namespace {
+
+struct LessonEntry {
+    const char* name;
+    int level;
+    int item; // the entry touched
+    int asks; // the interface text the question starts with
+};
+const LessonEntry kLessonEntries[] = {
+    {"ReplayAsksFirst", 7, 0, 49},
+    {"RestoreAsksFirst", 7, 1, 71},
+    {"FavouritesAskFirst", 991, 1, 171},
+};
+class LessonMenuTest : public MenuTest, public ::testing::WithParamInterface<LessonEntry> { };
+
+TEST_P(LessonMenuTest, AnEntryTouchedAsksBeforeItActs)
+{
+    const LessonEntry& c = GetParam();
+    M().state = 135;
+    M().gameMode = 0;
+    M().gameLevel = c.level;
+    M().MenuOpen(100, true);
+    ASSERT_EQ(M().menuItems.size(), 3u);
+    Part(Top(), ("Area/ItemsArea/Viewport/Content/Item_" + std::to_string(c.item)).c_str())
+        .GetButton()
+        ->Click();
+    ASSERT_EQ(M().stateMessage, 1);
+    EXPECT_EQ(M().messageTexts[0].rfind(M().InterfaceText(c.asks), 0), 0u);
+    EXPECT_EQ(M().stateMenu, 100); // the menu waits under the question
+}
+
+INSTANTIATE_TEST_SUITE_P(Lesson, LessonMenuTest, ::testing::ValuesIn(kLessonEntries),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace mirvella::testing
