@@ -49,6 +49,12 @@ class GameProgress;
 struct Sprite;
 } // namespace mirvella::presentation
 // ===== end Presentation =====
+// ===== menus =====
+#include <memory>
+
+#include "app/menus/MenuCatalogue.h"
+#include "app/menus/MenuPanels.h"
+// ===== end menus =====
 // ===== Screens: messages and help (includes) =====
 #include "app/presentation/MenuItems.h"
 namespace mirvella::screens {
@@ -72,7 +78,7 @@ struct LessonLoadStep {
 enum class UserSaveResult {
     Closed,     // the add-profile menu had no room: nothing changed, the menu closes
     Saved,      // name, login and password stored: the menu closes
-    LoginTaken, // another profile of this device uses the login: only the name was stored
+    LoginTaken, // another profile uses the login: only the name was stored (add menu: nothing)
 };
 
 class Main {
@@ -203,7 +209,8 @@ public:
     // password that the credential store refuses is logged (never its value) and still Saved.
     UserSaveResult UserSave(
         bool isAddMenu, std::string_view name, std::string_view login, std::string_view password);
-    void UserAdd();                        // a new current profile with the last id + 1
+    void UserAdd(); // a new current profile with the last id + 1
+    bool LoginTakenBy(std::string_view login, int except); // another profile than except has it
     std::string UserDisplayName(int user); // its "name", or interface text 89, a blank and id + 1
     // The text of the delete question for the current profile; none with fewer than two profiles.
     std::optional<std::string> UserDeleteQuestion();
@@ -479,7 +486,7 @@ public:
     // steps (app/screens/Intro.cpp).
     void IntroActionOk();
 
-    // --- Routines of later screens that the relayout runs (app/screens/LaterViewsPlaceholder.cpp)
+    // --- Show routines that the relayout runs (app/menus, app/screens, app/learning)
     // Show(first): sizes and places; first plays the entrance.
     void MenuAreaUpdate(bool first);
     void ListHeadShow(bool first);
@@ -575,10 +582,6 @@ public:
     // the range; nullptr when the open panel has no item id.
     ui::Node* ItemSelectUpdate(int id, int val, int style, int styleArrow);
     void ItemsAreaUpdate(); // sizes and stacks the open panel's items; nothing without a panel
-    // Stand-ins until the menus land (app/menus/OnlineMenuPlaceholder.cpp).
-    void OnlineMenuRemove();
-    void OnlineMenuOpen(int id);
-    void MenuFromMessage(int id); // closes the message and opens menu id
     // Steps of the routines above.
     void MessageClose();
     void HelpMessage(const screens::Hint& hint);
@@ -625,12 +628,70 @@ public:
 
     // ===== menus =====
 
-    std::vector<int> menuSettingsPrimary; // snapshot taken when a menu opens; entry 0 profile id
-
-    // Menu stack (app/menus; a placeholder until the menus land).
-    void MenuOpen(int id, bool instant);
-    void MenuClose();
-    void MenuRemove();
+    // --- MenuPanels.cpp --- the stack of open panels, bottom first.
+    std::vector<ui::Node*> menuLayers; // the open panels "Menu_" + id; the scene owns them
+    // [gameUser, gameLangSrc, gameLangDest, gameSkin, gameScale] when the top menu opened or
+    // after a handled close; UserAdd sets entry 0 to -1 when the new id equals it.
+    std::vector<int> menuSettingsPrimary;
+    bool menuClosing = false; // the top panel slides out; MenuCloseOk has not run yet
+    // Without a scene (tools, tests of the state machine) panels hang here and animations end at
+    // once, so the stack behaves the same.
+    std::shared_ptr<ui::Node> menuOffscreenRoot;
+    void MenuOpen(int id, bool instant); // pushes a panel for id; slides it in unless instant
+    void MenuCreate(bool first);         // builds the top panel: area, items, layout
+    void MenuAreaCreate(); // mask, background, head and scroll bar of the panel of stateMenu
+    // MenuAreaUpdate (declared with the relayout's routines) sizes and places it.
+    void MenuClose();   // applies changed settings, then slides the top panel out; once
+    void MenuCloseOk(); // the slide's end: removes the top panel, resumes audio after the last
+    void MenuCloseBg(); // a touch on the mask: closes from the section list on, else nothing
+    void MenuRemove();  // every panel at once, no slide, no audio change
+    void MenuFromMessage(int id); // closes the message and opens menu id
+    ui::Node* MenuPanel(int id);  // the open panel of menu id, the topmost one; nullptr if none
+    presentation::Area MenuPanelArea(int id) const; // the side panel for 100, else the screen
+    menus::Snapshot MenuSnapshotNow() const;
+    void MenuSlideIn(ui::Node& panel, float distance);
+    void MenuCloseApply(menus::CloseKind kind);
+    void MenuListRebuild(); // the section list's head and items in a new skin or language
+    // --- MenuCatalogue.cpp ---
+    void MenuItemsCreate(); // the items of the panel of stateMenu, from menus::EntriesOf
+    menus::MenuContext MenuContextNow() const;
+    std::function<void()> MenuAction(const menus::Row& row); // none for a row that does nothing
+    std::string MenuRowText(const menus::Row& row);          // its caption or stored text
+    void MenuSelectorFill(menuItem& item, const menus::Row& row); // values, captions, handler
+    void MenuEntryCreate(ui::Node& list, const menus::Entry& entry);
+    void MenuSettingsCreate(ui::Node& list);    // a label and a selector per setting
+    void MenuInformationCreate(ui::Node& list); // a text per piece of interface text 82
+    // --- SettingsHandlers.cpp --- selector handlers: act 0 read, 1 caption, 2 left, 3 right;
+    // each returns the value shown after it and stores a change per profile at once.
+    int MenuSettingsSkin(int act);  // a change rebuilds the open panel in the new skin
+    int MenuSettingsScale(int act); // a change lays the geometry and the panel out again
+    int MenuSettingsVoice(int act);
+    int MenuSettingsSound(int act);
+    int MenuSettingsFMode(int act);
+    int MenuSettingsDelay(int act);
+    int MenuSettingsLesson(int act);
+    int MenuSettingsReverse(int act);
+    int MenuSettingsRepeat(int act);
+    int MenuSettingsAnimation(int act);
+    int MenuSettingsHandle(menus::Setting setting, int act); // the handler of a settings row
+    int MenuUsersName(int act);       // the profile of userIds; stored in "user", panel rebuilt
+    int MenuLanguagesNative(int act); // moves the learned language off it; texts and panel anew
+    int MenuLanguagesLearn(int act);  // skips the native language; texts anew
+    // Steps field over n values by act and stores it under key per profile; whether it changed.
+    bool MenuSettingStep(int& field, std::string_view key, int act, int n);
+    // --- ProfileForms.cpp ---
+    // The forms' save button: checks the fields "Item_0" name, "Item_1" login and "Item_2"
+    // password of the open panel; a refusal names the field in a message and stores nothing.
+    void MenuUserSave();
+    void UserDelete();                    // asks before UserDeleteOk; nothing with one profile
+    std::string MenuFieldText(int index); // the open panel's edit field "Item_" + index; "" if none
+    // --- Links.cpp --- the link goes to the device's opener, the app does not wait.
+    bool MenuOpenLink(std::string_view url); // false (logged) when nothing opened it
+    void MenuMoreGames();
+    void MenuApp(int id); // 1 the alphabet app, 2 the counting app, any other nothing
+    void MenuDataManagement();
+    void MenuPrivacyPolicy();
+    void MenuSendEmail();
 
     // ===== audio =====
 

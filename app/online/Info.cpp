@@ -114,7 +114,7 @@ void Main::GameUpdateBase()
 void Main::GameUpdateBaseOk()
 {
     MessageOff();
-    OnlineMenuRemove();
+    MenuRemove();
     PartActionDownload(1);
 }
 

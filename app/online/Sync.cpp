@@ -330,7 +330,7 @@ void Main::GameSyncProfile()
     MessageOff();
     syncData.state = sync::kStart;
     state = states::kSyncWaitsForMenu;
-    OnlineMenuOpen(kAccountMenuId);
+    MenuOpen(kAccountMenuId, false);
 }
 
 void Main::GameSyncAdd()
@@ -343,7 +343,7 @@ void Main::GameSyncAdd()
 void Main::GameSyncUser()
 {
     state = states::kSyncStart;
-    OnlineMenuRemove();
+    MenuRemove();
 }
 
 } // namespace mirvella

@@ -56,17 +56,33 @@ void Main::UsersLoad()
         userIds.push_back(gameUser);
 }
 
+bool Main::LoginTakenBy(std::string_view login, int except)
+{
+    store::Preferences& prefs = platform.prefs;
+    if (login.empty())
+        return false;
+    // userIds, not "uids" alone: before a second profile exists "uids" is missing and the
+    // current profile is the only one, whose login the add form must not take either.
+    for (int id : userIds)
+        if (id != except && prefs.ReadString(persistence::PersonalKey(id, "login"), "") == login)
+            return true;
+    return false;
+}
+
 UserSaveResult Main::UserSave(
     bool isAddMenu, std::string_view name, std::string_view login, std::string_view password)
 {
     store::Preferences& prefs = platform.prefs;
     if (userIds.empty())
         UsersLoad();
-    if (isAddMenu) {
-        if (userIds.empty() || userIds.size() >= static_cast<size_t>(maxUsers))
-            return UserSaveResult::Closed;
+    if (isAddMenu && (userIds.empty() || userIds.size() >= static_cast<size_t>(maxUsers)))
+        return UserSaveResult::Closed;
+    // The add form checks the login before the profile exists: a refused form that stays open
+    // must not leave a new profile behind at every press.
+    if (isAddMenu && LoginTakenBy(login, -1))
+        return UserSaveResult::LoginTaken;
+    if (isAddMenu)
         UserAdd();
-    }
 
     std::string nameKey = persistence::PersonalKey(gameUser, "name");
     if (name.empty())
@@ -74,13 +90,8 @@ UserSaveResult Main::UserSave(
     else
         prefs.WriteString(nameKey, name);
 
-    if (!login.empty() && prefs.Exists("uids")) {
-        for (int id : persistence::ParseUserIds(prefs.ReadString("uids", ""))) {
-            if (id != gameUser
-                && prefs.ReadString(persistence::PersonalKey(id, "login"), "") == login)
-                return UserSaveResult::LoginTaken;
-        }
-    }
+    if (LoginTakenBy(login, gameUser))
+        return UserSaveResult::LoginTaken;
 
     std::string loginKey = persistence::PersonalKey(gameUser, "login");
     if (login.empty())
@@ -161,7 +172,7 @@ void Main::UserDeleteOk()
     prefs.WriteString("uids", persistence::JoinUserIds(userIds));
     gameUser = userIds[std::min(index, userIds.size() - 1)];
     prefs.WriteInt("user", gameUser);
-    // PLACEHOLDER: rebuilds no open profiles panel.
+    MenuCreate(false); // the open profiles panel shows the list without it
 }
 
 void Main::ConvertStoredProgress()

@@ -40,7 +40,8 @@ TEST_P(BackKeyFrameTest, ActsInsteadOfTheScreensHandler)
     const BackFrameCase& c = GetParam();
     Started();
     main->state = c.state;
-    main->stateMenu = c.stateMenu;
+    if (c.stateMenu != 0)
+        main->MenuOpen(c.stateMenu, true); // a panel on the stack for the back key to close
     main->gameLevel = c.gameLevel;
     main->gameMode = c.gameMode;
     host.PressBack();

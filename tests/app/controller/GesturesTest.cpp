@@ -300,7 +300,7 @@ TEST_F(GestureStepTest, TheClosingSwipeComparesThePanelEdgeInTheTouchFrame)
     // 1080 × 1920 with a panel of 11 units: its right edge is 11u from the left screen edge,
     // so a touch at 600 px is on the panel (half the screen to the left would be 173 px).
     main->state = 95;
-    main->stateMenu = 100;
+    main->MenuOpen(100, true); // a panel on the stack for the swipe to close
     main->screenSize = {1080, 1920};
     main->baseUnit = presentation::BaseUnit(1080, 1920, 3);
     presentation::MenuAreas(1080, 1920, main->baseUnit, 1, main->screenAreasMenu);
