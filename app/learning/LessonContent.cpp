@@ -69,7 +69,6 @@ std::optional<LessonLoadStep> AssembleLessonList(Main& main)
 
 LessonLoadStep Main::LessonContentStart()
 {
-    // PLACEHOLDER: shows no loading view.
     if (std::optional<LessonLoadStep> failed = AssembleLessonList(*this))
         return *failed;
     if (gameMode == 8)

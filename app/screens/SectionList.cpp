@@ -145,8 +145,8 @@ void Main::SectionAction(int id)
         state = states::kLoadStart;
         return;
     }
-    // PLACEHOLDER: items 11 and 12 open the other app's store page through MenuApp(id - 10)
-    // once the menus' links land; until then they do nothing.
+    if (id == 11 || id == 12)
+        MenuApp(id - 10); // the other apps' store pages
 }
 
 void Main::SectionActionReady()
