@@ -52,6 +52,10 @@ void Main::PartActionDownload(int mode)
         downloadData.levels = online::MoreLevelsList(gameSection,
             {gameLangSrc, CountOf(gameLangLevels, gameLangSrc)},
             {gameLangDest, CountOf(gameLangLevels, gameLangDest)}, limit);
+        // Learning the native language itself names each level twice, side by side; one
+        // download of it is enough.
+        auto repeated = std::ranges::unique(downloadData.levels);
+        downloadData.levels.erase(repeated.begin(), repeated.end());
     } else {
         std::vector<std::array<int, 2>> counts(gameLangLevels.size());
         for (size_t lang = 0; lang < counts.size(); ++lang)

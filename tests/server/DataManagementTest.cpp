@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "server/WebPages.h"
 #include "tests/server/TestServer.h"
 
@@ -95,6 +97,39 @@ TEST_F(DataManagementTest, DeleteRemovesTheAccountAndEndsTheSession)
     auto after = Page(cookie);
     ASSERT_TRUE(after);
     EXPECT_NE(after->body.find("name=\"password\""), std::string::npos) << "back to sign-in";
+}
+
+// The page promises deletion: no file of the server's data folder (the database, its
+// write-ahead log and index among them) may keep the login or the pack's bytes in deleted rows,
+// freed pages or old log frames.
+TEST_F(DataManagementTest, ADeletedAccountLeavesNoBytesInAnyFileOfTheServer)
+{
+    const std::string pack = AsString(LevelArchive(3, 44));
+    auto allBytes = [this] {
+        std::string bytes;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(server.Root()))
+            if (entry.is_regular_file())
+                bytes += ReadAll(entry.path());
+        return bytes;
+    };
+    ASSERT_TRUE(std::filesystem::exists(server.DatabaseFile().string() + "-wal"));
+    std::string before = allBytes();
+    ASSERT_NE(before.find(login), std::string::npos) << "not the file the account is in";
+    ASSERT_NE(before.find(pack), std::string::npos);
+
+    std::string cookie = SignIn(password);
+    auto page = Page(cookie);
+    ASSERT_TRUE(page);
+    auto result = server.Client()->Post("/mirvella/data-management/delete", {{"Cookie", cookie}},
+        httplib::Params{{"csrf", Csrf(page->body)}, {"confirm", "yes"}});
+    ASSERT_TRUE(result);
+    ASSERT_NE(result->body.find("has been deleted"), std::string::npos);
+
+    std::string after = allBytes();
+    EXPECT_EQ(after.find(login), std::string::npos);
+    EXPECT_EQ(after.find(pack), std::string::npos);
+    EXPECT_EQ(after.find(pack.substr(pack.size() / 2, 24)), std::string::npos)
+        << "a piece of the pack";
 }
 
 TEST_F(DataManagementTest, DeleteWithoutTheFormTokenOrConfirmationDeletesNothing)
