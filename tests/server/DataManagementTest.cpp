@@ -17,9 +17,8 @@ protected:
     {
         ASSERT_TRUE(server.Start());
         ASSERT_EQ(server.AddAccount(login, password), "0");
-        ASSERT_EQ(server.PostParts("user/save",
-                      SaveParts(login, password, "100502", "44", AsString(LevelArchive(3, 44)))),
-            "0");
+        ASSERT_EQ(
+            server.PostParts("user/save", SaveParts(login, password, "100502", "44", pack)), "0");
     }
 
     // Signs in and returns the session cookie ("name=value"), or "" when refused.
@@ -56,6 +55,8 @@ protected:
     TestServer server;
     std::string login = "ada<b>";
     std::string password = "Pässwort 1";
+    // The uploaded archive; made once, as it carries the time it was made.
+    std::string pack = AsString(LevelArchive(3, 44));
     std::string lastSetCookie;
 };
 
@@ -104,7 +105,6 @@ TEST_F(DataManagementTest, DeleteRemovesTheAccountAndEndsTheSession)
 // freed pages or old log frames.
 TEST_F(DataManagementTest, ADeletedAccountLeavesNoBytesInAnyFileOfTheServer)
 {
-    const std::string pack = AsString(LevelArchive(3, 44));
     auto allBytes = [this] {
         std::string bytes;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(server.Root()))
