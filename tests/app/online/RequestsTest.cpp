@@ -4,6 +4,8 @@
 
 #include "platform/codec/Zip.h"
 
+#include <gmock/gmock.h>
+
 namespace mirvella::testing {
 namespace {
 
@@ -54,8 +56,9 @@ TEST_F(RequestsTest, ReportsOfSafeTextsReachTheServerAndOthersAreDropped)
     main.Report("");
     main.Report("download_error_11");
     ASSERT_TRUE(device->Settle());
-    EXPECT_EQ(
-        server.Reports(), (std::vector<std::string>{"download_stuck_63", "download_error_11"}));
+    // Each report is a request of its own, so they may arrive in either order.
+    EXPECT_THAT(server.Reports(),
+        ::testing::UnorderedElementsAre("download_stuck_63", "download_error_11"));
 }
 
 // "%41" is a letter once the server decodes the address, so only the app's own check can stop
