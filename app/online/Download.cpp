@@ -69,6 +69,10 @@ void Main::PartActionDownload(int mode)
         downloadData.levels = online::MoreLevelsList(gameSection,
             {gameLangSrc, CountOf(gameLangLevels, gameLangSrc)},
             {gameLangDest, CountOf(gameLangLevels, gameLangDest)}, limit);
+        // Learning the native language itself names each level twice, side by side; one
+        // download of it is enough.
+        std::vector<int>& levels = downloadData.levels;
+        levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
     } else {
         std::vector<std::array<int, 2>> counts(gameLangLevels.size());
         for (size_t lang = 0; lang < counts.size(); ++lang)

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "server/WebPages.h"
 #include "tests/server/TestServer.h"
 
@@ -15,9 +17,8 @@ protected:
     {
         ASSERT_TRUE(server.Start());
         ASSERT_EQ(server.AddAccount(login, password), "0");
-        ASSERT_EQ(server.PostParts("user/save",
-                      SaveParts(login, password, "100502", "44", AsString(LevelArchive(3, 44)))),
-            "0");
+        ASSERT_EQ(
+            server.PostParts("user/save", SaveParts(login, password, "100502", "44", pack)), "0");
     }
 
     // Signs in and returns the session cookie ("name=value"), or "" when refused.
@@ -54,6 +55,8 @@ protected:
     TestServer server;
     std::string login = "ada<b>";
     std::string password = "Pässwort 1";
+    // The uploaded archive; made once, as it carries the time it was made.
+    std::string pack = AsString(LevelArchive(3, 44));
     std::string lastSetCookie;
 };
 
@@ -95,6 +98,38 @@ TEST_F(DataManagementTest, DeleteRemovesTheAccountAndEndsTheSession)
     auto after = Page(cookie);
     ASSERT_TRUE(after);
     EXPECT_NE(after->body.find("name=\"password\""), std::string::npos) << "back to sign-in";
+}
+
+// The page promises deletion: no file of the server's data folder (the database, its
+// write-ahead log and index among them) may keep the login or the pack's bytes in deleted rows,
+// freed pages or old log frames.
+TEST_F(DataManagementTest, ADeletedAccountLeavesNoBytesInAnyFileOfTheServer)
+{
+    auto allBytes = [this] {
+        std::string bytes;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(server.Root()))
+            if (entry.is_regular_file())
+                bytes += ReadAll(entry.path());
+        return bytes;
+    };
+    ASSERT_TRUE(std::filesystem::exists(server.DatabaseFile().string() + "-wal"));
+    std::string before = allBytes();
+    ASSERT_NE(before.find(login), std::string::npos) << "not the file the account is in";
+    ASSERT_NE(before.find(pack), std::string::npos);
+
+    std::string cookie = SignIn(password);
+    auto page = Page(cookie);
+    ASSERT_TRUE(page);
+    auto result = server.Client()->Post("/mirvella/data-management/delete", {{"Cookie", cookie}},
+        httplib::Params{{"csrf", Csrf(page->body)}, {"confirm", "yes"}});
+    ASSERT_TRUE(result);
+    ASSERT_NE(result->body.find("has been deleted"), std::string::npos);
+
+    std::string after = allBytes();
+    EXPECT_EQ(after.find(login), std::string::npos);
+    EXPECT_EQ(after.find(pack), std::string::npos);
+    EXPECT_EQ(after.find(pack.substr(pack.size() / 2, 24)), std::string::npos)
+        << "a piece of the pack";
 }
 
 TEST_F(DataManagementTest, DeleteWithoutTheFormTokenOrConfirmationDeletesNothing)

@@ -160,6 +160,52 @@ TEST_F(CatalogueLoadTest, ABackgroundLevelThatIsLockedGoesToThePartList)
     EXPECT_EQ(main->serviceLevel, -1);
 }
 
+struct LastLevelCase {
+    const char* name;
+    int serviceLevel; // in a catalogue of 12 open levels
+    int state;
+    int gameLevel;
+};
+
+void PrintTo(const LastLevelCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const LastLevelCase kLastLevelCases[] = {
+    {"OnePastTheLastLevelGoesToThePartList", 12, 100, -1},
+    {"TheLastLevelReopensItsModeList", 11, 120, 11},
+};
+
+class CatalogueLastLevelTest : public CatalogueLoadTest,
+                               public ::testing::WithParamInterface<LastLevelCase> { };
+
+TEST_P(CatalogueLastLevelTest, ABackgroundLevelAtTheCataloguesEnd)
+{
+    // A catalogue of 13 open levels first, then the same section with 12: the slot behind the
+    // last level still holds the old thirteenth, open, so a look one past the end would find an
+    // open level there.
+    SetLevelCounts(13);
+    for (int level = 0; level < 13; ++level)
+        StoreRecords(Key(level, kDest), Level(30, 0));
+    RunLoad();
+    ASSERT_EQ(main->levelStates.size(), 13u);
+    ASSERT_EQ(main->levelStates[12].state, 1);
+    main->gameLevel = -1;
+
+    SetLevelCounts(12);
+    main->serviceLevel = GetParam().serviceLevel;
+    RunLoad();
+    ASSERT_EQ(main->levelStates.size(), 12u);
+    EXPECT_EQ(main->state, GetParam().state);
+    EXPECT_EQ(main->gameLevel, GetParam().gameLevel);
+    EXPECT_EQ(main->serviceLevel, -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(CatalogueLoad, CatalogueLastLevelTest,
+    ::testing::ValuesIn(kLastLevelCases),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(CatalogueLoadTest, AStoredFavouritesLevelReopensTheFavouritesModeList)
 {
     main->serviceLevel = 991;

@@ -99,14 +99,40 @@ TEST_F(QuestionGenerateTest, GoingBackForcesTheNextIntroQuestion)
     EXPECT_EQ(m.dictState[5].questionIter, 101);
 }
 
-TEST_F(QuestionGenerateTest, ForcedQuestionOutsideTheLessonIsForgotten)
+struct ForcedOutsideCase {
+    const char* name;
+    int forced; // in a lesson of four entries
+};
+
+void PrintTo(const ForcedOutsideCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const ForcedOutsideCase kForcedOutside[] = {
+    {"OnePastTheLastEntry", 4},
+    {"FarPastTheLastEntry", 9},
+};
+
+class ForcedQuestionOutsideTest : public QuestionGenerateTest,
+                                  public ::testing::WithParamInterface<ForcedOutsideCase> { };
+
+TEST_P(ForcedQuestionOutsideTest, IsForgottenAndAnEntryOfTheLessonIsAsked)
 {
     Main& m = Lesson(learning::kModeIntro, 0, 4);
-    m.questionId = 9;
+    // Room behind the records, so that an entry taken one past the end fails the checks below
+    // instead of corrupting the heap.
+    m.dictState.reserve(16);
+    m.questionId = GetParam().forced;
     ASSERT_TRUE(m.DictionaryGenerate());
+    EXPECT_GE(m.gameQuestion, 0);
     EXPECT_LT(m.gameQuestion, 4);
     EXPECT_EQ(m.questionId, -1);
 }
+
+INSTANTIATE_TEST_SUITE_P(QuestionGenerate, ForcedQuestionOutsideTest,
+    ::testing::ValuesIn(kForcedOutside),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(QuestionGenerateTest, ForcedQuestionIsOnlyForTheIntro)
 {

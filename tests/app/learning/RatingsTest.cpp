@@ -242,6 +242,19 @@ TEST(RatingsTest, TheTwentyFirstTextAnswerDropsTheOldestAndLeavesListeningAlone)
     EXPECT_EQ(record.learn.size(), 20u);
 }
 
+// A pack from another device may deliver a history longer than this device keeps; the next
+// answer trims it to the newest entries at once, not by one per answer.
+TEST(RatingsTest, OneAnswerTrimsAnOverlongHistoryToTheNewestTwenty)
+{
+    phraseState2 record;
+    for (uint8_t i = 0; i < 30; ++i)
+        record.learn.push_back(static_cast<uint8_t>(i * 2)); // oldest first, all wrong answers
+    std::vector<uint8_t> expected(record.learn.end() - 19, record.learn.end());
+    expected.push_back(1); // the 19 newest old entries, then the new right answer
+    AppendAnswer(record, 0, true);
+    EXPECT_EQ(record.learn, expected);
+}
+
 TEST(RatingsTest, ConversionTurnsAnswerTimesIntoBoundedGridAges)
 {
     phraseState old;

@@ -85,6 +85,41 @@ TEST_F(DownloadTest, MoreLevelsArriveAndAreCounted)
     EXPECT_FALSE(device->prefs->Exists("log"));
 }
 
+TEST_F(DownloadTest, TheSameNativeAndLearnedLanguageFetchesAndCountsEachLevelOnce)
+{
+    Main& main = *device->main;
+    main.gameLangSrc = kDest;
+    device->SetLevelCount(kDest, 0, 1);
+    main.DictionaryLevels();
+    main.gameLevelsMax[kDest][0] = 3;
+    for (int key : {102, 202})
+        server.SetLevelFile(key, "phrase of " + std::to_string(key) + "\n");
+    main.PartActionDownload(0);
+    ASSERT_EQ(main.downloadData.levels, (std::vector<int>{102, 202}));
+    ASSERT_TRUE(RunDownload());
+    EXPECT_EQ(main.state, 50);
+    EXPECT_EQ(FileText(202), "phrase of 202\n");
+    EXPECT_EQ(device->prefs->ReadInt(persistence::LevelCountKey(kDest, 0), 0), 3);
+    EXPECT_EQ(main.gameLangLevels[kDest], 3);
+}
+
+// The list never holds such a file today; the count's own rule is what keeps the levels
+// gapless, so it is tested without the list in front of it.
+TEST_F(DownloadTest, AFileThatIsNotItsLanguagesNextLevelLeavesTheCount)
+{
+    Section(1, 1, 3);
+    for (int key : {102, 202})
+        server.SetLevelFile(key, "phrase of " + std::to_string(key) + "\n");
+    Main& main = *device->main;
+    main.PartActionDownload(0);
+    main.downloadData.levels = {202, 102}; // level 2 before the missing level 1
+    ASSERT_TRUE(RunDownload());
+    EXPECT_EQ(main.state, 50);
+    EXPECT_EQ(FileText(202), "phrase of 202\n");
+    EXPECT_EQ(device->prefs->ReadInt(persistence::LevelCountKey(kDest, 0), 0), 2);
+    EXPECT_EQ(device->prefs->ReadInt(persistence::LevelCountKey(kSrc, 0), 0), 1);
+}
+
 TEST_F(DownloadTest, TheJournalHoldsEveryStageUntilTheDownloadEnds)
 {
     Section(0, 1, 2);

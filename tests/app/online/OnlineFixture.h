@@ -83,10 +83,12 @@ public:
     }
 };
 
-// One phone: its own folders and services and a started Main pointed at `siteUrl`.
+// One phone: its own folders and services and a started Main pointed at `siteUrl`. Its Http
+// gives up on a connection that stays quiet for `stallSeconds`.
 class Device : public TestDevice {
 public:
-    Device(const server::CertFiles& certs, std::string siteUrl, int languages = 5)
+    Device(const server::CertFiles& certs, std::string siteUrl, int languages = 5,
+        long stallSeconds = 2)
         : TestDevice(11)
     {
         dir = MakeTempDir();
@@ -95,7 +97,7 @@ public:
         net::HttpSettings settings;
         settings.caFile = certs.caFile;
         settings.connectTimeoutSeconds = 2;
-        settings.stallSeconds = 2;
+        settings.stallSeconds = stallSeconds;
         http = std::make_unique<net::Http>(settings);
         std::string error;
         if (!Reopen(error, http.get())) {

@@ -4,6 +4,8 @@
 
 #include "platform/codec/Zip.h"
 
+#include <gmock/gmock.h>
+
 namespace mirvella::testing {
 namespace {
 
@@ -59,8 +61,22 @@ TEST_F(RequestsTest, ReportsOfSafeTextsReachTheServerAndOthersAreDropped)
     main.Report("");
     main.Report("download_error_11");
     ASSERT_TRUE(device->Settle());
-    EXPECT_EQ(
-        server.Reports(), (std::vector<std::string>{"download_stuck_63", "download_error_11"}));
+    // Each report is a request of its own, so they may arrive in either order.
+    EXPECT_THAT(server.Reports(),
+        ::testing::UnorderedElementsAre("download_stuck_63", "download_error_11"));
+}
+
+// "%41" is a letter once the server decodes the address, so only the app's own check can stop
+// it: nothing may even be sent.
+TEST_F(RequestsTest, AReportThatWouldDecodeToAWordIsNeverSent)
+{
+    Main& main = *device->main;
+    main.Report("a%41");
+    EXPECT_EQ(device->http->Running(), 0u);
+    main.Report("download_stuck_63");
+    EXPECT_EQ(device->http->Running(), 1u) << "the check above could see a request";
+    ASSERT_TRUE(device->Settle());
+    EXPECT_EQ(server.Reports(), (std::vector<std::string>{"download_stuck_63"}));
 }
 
 TEST_F(RequestsTest, AFormPostWritesZeroThenTheAnswer)

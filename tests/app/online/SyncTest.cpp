@@ -9,6 +9,7 @@
 #include "app/learning/FavouritesText.h"
 #include "tests/support/HttpsPeer.h"
 #include "tests/support/MessageProbe.h"
+#include "tests/support/MuteHttpsPeer.h"
 
 namespace mirvella::testing {
 namespace {
@@ -206,6 +207,30 @@ TEST_F(SyncTest, ASilentServerFailsAtTheDeadline)
     main.realTimeSinceStart += 31.0;
     ASSERT_TRUE(a->RunUntil([&] { main.GameSync(); }, [&] { return main.state != 65; }));
     EXPECT_EQ(main.syncData.state, -1);
+}
+
+// The connection is up and the request was taken, so neither the connect time-out nor (with
+// an hour's stall limit) the stall limit of Http ends the wait: only the exchange's own deadline.
+TEST_F(SyncTest, APeerThatTakesTheRequestAndNeverAnswersFailsAtTheDeadline)
+{
+    MuteHttpsPeer peer(server.Certs());
+    ASSERT_GT(peer.Port(), 0);
+    Device device(server.Certs(), peer.SiteUrl(), kLanguages, 3600);
+    device.Started();
+    device.SetAccount("anna", "pw");
+    Main& main = *device.main;
+    main.GameSyncUser();
+    main.GameSyncInit();
+    ASSERT_TRUE(device.RunUntil([&] { main.GameSync(); }, [&] { return peer.Requests() == 1; }));
+    ASSERT_EQ(main.syncData.state, 2) << "the first request is under way";
+    ASSERT_EQ(main.state, 65);
+
+    main.realTimeSinceStart += syncReqTimeout + 1;
+    ASSERT_TRUE(device.RunUntil([&] { main.GameSync(); }, [&] { return main.state != 65; },
+        std::chrono::milliseconds(5000)))
+        << "still waiting on the quiet peer";
+    EXPECT_EQ(main.syncData.state, -1);
+    ExpectError(device, main.InterfaceText(165), {54});
 }
 
 TEST_F(SyncTest, ACreationTheServerRefusesShowsItsMessage)

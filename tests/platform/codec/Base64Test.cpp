@@ -59,22 +59,16 @@ void PrintTo(const RejectCase& c, std::ostream* os)
 }
 
 const RejectCase kRejected[] = {
-    {"LengthNotAMultipleOfFour", "Zm9vY"},
-    {"MissingPadding", "Zg"},
-    {"ShortPadding", "Zg="},
-    {"TrailingNewline", "Zm9v\n"},
-    {"LeadingBlank", " Zm9v"},
-    {"LineBreakInside", "Zm9v\r\nYmFy"},
-    {"PaddingInsideAQuad", "Zm=v"},
-    {"PaddingBeforeTheEnd", "Zg==Zm9v"},
-    {"ThreePaddingCharacters", "Z==="},
-    {"OnlyPadding", "===="},
-    {"TooMuchPaddingAfterAFullQuad", "Zm9v===="},
-    {"UrlSafeAlphabet", "-_-_"},
-    {"NulByte", std::string("Zm\0v", 4)},
-    {"HighByte", "Zm9\xC3"},
+    {"LengthNotAMultipleOfFour", "Zm9vY"}, {"MissingPadding", "Zg"}, {"ShortPadding", "Zg="},
+    {"TrailingNewline", "Zm9v\n"}, {"LeadingBlank", " Zm9v"}, {"LineBreakInside", "Zm9v\r\nYmFy"},
+    {"PaddingInsideAQuad", "Zm=v"}, {"PaddingBeforeTheEnd", "Zg==Zm9v"},
+    {"ThreePaddingCharacters", "Z==="}, {"OnlyPadding", "===="},
+    {"TooMuchPaddingAfterAFullQuad", "Zm9v===="}, {"UrlSafeAlphabet", "-_-_"},
+    {"NulByte", std::string("Zm\0v", 4)}, {"HighByte", "Zm9\xC3"},
     {"NonZeroBitsBeforeTwoPads", "Zh=="},
+    {"NonZeroHighestLeftoverBitBeforeTwoPads", "ZE=="}, // "E" sets only bit 2 of the four
     {"NonZeroBitsBeforeOnePad", "Zm9="},
+    {"NonZeroHigherLeftoverBitBeforeOnePad", "Zm+="}, // "+" sets bit 1 of the two, not bit 0
 };
 
 class Base64RejectTest : public ::testing::TestWithParam<RejectCase> { };

@@ -17,11 +17,30 @@ constexpr const char* kSecret = "correct horse battery staple";
 
 constexpr auto& OpenOrDie = testing::OpenOrDie<Credentials>;
 
-// Runs one statement on the values file behind the store's back.
+// flip_byte(blob, i): the blob with every bit of byte i inverted, so the byte changes whatever
+// random value it held; NULL when i lies outside the blob.
+void FlipByte(sqlite3_context* context, int, sqlite3_value** args)
+{
+    const auto* bytes = static_cast<const unsigned char*>(sqlite3_value_blob(args[0]));
+    std::string blob(bytes ? reinterpret_cast<const char*>(bytes) : "",
+        static_cast<size_t>(sqlite3_value_bytes(args[0])));
+    sqlite3_int64 index = sqlite3_value_int64(args[1]);
+    if (index < 0 || index >= static_cast<sqlite3_int64>(blob.size())) {
+        sqlite3_result_null(context);
+        return;
+    }
+    blob[static_cast<size_t>(index)] = static_cast<char>(blob[static_cast<size_t>(index)] ^ 0xFF);
+    sqlite3_result_blob(context, blob.data(), static_cast<int>(blob.size()), SQLITE_TRANSIENT);
+}
+
+// Runs one statement on the values file behind the store's back; it may call flip_byte.
 void Tamper(const std::filesystem::path& dir, const char* sql)
 {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open((dir / "credentials.sqlite").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_create_function(
+                  db, "flip_byte", 2, SQLITE_UTF8, nullptr, FlipByte, nullptr, nullptr),
+        SQLITE_OK);
     char* message = nullptr;
     EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &message), SQLITE_OK)
         << (message ? message : "");
@@ -142,10 +161,8 @@ void PrintTo(const TamperCase& c, std::ostream* os)
 }
 
 const TamperCase kTampering[] = {
-    {"FlippedCipherByte",
-        "UPDATE secrets SET box = substr(box, 1, 30) || x'FF' || substr(box, 32) WHERE key = "
-        "'0_pass'"},
-    {"FlippedNonceByte", "UPDATE secrets SET box = x'00' || substr(box, 2) WHERE key = '0_pass'"},
+    {"FlippedCipherByte", "UPDATE secrets SET box = flip_byte(box, 30) WHERE key = '0_pass'"},
+    {"FlippedNonceByte", "UPDATE secrets SET box = flip_byte(box, 0) WHERE key = '0_pass'"},
     {"Truncated", "UPDATE secrets SET box = substr(box, 1, length(box) - 1) WHERE key = '0_pass'"},
     {"TooShortForANonce", "UPDATE secrets SET box = x'0102' WHERE key = '0_pass'"},
     {"Empty", "UPDATE secrets SET box = x'' WHERE key = '0_pass'"},

@@ -30,8 +30,10 @@ std::string Text(int i)
     return text;
 }
 
-// The child: writes the keys in frames of one to five writes and, after each successful
-// Flush(), reports how many keys are now durable. Never returns.
+// The child: writes keys 0, 1, 2, ... in frames of one to five writes and, after each successful
+// Flush(), reports how many keys are now durable. It keeps writing until it is killed, however
+// fast it runs; once the parent stops reading, the full pipe holds it in write(). Never returns
+// but by a failure.
 [[noreturn]] void WriteUntilKilled(const std::filesystem::path& file, int reportFd, unsigned seed)
 {
     std::string error;
@@ -40,9 +42,9 @@ std::string Text(int i)
         ::_exit(3);
     std::mt19937 random(seed);
     int next = 0;
-    while (next < kKeys) {
+    for (;;) {
         int frame = 1 + static_cast<int>(random() % 5);
-        for (int w = 0; w < frame && next < kKeys; ++w, ++next) {
+        for (int w = 0; w < frame; ++w, ++next) {
             if (next % 2 == 0)
                 prefs->WriteInt(Key(next), next * 7);
             else
@@ -53,7 +55,6 @@ std::string Text(int i)
         if (::write(reportFd, &next, sizeof next) != sizeof next)
             ::_exit(5);
     }
-    ::_exit(0);
 }
 
 bool HasCorrectValue(const Preferences& prefs, int i)
@@ -72,8 +73,9 @@ TEST_P(PreferencesCrashTest, EveryFlushedWriteSurvivesSigkill)
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
-    // Kill once the child has acknowledged a random number of keys, after a random pause.
-    const int killAfter = 1 + static_cast<int>(random() % (kKeys - 50));
+    // Kill once the child has acknowledged a random number of keys, after a random pause; the
+    // child is still writing then, whatever its speed.
+    const int killAfter = 1 + static_cast<int>(random() % kKeys);
     const int pauseMicros = static_cast<int>(random() % 3000);
 
     int fds[2];
@@ -97,8 +99,8 @@ TEST_P(PreferencesCrashTest, EveryFlushedWriteSurvivesSigkill)
     while (::read(fds[0], &value, sizeof value) == sizeof value)
         acknowledged = value; // acknowledgements written before the kill
     ::close(fds[0]);
-    ASSERT_TRUE(WIFSIGNALED(status))
-        << "the writer finished or failed before the kill, status " << status;
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+        << "the writer failed before the kill, status " << status;
     ASSERT_GE(acknowledged, killAfter);
 
     sqlite3* raw = nullptr;
@@ -121,12 +123,12 @@ TEST_P(PreferencesCrashTest, EveryFlushedWriteSurvivesSigkill)
     for (int i = 0; i < acknowledged; ++i)
         ASSERT_TRUE(HasCorrectValue(*prefs, i))
             << "acknowledged key " << i << " of " << acknowledged;
-    // Writes after the last acknowledgement may or may not have landed, but never half-way.
-    for (int i = acknowledged; i < kKeys; ++i) {
-        if (prefs->Exists(Key(i))) {
-            ASSERT_TRUE(HasCorrectValue(*prefs, i)) << "unacknowledged key " << i;
-        }
-    }
+    // Frames after the last acknowledgement may or may not have landed, but whole and in order:
+    // the stored keys are exactly 0 .. n-1 for some n, each with its value.
+    const auto stored = static_cast<int>(prefs->List().size());
+    ASSERT_GE(stored, acknowledged);
+    for (int i = acknowledged; i < stored; ++i)
+        ASSERT_TRUE(HasCorrectValue(*prefs, i)) << "unacknowledged key " << i << " of " << stored;
 }
 
 INSTANTIATE_TEST_SUITE_P(RandomMoments, PreferencesCrashTest, ::testing::Range(0, 5));

@@ -8,6 +8,7 @@
 #include <climits>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace mirvella::store {
 namespace {
@@ -282,6 +283,113 @@ TEST_F(PreferencesTest, TheFileIsInWriteAheadLogMode)
     EXPECT_EQ(ReadAll(file).substr(18, 2),
         std::string("\x02\x02", 2)); // header: WAL read and write versions
 }
+
+// Every SQLite connection opened while it lives, and still open: a SIGKILL cannot tell a commit
+// that waited for the disk from one that did not, so the durability setting is read on the
+// store's own connection instead.
+class OpenConnections {
+public:
+    OpenConnections() { sqlite3_auto_extension(reinterpret_cast<void (*)()>(&Watch)); }
+    ~OpenConnections()
+    {
+        sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&Watch));
+        for (sqlite3* db : live)
+            sqlite3_trace_v2(db, 0, nullptr, nullptr);
+        live.clear();
+    }
+    OpenConnections(const OpenConnections&) = delete;
+    OpenConnections& operator=(const OpenConnections&) = delete;
+
+    static inline std::vector<sqlite3*> live;
+
+private:
+    static int Watch(sqlite3* db, char**, const sqlite3_api_routines*)
+    {
+        live.push_back(db);
+        sqlite3_trace_v2(db, SQLITE_TRACE_CLOSE, &Closed, nullptr);
+        return SQLITE_OK;
+    }
+    static int Closed(unsigned, void*, void* db, void*)
+    {
+        std::erase(live, static_cast<sqlite3*>(db));
+        return 0;
+    }
+};
+
+// The first column of the first row of `sql` on `db`, as text; "" when there is none.
+std::string Pragma(sqlite3* db, const char* sql)
+{
+    std::string value;
+    sqlite3_exec(
+        db, sql,
+        [](void* out, int, char** values, char**) {
+            *static_cast<std::string*>(out) = values[0] ? values[0] : "";
+            return 1;
+        },
+        &value, nullptr);
+    return value;
+}
+
+TEST_F(PreferencesTest, TheStoresConnectionWaitsForTheDiskAtEveryCommit)
+{
+    OpenConnections connections;
+    Preferences prefs = OpenOrDie(file);
+    int onTheFile = 0;
+    for (sqlite3* own : OpenConnections::live) {
+        std::error_code error;
+        if (!std::filesystem::equivalent(sqlite3_db_filename(own, "main"), file, error))
+            continue;
+        onTheFile += 1;
+        EXPECT_EQ(Pragma(own, "PRAGMA synchronous"), "2") << "FULL";
+        EXPECT_EQ(Pragma(own, "PRAGMA journal_mode"), "wal");
+    }
+    EXPECT_GE(onTheFile, 1) << "the store holds its file open";
+}
+
+// Ints written by something else than this store: a value outside 32 bits reads as the default
+// rather than as its low bits.
+struct WideIntCase {
+    const char* name;
+    long long stored;
+};
+
+void PrintTo(const WideIntCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const WideIntCase kWideInts[] = {
+    {"OnePastTheLargestInt", 2147483648LL}, {"OneBelowTheSmallestInt", -2147483649LL},
+    {"LowBitsLookLikeFive", 4294967301LL}, // 2^32 + 5
+};
+
+class PreferencesWideIntTest : public ::testing::TestWithParam<WideIntCase> {
+protected:
+    TempDir dir;
+};
+
+TEST_P(PreferencesWideIntTest, ReadsAsTheDefault)
+{
+    const auto file = dir.path / "prefs.sqlite";
+    {
+        Preferences prefs = OpenOrDie(file);
+        prefs.WriteInt("n", 1);
+        ASSERT_TRUE(prefs.Flush());
+    }
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &raw), SQLITE_OK);
+    const std::string sql
+        = "UPDATE prefs SET value = " + std::to_string(GetParam().stored) + " WHERE key = 'n'";
+    EXPECT_EQ(sqlite3_exec(raw, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(raw);
+
+    Preferences prefs = OpenOrDie(file);
+    ASSERT_TRUE(prefs.Exists("n"));
+    EXPECT_EQ(prefs.ReadInt("n", -7), -7);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, PreferencesWideIntTest, ::testing::ValuesIn(kWideInts),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PreferencesMemoryTest, AnInMemoryStoreWorksAndLeavesNoFile)
 {
