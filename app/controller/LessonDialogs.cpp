@@ -30,8 +30,8 @@ void Main::GameBreak()
     if (IsLearningMode(gameMode) || gameMode == 20)
         text += " " + InterfaceText(kTextLost);
     Message(
-        std::move(text), InterfaceText(kButtonLeave), [this] { GameBreakOk(); },
-        InterfaceText(kButtonCancel), [this] { MessageOff(); });
+        text, InterfaceText(kButtonLeave), [this] { GameBreakOk(); }, InterfaceText(kButtonCancel),
+        [this] { MessageOff(); });
 }
 
 void Main::GameBreakOk()
@@ -48,7 +48,7 @@ void Main::GameReplay()
     if (IsLearningMode(gameMode))
         text += " " + InterfaceText(kTextLost);
     Message(
-        std::move(text), InterfaceText(kButtonReplay), [this] { GameReplayOk(); },
+        text, InterfaceText(kButtonReplay), [this] { GameReplayOk(); },
         InterfaceText(kButtonCancel), [this] { MessageOff(); });
 }
 
