@@ -2,6 +2,7 @@
 // and after every complete segment a check item that starts a check lesson.
 #include <string>
 
+#include "app/controller/InterfaceTexts.h"
 #include "app/controller/Main.h"
 #include "app/presentation/Scene.h"
 #include "app/presentation/TimedActions.h"
@@ -82,7 +83,7 @@ void Main::LevelHeadCreate()
 {
     screens::ListHeadCreate(
         *this, presentation::kIconBack, [this] { GamePartInit(); },
-        InterfaceText(83) + " " + std::to_string(gamePart + 1));
+        InterfaceText(texts::kPart) + " " + std::to_string(gamePart + 1));
 }
 
 void Main::LevelListCreate()
@@ -110,7 +111,7 @@ void Main::LevelButtonCreate(int level)
     ui::Node& item = screens::AddItem(*this, screens::ItemKind::Level, LevelItemName(level));
     item.AddImage().color = locked ? s.inactiveBgColor : s.bgColor;
     ui::Text& title = presentation::Child(item, "Title").AddText();
-    title.text = InterfaceText(1) + " " + DictionaryLevelName(level);
+    title.text = InterfaceText(texts::kLevel) + " " + DictionaryLevelName(level);
     screens::ItemTextLook(title, s.titleFontStyle, s.titleFontColor);
     for (const char* name : {"Progress", "ProgressVoice", "Total"})
         presentation::Child(item, name).SetShown(!locked);
@@ -245,7 +246,8 @@ void Main::LevelAction(int level)
     if (level < 0 || static_cast<size_t>(level) >= levelStates.size())
         return;
     if (levelStates[static_cast<size_t>(level)].state == 0) {
-        Message(InterfaceText(62), InterfaceText(54), [this] { MessageOff(); });
+        Message(InterfaceText(texts::kLevelsOpenOneByOne), InterfaceText(texts::kOk),
+            [this] { MessageOff(); });
         return;
     }
     gameLevel = level;
