@@ -479,8 +479,9 @@ public:
     // steps (app/screens/Intro.cpp).
     void IntroActionOk();
 
-    // --- Routines of later screens that the relayout runs (app/screens/LaterViewsPlaceholder.cpp)
+    // --- Show routines the relayout runs
     // Show(first): sizes and places; first plays the entrance.
+    // PLACEHOLDER: MenuAreaUpdate lays nothing out (app/screens/LaterViewsPlaceholder.cpp).
     void MenuAreaUpdate(bool first);
     void ListHeadShow(bool first);
     void SectionListShow(bool first);
@@ -519,7 +520,8 @@ public:
     void GameSetupInit();
     void GameSetup();
 
-    // Screens of the lists and lessons work (placeholders until they land).
+    // Start and per-frame routines of the lists, the lesson and the result (app/screens,
+    // app/learning).
     void GameSectionInit();
     void GamePartInit();
     void GameLevelInit();
@@ -575,7 +577,8 @@ public:
     // the range; nullptr when the open panel has no item id.
     ui::Node* ItemSelectUpdate(int id, int val, int style, int styleArrow);
     void ItemsAreaUpdate(); // sizes and stacks the open panel's items; nothing without a panel
-    // Stand-ins until the menus land (app/menus/OnlineMenuPlaceholder.cpp).
+    // PLACEHOLDER: the online menus as the services and hints open them
+    // (app/menus/OnlineMenuPlaceholder.cpp).
     void OnlineMenuRemove();
     void OnlineMenuOpen(int id);
     void MenuFromMessage(int id); // closes the message and opens menu id
@@ -627,7 +630,7 @@ public:
 
     std::vector<int> menuSettingsPrimary; // snapshot taken when a menu opens; entry 0 profile id
 
-    // Menu stack (app/menus; a placeholder until the menus land).
+    // PLACEHOLDER: the menu stack as one open id (app/menus/MenuPlaceholder.cpp).
     void MenuOpen(int id, bool instant);
     void MenuClose();
     void MenuRemove();
@@ -658,7 +661,7 @@ public:
 
     // --- Result screen (ResultScreen.cpp): state 140 builds it, 145 shows it ---
     // The Create routines set texts, colours and touch handlers once per result; the Show
-    // routines of the later-screens list above lay them out (first: entrance and count-ups).
+    // routines above lay them out (first: entrance and count-ups).
     learning::ResultTotals ResultTotalsNow() const;    // from the fields the lesson left
     void ResultScreenBuild(learning::ResultBody body); // the nodes and their Create routines
     float ResultSlideDistance() const; // how far the bodies and the total slide in, pixels
