@@ -75,7 +75,7 @@ void Main::GameRestoreOk()
     DictionaryLoadLevelState(gameLevel, gameLangDest, num);
     for (size_t i = 0; i < dictState.size(); ++i) {
         phraseState2& record = dictState[i];
-        if (record.state == 0)
+        if (record.state == kPhraseToLearn)
             continue;
         gameIter += 1;
         record = phraseState2{};

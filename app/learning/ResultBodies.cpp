@@ -240,7 +240,7 @@ void Main::ResultDetailsShow(bool first)
 void Main::ResultStateCreate()
 {
     const screenSkin& skin = Skin();
-    const bool passed = primaryState.state == 1;
+    const bool passed = primaryState.state == kLevelOpen;
     ui::Node& body = presentation::Child(*interfaceResultObj, "State");
     SetIcon(presentation::Child(body, "Status/Icon"), passed ? kIconOk : kIconFail,
         passed ? skin.resultStateIconOkColor : skin.resultStateIconFailColor);

@@ -49,7 +49,7 @@ ResultTotals ComputeResultTotals(const ResultInput& in)
         out.body = in.gameMode == kStarCheckMode ? ResultBody::Statistics : ResultBody::State;
         out.totalStart = 0;
         out.totalTarget = CheckPercent(in.primaryState.total, in.gameProgressMax);
-        out.playsLevelOk = in.primaryState.state == 1;
+        out.playsLevelOk = in.primaryState.state == kLevelOpen;
         out.continuesToLevels = true;
         if (out.body == ResultBody::Statistics)
             FillStatistics(in, out);

@@ -107,7 +107,7 @@ void Main::LevelButtonCreate(int level)
         return;
     const itemStyle s = ItemStyleAt(Skin().levelStyle);
     const levelState& ls = levelStates[static_cast<size_t>(level)];
-    const bool locked = ls.state == 0;
+    const bool locked = ls.state == kLevelLocked;
     ui::Node& item = screens::AddItem(*this, screens::ItemKind::Level, LevelItemName(level));
     item.AddImage().color = locked ? s.inactiveBgColor : s.bgColor;
     ui::Text& title = presentation::Child(item, "Title").AddText();
@@ -245,7 +245,7 @@ void Main::LevelAction(int level)
         return;
     if (level < 0 || static_cast<size_t>(level) >= levelStates.size())
         return;
-    if (levelStates[static_cast<size_t>(level)].state == 0) {
+    if (levelStates[static_cast<size_t>(level)].state == kLevelLocked) {
         Message(InterfaceText(texts::kLevelsOpenOneByOne), InterfaceText(texts::kOk),
             [this] { MessageOff(); });
         return;
@@ -266,7 +266,7 @@ void Main::LevelActionAd(int segment, int mode)
 void Main::LevelActionReady()
 {
     if (stateMenu == 0 && !helpMess && levelStates.size() >= 2 && levelStates[0].total < 20
-        && levelStates[1].state == 0 && Help(kFirstLevelHint, false)) {
+        && levelStates[1].state == kLevelLocked && Help(kFirstLevelHint, false)) {
         helpMess = true;
         return;
     }
