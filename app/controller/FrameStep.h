@@ -30,7 +30,7 @@ enum class BackEffect : uint8_t {
 };
 
 struct BackKeyInput {
-    int state = 0;
+    int state = states::kIntroStart;
     int stateMenu = 0;
     int stateMessage = 0;
     int gameLevel = 0;

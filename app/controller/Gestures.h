@@ -31,7 +31,7 @@ struct SwipeInput {
     float startY = 0.0f;
     TouchSample touch;
     float unit = 0.0f; // baseUnit, pixels
-    int state = 0;
+    int state = states::kIntroStart;
     int stateMenu = 0;
     int stateMessage = 0;
     int gameMode = 0;

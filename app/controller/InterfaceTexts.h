@@ -5,16 +5,29 @@
 
 namespace mirvella::texts {
 
+inline constexpr int kSectionListTitle = 0; // the learned language's name
+inline constexpr int kLevel = 1;            // followed by a blank and the number
+inline constexpr int kContinue = 7;
+inline constexpr int kSettings = 8;
 inline constexpr int kCancel = 51;
 inline constexpr int kOk = 54;
 inline constexpr int kUpdate = 59;
+inline constexpr int kReading = 60;
+inline constexpr int kListening = 61;
+inline constexpr int kLevelsOpenOneByOne = 62;
+inline constexpr int kRate = 66;
 inline constexpr int kNothingToLearnWords = 69;
+inline constexpr int kTest = 77;
+inline constexpr int kPart = 83; // followed by a blank and the number
+inline constexpr int kPartLocked = 85;
 inline constexpr int kNothingToTestWords = 86;
 inline constexpr int kProfile = 89; // "Profile", followed by a blank and the number
 inline constexpr int kAccount = 93;
 inline constexpr int kDeleteProfileQuestion = 96; // "#" takes the quoted name
-inline constexpr int kSomethingWentWrong = 106;   // followed by a blank and an error number
+inline constexpr int kBackgroundListening = 99;
+inline constexpr int kSomethingWentWrong = 106; // followed by a blank and an error number
 inline constexpr int kLevelDataUnreadable = 114;
+inline constexpr int kDownloadMoreLevels = 124;
 inline constexpr int kDownloadFailed = 127; // preceded by "[code] "
 inline constexpr int kDataUpdateOffer = 129;
 inline constexpr int kDataUpToDate = 130;
@@ -26,5 +39,8 @@ inline constexpr int kCreateAccount = 162;
 inline constexpr int kSyncCreateFailed = 163;
 inline constexpr int kSyncWrongPassword = 164;
 inline constexpr int kSyncNoConnection = 165;
+inline constexpr int kFavourites = 167;
+inline constexpr int kClearFavourites = 170;
+inline constexpr int kClearFavouritesQuestion = 171;
 
 } // namespace mirvella::texts

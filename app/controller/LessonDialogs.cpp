@@ -30,8 +30,8 @@ void Main::GameBreak()
     if (IsLearningMode(gameMode) || gameMode == 20)
         text += " " + InterfaceText(kTextLost);
     Message(
-        std::move(text), InterfaceText(kButtonLeave), [this] { GameBreakOk(); },
-        InterfaceText(kButtonCancel), [this] { MessageOff(); });
+        text, InterfaceText(kButtonLeave), [this] { GameBreakOk(); }, InterfaceText(kButtonCancel),
+        [this] { MessageOff(); });
 }
 
 void Main::GameBreakOk()
@@ -48,7 +48,7 @@ void Main::GameReplay()
     if (IsLearningMode(gameMode))
         text += " " + InterfaceText(kTextLost);
     Message(
-        std::move(text), InterfaceText(kButtonReplay), [this] { GameReplayOk(); },
+        text, InterfaceText(kButtonReplay), [this] { GameReplayOk(); },
         InterfaceText(kButtonCancel), [this] { MessageOff(); });
 }
 
@@ -75,7 +75,7 @@ void Main::GameRestoreOk()
     DictionaryLoadLevelState(gameLevel, gameLangDest, num);
     for (size_t i = 0; i < dictState.size(); ++i) {
         phraseState2& record = dictState[i];
-        if (record.state == 0)
+        if (record.state == kPhraseToLearn)
             continue;
         gameIter += 1;
         record = phraseState2{};

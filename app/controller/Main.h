@@ -486,7 +486,7 @@ public:
     // steps (app/screens/Intro.cpp).
     void IntroActionOk();
 
-    // --- Show routines that the relayout runs (app/menus, app/screens, app/learning)
+    // --- Show routines the relayout runs (app/menus, app/screens, app/learning) ---
     // Show(first): sizes and places; first plays the entrance.
     void MenuAreaUpdate(bool first);
     void ListHeadShow(bool first);
@@ -526,7 +526,8 @@ public:
     void GameSetupInit();
     void GameSetup();
 
-    // Screens of the lists and lessons work (placeholders until they land).
+    // Start and per-frame routines of the lists, the lesson and the result (app/screens,
+    // app/learning).
     void GameSectionInit();
     void GamePartInit();
     void GameLevelInit();
@@ -727,7 +728,7 @@ public:
 
     // --- Result screen (ResultScreen.cpp): state 140 builds it, 145 shows it ---
     // The Create routines set texts, colours and touch handlers once per result; the Show
-    // routines of the later-screens list above lay them out (first: entrance and count-ups).
+    // routines above lay them out (first: entrance and count-ups).
     learning::ResultTotals ResultTotalsNow() const;    // from the fields the lesson left
     void ResultScreenBuild(learning::ResultBody body); // the nodes and their Create routines
     float ResultSlideDistance() const; // how far the bodies and the total slide in, pixels

@@ -281,7 +281,7 @@ void Main::PlayMarkKnown()
     }
     const auto q = static_cast<size_t>(gameQuestion);
     if (q < dictState.size())
-        dictState[q].state = 1;
+        dictState[q].state = kPhraseKnown;
     if (gameLevel != kFavouritesLevel) {
         if (q < phrasesStates.size())
             phrasesStates[q] = RatingPair{1, 1};

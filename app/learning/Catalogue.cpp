@@ -72,7 +72,7 @@ bool Main::DictionaryLoadLevelState(int id, int lang, int& num)
     int now = Now();
     for (const phraseState2& record : dictState) {
         phrasesStates.push_back(learning::RateRecord(record, now, dictTimeIntervals));
-        if (record.state != 1)
+        if (record.state != kPhraseKnown)
             num += 1;
     }
     return exists;
@@ -94,7 +94,7 @@ void Main::DictionaryCreateLevel(int level1, int level2)
         std::vector<int> candidates;
         std::vector<float> sums;
         for (size_t i = 0; i < dictState.size(); ++i) {
-            if (dictState[i].state == 0) {
+            if (dictState[i].state == kPhraseToLearn) {
                 candidates.push_back(static_cast<int>(i));
                 sums.push_back(phrasesStates[i].x + phrasesStates[i].y);
             }

@@ -1,4 +1,5 @@
 // Emptying the favourites of the section, after asking.
+#include "app/controller/InterfaceTexts.h"
 #include "app/controller/Main.h"
 #include "app/learning/FavouritesText.h"
 #include "app/persistence/Keys.h"
@@ -9,8 +10,8 @@ namespace mirvella {
 void Main::FavClear()
 {
     Message(
-        InterfaceText(171), InterfaceText(170), [this] { FavClearOk(); }, InterfaceText(51),
-        [this] { MessageOff(); });
+        InterfaceText(texts::kClearFavouritesQuestion), InterfaceText(texts::kClearFavourites),
+        [this] { FavClearOk(); }, InterfaceText(texts::kCancel), [this] { MessageOff(); });
 }
 
 void Main::FavClearOk()

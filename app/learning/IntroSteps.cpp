@@ -41,7 +41,7 @@ void Main::PlayActionPrev()
     int m = dictState[q].questionIter;
     int p = -1;
     for (size_t i = 0; i < dictState.size(); ++i) {
-        if (dictState[i].state != 0)
+        if (dictState[i].state != kPhraseToLearn)
             continue;
         m = std::min(m, dictState[i].questionIter);
         if (i != q

@@ -41,7 +41,7 @@ void AssembleLevel(Main& main)
     main.DictionaryLoadLevelState(main.gameLevel, main.gameLangDest, num);
     main.phrasesLoc.clear();
     for (size_t i = 0; i < main.dictState.size(); ++i)
-        if (main.gameMode != 8 || main.dictState[i].state != 1)
+        if (main.gameMode != 8 || main.dictState[i].state != kPhraseKnown)
             main.phrasesLoc.push_back(
                 learning::PhraseLocator(main.gameSection, main.gameLevel, static_cast<int>(i)));
 }

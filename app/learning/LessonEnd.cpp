@@ -151,19 +151,19 @@ void Main::PlayEndUnlockCheck(int percent)
 {
     gameIter = primaryIter; // nothing of the check is kept
     if (!learning::CheckUnlocks(percent)) {
-        primaryState.state = 0;
+        primaryState.state = kLevelLocked;
         state = states::kResultStart;
         return;
     }
-    primaryState.state = 1;
+    primaryState.state = kLevelOpen;
     const auto s = static_cast<size_t>(gameSection == 1 ? 1 : 0);
     const learning::LevelRange range = learning::UnlockRange(gamePartSizeArray[s],
         gameSegmentSizeArray[s], gameLevel, static_cast<int>(levelStates.size()));
     for (int level = range.first; level <= range.last; ++level) {
         levelState& entry = levelStates[static_cast<size_t>(level)];
-        if (entry.state % 100 != 0)
+        if (entry.state % kLevelStar != kLevelLocked)
             continue;
-        entry.state = 1;
+        entry.state = kLevelOpen;
         const std::string key
             = persistence::RecordKey(gameUser, gameLangDest, learning::LevelId(gameSection, level));
         platform.prefs.WriteString(key, "");
@@ -177,8 +177,8 @@ void Main::PlayEndFavourites()
     SavesSave("iter", gameIter, true);
     if (gameMode == 0) // marking known here only took the phrase out of the favourites
         for (phraseState2& record : dictState)
-            if (record.state == 1)
-                record.state = 0;
+            if (record.state == kPhraseKnown)
+                record.state = kPhraseToLearn;
     DictionarySaveLevels();
     if (gameMode == 0) {
         state = states::kModeStart;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/controller/Constants.h"
+#include "app/controller/InterfaceTexts.h"
 #include "app/controller/Main.h"
 #include "app/presentation/GameProgress.h"
 #include "app/presentation/Scene.h"
@@ -75,7 +76,7 @@ void Main::GamePlayLoad()
         return;
     case LessonLoadStep::Kind::Failed:
         state = states::kPlayFailed;
-        if (step.text == 69 || step.text == 148)
+        if (step.text == texts::kNothingToLearnWords || step.text == texts::kNothingToLearnPhrases)
             PlayCannotStart();
         else
             Message(InterfaceText(step.text) + std::string(step.suffix), InterfaceText(kTextLeave),

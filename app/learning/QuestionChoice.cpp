@@ -112,7 +112,7 @@ Candidates Gather(const PickRules& rules, std::span<const phraseState2> records,
     out.kinds.assign(static_cast<size_t>(count), kTextQuestion);
     for (int i = 0; i < count; ++i) {
         const phraseState2& record = records[i];
-        if (isQuestion && record.state == 1)
+        if (isQuestion && record.state == kPhraseKnown)
             continue;
         if (isOncePerLesson) {
             if (record.questionIter > rules.primaryIter)

@@ -75,7 +75,7 @@ float PhraseRating(int now, int btime, std::span<const uint8_t> history, const T
 
 RatingPair RateRecord(const phraseState2& record, int now, const TimeGrid& grid)
 {
-    if (record.state == 1)
+    if (record.state == kPhraseKnown)
         return {1.0f, 1.0f};
     return {PhraseRating(now, record.btime, record.learn, grid),
         PhraseRating(now, record.btime, record.listen, grid)};

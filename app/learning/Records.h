@@ -19,6 +19,11 @@ struct RatingPair {
 inline constexpr int32_t kLevelLocked = 0;
 inline constexpr int32_t kLevelOpen = 1;
 inline constexpr int32_t kLevelCompleted = 2;
+inline constexpr int32_t kLevelStar = 100; // one star in levelState::state
+
+// The values of phraseState2::state: still to learn, or marked known (rated as learned).
+inline constexpr uint8_t kPhraseToLearn = 0;
+inline constexpr uint8_t kPhraseKnown = 1;
 
 // A level's progress: two mean ratings, the percentage and stars × 100 + status.
 struct levelState {

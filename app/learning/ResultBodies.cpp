@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/controller/Constants.h"
+#include "app/controller/InterfaceTexts.h"
 #include "app/controller/Main.h"
 #include "app/learning/ResultScreen.h"
 #include "app/presentation/Areas.h"
@@ -188,7 +189,8 @@ void Main::ResultDetailsCreate()
     const screenSkin& skin = Skin();
     ResultDetailsCreateElem(
         "Area", skin.resultDetailIconColor, InterfaceText(gameMode == 3 ? 98 : 60));
-    ResultDetailsCreateElem("AreaVoice", skin.resultDetailIconVoiceColor, InterfaceText(61));
+    ResultDetailsCreateElem(
+        "AreaVoice", skin.resultDetailIconVoiceColor, InterfaceText(texts::kListening));
 }
 
 void Main::ResultDetailsCreateElem(std::string_view name, ui::Color colour, std::string_view title)
@@ -238,7 +240,7 @@ void Main::ResultDetailsShow(bool first)
 void Main::ResultStateCreate()
 {
     const screenSkin& skin = Skin();
-    const bool passed = primaryState.state == 1;
+    const bool passed = primaryState.state == kLevelOpen;
     ui::Node& body = presentation::Child(*interfaceResultObj, "State");
     SetIcon(presentation::Child(body, "Status/Icon"), passed ? kIconOk : kIconFail,
         passed ? skin.resultStateIconOkColor : skin.resultStateIconFailColor);
@@ -298,8 +300,8 @@ void Main::ResultStatisticsCreate()
         star == 2 ? skin.resultStateIconStarSilverColor : skin.resultStateIconStarGoldColor);
     UITextCreate(presentation::Child(status, "Title"), InterfaceText(star == 2 ? 80 : 79),
         skin.resultStateTitleStyle);
-    ResultStatisticsCreateElem("Area", 0, InterfaceText(60));
-    ResultStatisticsCreateElem("AreaVoice", 1, InterfaceText(61));
+    ResultStatisticsCreateElem("Area", 0, InterfaceText(texts::kReading));
+    ResultStatisticsCreateElem("AreaVoice", 1, InterfaceText(texts::kListening));
 }
 
 void Main::ResultStatisticsCreateElem(std::string_view name, int mode, std::string_view title)

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/controller/Constants.h"
+#include "app/controller/InterfaceTexts.h"
 #include "app/controller/Main.h"
 #include "app/presentation/Areas.h"
 #include "app/presentation/Scene.h"
@@ -48,7 +49,7 @@ ResultTotals ComputeResultTotals(const ResultInput& in)
         out.body = in.gameMode == kStarCheckMode ? ResultBody::Statistics : ResultBody::State;
         out.totalStart = 0;
         out.totalTarget = CheckPercent(in.primaryState.total, in.gameProgressMax);
-        out.playsLevelOk = in.primaryState.state == 1;
+        out.playsLevelOk = in.primaryState.state == kLevelOpen;
         out.continuesToLevels = true;
         if (out.body == ResultBody::Statistics)
             FillStatistics(in, out);
@@ -159,11 +160,11 @@ void Main::ResultHeadCreate()
 {
     std::string title;
     if (learning::IsCheckLesson(gameMode))
-        title = InterfaceText(77);
+        title = InterfaceText(texts::kTest);
     else if (gameLevel == kFavouritesLevel)
-        title = InterfaceText(167);
+        title = InterfaceText(texts::kFavourites);
     else
-        title = InterfaceText(1) + " " + DictionaryLevelName(gameLevel);
+        title = InterfaceText(texts::kLevel) + " " + DictionaryLevelName(gameLevel);
     UITextCreate(
         presentation::Child(*interfaceResultObj, "Head/Title"), title, Skin().headButtonTitleStyle);
 }
@@ -187,8 +188,9 @@ void Main::ResultHeadShow(bool first)
 
 void Main::ResultContinueCreate()
 {
-    UIButtonCreate(presentation::Child(*interfaceResultObj, "Continue"), InterfaceText(7),
-        Skin().resultButtonContinueStyle, [this] { GameResultContinue(); });
+    UIButtonCreate(presentation::Child(*interfaceResultObj, "Continue"),
+        InterfaceText(texts::kContinue), Skin().resultButtonContinueStyle,
+        [this] { GameResultContinue(); });
 }
 
 void Main::ResultContinueShow(bool first)

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/controller/StateCodes.h"
+
 namespace mirvella::presentation {
 
 bool IsLandscape(float w, float h)
@@ -22,13 +24,13 @@ float BaseUnit(float w, float h, int gameScale)
 
 ScreenKind ScreenKindOf(int state)
 {
-    if (state < 0 || state >= 150)
+    if (state < states::kIntroRootFirst || state > states::kResultRootLast)
         return ScreenKind::None;
-    if (state <= 9)
+    if (state <= states::kIntroRootLast)
         return ScreenKind::Intro;
-    if (state <= 129)
+    if (state <= states::kListRootLast)
         return ScreenKind::List;
-    if (state <= 139)
+    if (state <= states::kPlayRootLast)
         return ScreenKind::Play;
     return ScreenKind::Result;
 }

@@ -54,7 +54,7 @@ void GameButton::Start()
 bool GameButton::Action(int action, std::function<void()> fun)
 {
     Bind();
-    if (action != 0 && state != 0)
+    if (action != 0 && state != kIdle)
         return false;
     if (!mainscript)
         return false; // no skin and no clock to flash by
@@ -71,7 +71,7 @@ bool GameButton::Action(int action, std::function<void()> fun)
     switch (flash.look) {
     case FlashLook::Normal:
         paint(s.bgColor, s.fontColor);
-        state = 0;
+        state = kIdle;
         break;
     case FlashLook::Right:
         paint(s.bgColorOk, s.fontColorOk);
@@ -84,7 +84,7 @@ bool GameButton::Action(int action, std::function<void()> fun)
     }
     if (flash.seconds >= 0.0f) {
         actTime = mainscript->gameTime + flash.seconds;
-        state = 1;
+        state = kFlashing;
     }
     uAction = std::move(fun);
     return true;
@@ -92,11 +92,11 @@ bool GameButton::Action(int action, std::function<void()> fun)
 
 void GameButton::Update(float)
 {
-    if (state != 1 || !mainscript || !(mainscript->gameTime > actTime))
+    if (state != kFlashing || !mainscript || !(mainscript->gameTime > actTime))
         return;
-    state = 2;
+    state = kFlashOver;
     if (act == 13) { // a wrong piece goes back to normal and stays
-        state = 0;
+        state = kIdle;
         Action(0, nullptr);
         return;
     }

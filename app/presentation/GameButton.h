@@ -22,8 +22,13 @@ public:
     float lifeTimeOk = 1.5f;      // seconds a right answer shows with animations on
     float lifeTimeOkShort = 0.5f; // the same with animations off
     float lifeTimeFail = 0.5f;    // a wrong answer or a piece
-    int state = 0;                // 0 idle, 1 flashing, 2 flash over
-    float actTime = 0.0f;         // gameTime at which the flash ends
+    // The phases of `state`.
+    static constexpr int kIdle = 0;
+    static constexpr int kFlashing = 1;
+    static constexpr int kFlashOver = 2;
+
+    int state = kIdle;
+    float actTime = 0.0f; // gameTime at which the flash ends
     int act = 0;
     Main* mainscript = nullptr;
     ui::Image* img = nullptr; // the button's background

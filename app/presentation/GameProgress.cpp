@@ -24,7 +24,7 @@ void GameProgress::SetScaleX(float x)
 void GameProgress::SetVal(float progress)
 {
     SetScaleX(1.0f - progress);
-    state = 0;
+    state = kIdle;
 }
 
 void GameProgress::MoveVal(float progress)
@@ -38,18 +38,18 @@ void GameProgress::MoveVal(float progress)
     startTime = mainscript->gameTime;
     startVal = Rtr().LocalScale().x;
     val = 1.0f - progress;
-    state = 1;
+    state = kMoving;
     mainscript->BoostUntil(startTime + 1.0f / speed);
 }
 
 void GameProgress::Update(float)
 {
-    if (state != 1 || !mainscript)
+    if (state != kMoving || !mainscript)
         return;
     bool arrived = false;
     const float a = BarScaleAt(startVal, val, speed, mainscript->gameTime - startTime, arrived);
     if (arrived)
-        state = 0;
+        state = kIdle;
     SetScaleX(a);
 }
 

@@ -16,8 +16,12 @@ namespace mirvella::presentation {
 class GameProgress : public ui::BehaviourOf<GameProgress> {
 public:
     bool alwaysAnimate = false;
+    // The phases of `state`.
+    static constexpr int kIdle = 0;
+    static constexpr int kMoving = 1;
+
     float speed = 2.0f; // moves per second
-    int state = 0;      // 0 idle, 1 moving
+    int state = kIdle;
     float startTime = 0.0f;
     float startVal = 0.0f; // horizontal scale at the start
     float val = 0.0f;      // target horizontal scale
@@ -29,7 +33,7 @@ public:
     void SetVal(float progress); // shows progress (0..1) at once
     void MoveVal(float progress);
     void Update(float dt) override;
-    void OnHidden() override { state = 0; }
+    void OnHidden() override { state = kIdle; }
 
 private:
     ui::Node& Rtr() { return GetNode(); }

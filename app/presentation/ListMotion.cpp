@@ -33,20 +33,20 @@ void ScrollbarHide::Start()
     rtr = GetNode().FindChild("Handle");
     for (ui::Node* n = GetNode().Parent(); n && !act; n = n->Parent())
         act = n->GetBehaviour<ActionMove>();
-    state = 1;
+    state = kShown;
 }
 
 void ScrollbarHide::Update(float)
 {
     if (!act || !rtr)
         return;
-    const bool moving = act->state != 0;
-    if (moving && state == 1) {
+    const bool moving = act->state != ActionMove::kIdle;
+    if (moving && state == kShown) {
         rtr->SetShown(false);
-        state = 0;
-    } else if (!moving && state == 0) {
+        state = kHidden;
+    } else if (!moving && state == kHidden) {
         rtr->SetShown(true);
-        state = 1;
+        state = kShown;
     }
 }
 

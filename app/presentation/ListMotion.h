@@ -28,7 +28,11 @@ public:
 
 class ScrollbarHide : public ui::BehaviourOf<ScrollbarHide> {
 public:
-    int state = 1;             // 1 handle shown, 0 hidden
+    // The phases of `state`: whether the handle shows.
+    static constexpr int kHidden = 0;
+    static constexpr int kShown = 1;
+
+    int state = kShown;
     ui::Node* rtr = nullptr;   // the scroll bar's handle
     ActionMove* act = nullptr; // the slide of the nearest ancestor that has one
 

@@ -38,14 +38,14 @@ template <class Derived> void TimedAction<Derived>::Request(float delay, float t
     timeDelay = delay;
     timeTotal = time;
     uAction = std::move(fun);
-    state = 1;
+    state = kRequested;
     if (!Animates())
         static_cast<Derived*>(this)->Complete();
 }
 
 template <class Derived> void TimedAction<Derived>::Finish()
 {
-    state = 0;
+    state = kIdle;
     // The callback may start a new animation here or remove the node: take it out first.
     Callback done = std::move(uAction);
     uAction = nullptr;
@@ -56,17 +56,17 @@ template <class Derived> void TimedAction<Derived>::Finish()
 template <class Derived> void TimedAction<Derived>::Update(float)
 {
     Main* m = Controller();
-    if (state == 0 || !m)
+    if (state == kIdle || !m)
         return;
-    if (state == 1) {
+    if (state == kRequested) {
         startTime = m->gameTime + timeDelay;
-        state = 2;
+        state = kWaiting;
     }
-    if (state == 2) {
+    if (state == kWaiting) {
         if (startTime > m->gameTime)
             return;
         m->BoostUntil(startTime + timeTotal);
-        state = 3;
+        state = kRunning;
     }
     const float t = m->gameTime - startTime;
     if (t >= timeTotal)

@@ -23,12 +23,17 @@ namespace mirvella::presentation {
 
 using Callback = std::function<void()>;
 
-// The states and timing every timed animation shares: 0 idle, 1 requested, 2 waiting for the
-// delay, 3 running.
+// The states and timing every timed animation shares.
 template <class Derived> class TimedAction : public ui::BehaviourOf<Derived> {
 public:
+    // The phases of `state`.
+    static constexpr int kIdle = 0;
+    static constexpr int kRequested = 1;
+    static constexpr int kWaiting = 2; // for the delay
+    static constexpr int kRunning = 3;
+
     bool alwaysAnimate = false; // animate even with animations off (set by the template)
-    int state = 0;
+    int state = kIdle;
     float timeDelay = 0.0f; // seconds
     float timeTotal = 0.0f; // seconds
     float startTime = 0.0f; // gameTime at which the animation starts
@@ -36,7 +41,7 @@ public:
     Callback uAction;
 
     void Update(float dt) override;
-    void OnHidden() override { state = 0; }
+    void OnHidden() override { state = kIdle; }
 
 protected:
     TimedAction() = default;
@@ -49,7 +54,7 @@ protected:
     Main* Controller();
     // Whether a request animates (animations on, or alwaysAnimate), as opposed to ending at once.
     bool Animates();
-    // Stores the timing and callback and enters state 1, or completes at once.
+    // Stores the timing and callback and enters kRequested, or completes at once.
     void Request(float delay, float time, Callback fun);
     // Runs the end: the derived type sets the final value first.
     void Finish();

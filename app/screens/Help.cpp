@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "app/controller/InterfaceTexts.h"
 #include "app/controller/Main.h"
 
 namespace mirvella {
@@ -75,18 +76,20 @@ void Main::HelpMessage(const screens::Hint& hint)
     const auto close = [this] { MessageOff(); };
     switch (hint.buttons) {
     case screens::HintButtons::Close:
-        Message(text, InterfaceText(54), close);
+        Message(text, InterfaceText(texts::kOk), close);
         return;
     case screens::HintButtons::Settings:
         Message(
-            text, InterfaceText(8), [this] { MenuFromMessage(130); }, InterfaceText(54), close);
+            text, InterfaceText(texts::kSettings), [this] { MenuFromMessage(130); },
+            InterfaceText(texts::kOk), close);
         return;
     case screens::HintButtons::Rate:
         Message(
-            text, InterfaceText(66), [this] { GameUpdateApp(); }, InterfaceText(54), close);
+            text, InterfaceText(texts::kRate), [this] { GameUpdateApp(); },
+            InterfaceText(texts::kOk), close);
         return;
     case screens::HintButtons::Favourites:
-        Message(text, InterfaceText(54), [this] {
+        Message(text, InterfaceText(texts::kOk), [this] {
             MessageOff();
             PlayActionFavOk();
         });

@@ -20,7 +20,7 @@ void Main::GameIntroInit()
     InterfaceSwitch();
     IntroCreate();
     ScreenUpdate(false);
-    infoData.state = 0;
+    infoData.state = online::info::kStart;
     state = states::kIntro;
     // A download that the app's end cut off left its journal behind.
     store::Preferences& prefs = platform.prefs;

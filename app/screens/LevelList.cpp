@@ -2,6 +2,7 @@
 // and after every complete segment a check item that starts a check lesson.
 #include <string>
 
+#include "app/controller/InterfaceTexts.h"
 #include "app/controller/Main.h"
 #include "app/presentation/Scene.h"
 #include "app/presentation/TimedActions.h"
@@ -82,7 +83,7 @@ void Main::LevelHeadCreate()
 {
     screens::ListHeadCreate(
         *this, presentation::kIconBack, [this] { GamePartInit(); },
-        InterfaceText(83) + " " + std::to_string(gamePart + 1));
+        InterfaceText(texts::kPart) + " " + std::to_string(gamePart + 1));
 }
 
 void Main::LevelListCreate()
@@ -106,11 +107,11 @@ void Main::LevelButtonCreate(int level)
         return;
     const itemStyle s = ItemStyleAt(Skin().levelStyle);
     const levelState& ls = levelStates[static_cast<size_t>(level)];
-    const bool locked = ls.state == 0;
+    const bool locked = ls.state == kLevelLocked;
     ui::Node& item = screens::AddItem(*this, screens::ItemKind::Level, LevelItemName(level));
     item.AddImage().color = locked ? s.inactiveBgColor : s.bgColor;
     ui::Text& title = presentation::Child(item, "Title").AddText();
-    title.text = InterfaceText(1) + " " + DictionaryLevelName(level);
+    title.text = InterfaceText(texts::kLevel) + " " + DictionaryLevelName(level);
     screens::ItemTextLook(title, s.titleFontStyle, s.titleFontColor);
     for (const char* name : {"Progress", "ProgressVoice", "Total"})
         presentation::Child(item, name).SetShown(!locked);
@@ -244,8 +245,9 @@ void Main::LevelAction(int level)
         return;
     if (level < 0 || static_cast<size_t>(level) >= levelStates.size())
         return;
-    if (levelStates[static_cast<size_t>(level)].state == 0) {
-        Message(InterfaceText(62), InterfaceText(54), [this] { MessageOff(); });
+    if (levelStates[static_cast<size_t>(level)].state == kLevelLocked) {
+        Message(InterfaceText(texts::kLevelsOpenOneByOne), InterfaceText(texts::kOk),
+            [this] { MessageOff(); });
         return;
     }
     gameLevel = level;
@@ -264,7 +266,7 @@ void Main::LevelActionAd(int segment, int mode)
 void Main::LevelActionReady()
 {
     if (stateMenu == 0 && !helpMess && levelStates.size() >= 2 && levelStates[0].total < 20
-        && levelStates[1].state == 0 && Help(kFirstLevelHint, false)) {
+        && levelStates[1].state == kLevelLocked && Help(kFirstLevelHint, false)) {
         helpMess = true;
         return;
     }

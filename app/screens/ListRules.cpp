@@ -34,7 +34,8 @@ PartProgress PartProgressOf(std::span<const levelState> levels, std::span<const 
     const LevelRange range = PartLevels(partEnds, part);
     const int loaded = static_cast<int>(levels.size());
     const int n = std::min(loaded, range.end);
-    out.locked = range.first >= loaded || levels[static_cast<size_t>(range.first)].state == 0;
+    out.locked
+        = range.first >= loaded || levels[static_cast<size_t>(range.first)].state == kLevelLocked;
     if (n <= range.first)
         return out;
     float sumX = 0.0f;
@@ -42,7 +43,7 @@ PartProgress PartProgressOf(std::span<const levelState> levels, std::span<const 
     int sumTotal = 0;
     for (int i = range.first; i < n; ++i) {
         const levelState& level = levels[static_cast<size_t>(i)];
-        if (level.state != 0) {
+        if (level.state != kLevelLocked) {
             sumX += level.progressX;
             sumY += level.progressY;
             sumTotal += level.total;
@@ -80,7 +81,7 @@ std::vector<LevelEntry> LevelEntries(std::span<const int> partEnds,
             lockedSeen = false;
         }
         if (i < n) {
-            if (j >= 0 && j < segments && levels[static_cast<size_t>(i)].state == 0)
+            if (j >= 0 && j < segments && levels[static_cast<size_t>(i)].state == kLevelLocked)
                 lockedSeen = true;
             out.push_back({LevelEntry::Kind::Level, i, 0});
         }
@@ -125,16 +126,16 @@ std::string CheckCaption(std::string_view text, int n)
 LevelIcons LevelIconsOf(int state)
 {
     LevelIcons out;
-    if (state == 0) {
+    if (state == kLevelLocked) {
         out.state = LevelIcon::Lock;
         return out;
     }
-    if (state % 100 == 2)
+    if (state % kLevelStar == kLevelCompleted)
         out.state = LevelIcon::Complete;
-    if (state >= 100) {
-        const LevelIcon star = state < 200 ? LevelIcon::StarGold
-            : state < 300                  ? LevelIcon::StarSilver
-                                           : LevelIcon::StarPlain;
+    if (state >= kLevelStar) {
+        const LevelIcon star = state < 2 * kLevelStar ? LevelIcon::StarGold
+            : state < 3 * kLevelStar                  ? LevelIcon::StarSilver
+                                                      : LevelIcon::StarPlain;
         if (out.state == LevelIcon::Complete)
             out.state2 = star;
         else

@@ -219,6 +219,18 @@ void SizeMessageItem(Main& m, ui::Node& node, const menuItem& item, float width,
         node.SetSize({node.Size().x, py + t.PreferredHeight()});
 }
 
+// The left edge of an item of width `width`: a right half starts past the middle, a
+// right-aligned item ends at the frame's right edge.
+float MessageItemLeft(const presentation::Area& frame, const menuItem& item, float gx, float width)
+{
+    float l = frame.x;
+    if (item.col == 2 || item.col == 3)
+        l = frame.x + frame.z / 2 + gx;
+    if (item.align == 2)
+        l = frame.x + frame.z - width;
+    return l;
+}
+
 // Sizes and pins the items row by row from the box's top-left corner and returns the box's
 // height: the first row at the top inset, every later row its gap below the row before.
 float LayOutMessageItems(Main& m, ui::Node& box, float textScale)
@@ -240,11 +252,7 @@ float LayOutMessageItems(Main& m, ui::Node& box, float textScale)
         const bool half = item.col >= 1 && item.col <= 3;
         SizeMessageItem(
             m, *node, item, half ? a / 2 - gx : (item.width == 1 ? a : 0.0f), textScale);
-        float l = frame.x;
-        if (item.col == 2 || item.col == 3)
-            l = frame.x + a / 2 + gx;
-        if (item.align == 2)
-            l = frame.x + a - node->Size().x;
+        const float l = MessageItemLeft(frame, item, gx, node->Size().x);
         if (item.col != 3 || rows == 0) { // a new row
             EvenRow(row);
             c += e;

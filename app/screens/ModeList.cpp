@@ -2,6 +2,7 @@
 #include <array>
 #include <string>
 
+#include "app/controller/InterfaceTexts.h"
 #include "app/controller/Main.h"
 #include "app/presentation/Scene.h"
 #include "app/presentation/TimedActions.h"
@@ -61,7 +62,8 @@ void Main::ModeHeadCreate()
     screens::ListHeadCreate(
         *this, presentation::kIconBack,
         [this, favourites] { favourites ? GamePartInit() : GameLevelInit(); },
-        favourites ? InterfaceText(167) : InterfaceText(1) + " " + DictionaryLevelName(gameLevel));
+        favourites ? InterfaceText(texts::kFavourites)
+                   : InterfaceText(texts::kLevel) + " " + DictionaryLevelName(gameLevel));
 }
 
 void Main::ModeListCreate()
@@ -93,7 +95,9 @@ void Main::ModeButtonCreate(int mode)
     ui::Node& descNode = presentation::Child(item, "Description");
     descNode.SetShown(HasDescription(mode));
     ui::Text& desc = descNode.AddText();
-    desc.text = mode == 8 ? InterfaceText(99) : InterfaceText(60) + " + " + InterfaceText(61);
+    desc.text = mode == 8
+        ? InterfaceText(texts::kBackgroundListening)
+        : InterfaceText(texts::kReading) + " + " + InterfaceText(texts::kListening);
     screens::ItemTextLook(desc, s.descFontStyle, s.descFontColor);
     screens::ItemTouch(item, [this, mode] { ModeAction(mode); });
 }

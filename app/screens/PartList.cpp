@@ -3,6 +3,7 @@
 #include <numeric>
 #include <string>
 
+#include "app/controller/InterfaceTexts.h"
 #include "app/controller/Main.h"
 #include "app/presentation/Scene.h"
 #include "app/presentation/TimedActions.h"
@@ -123,7 +124,7 @@ void Main::PartButtonCreate(int part)
     ui::Node& item
         = screens::AddItem(*this, screens::ItemKind::Part, "Button_part_" + std::to_string(part));
     item.AddImage().color = progress.locked ? s.inactiveBgColor : s.bgColor;
-    StyleTitleAndDescription(item, s, InterfaceText(83) + " " + std::to_string(part + 1),
+    StyleTitleAndDescription(item, s, InterfaceText(texts::kPart) + " " + std::to_string(part + 1),
         CountedPhrases(*this, progress.phrases));
     presentation::Child(item, "Description").SetShown(!progress.locked);
     ui::Node& lock = presentation::Child(item, "State");
@@ -144,7 +145,8 @@ void Main::PartButtonFavCreate()
         });
     ui::Node& item = screens::AddItem(*this, screens::ItemKind::Part, "Button_fav");
     item.AddImage().color = s.bgColor;
-    StyleTitleAndDescription(item, s, InterfaceText(167), CountedPhrases(*this, count));
+    StyleTitleAndDescription(
+        item, s, InterfaceText(texts::kFavourites), CountedPhrases(*this, count));
     presentation::Child(item, "State").SetShown(false);
     ShowRing(item, s, favState.progressX, favState.progressY, favState.total);
     screens::ItemTouch(item, [this] { PartActionFav(); });
@@ -156,7 +158,7 @@ void Main::PartButtonAdCreate()
     ui::Node& item = screens::AddItem(*this, screens::ItemKind::ListButton, "Button_ad");
     item.AddImage().color = s.bgCheckColor;
     ui::Text& text = presentation::Child(item, "Text").AddText();
-    text.text = InterfaceText(124);
+    text.text = InterfaceText(texts::kDownloadMoreLevels);
     screens::ItemTextLook(text, s.titleFontStyle, s.checkFontColor);
     screens::ItemTouch(item, [this] {
         if (state == states::kPart)
@@ -273,7 +275,8 @@ void Main::PartAction(int part)
     if (state != states::kPart)
         return;
     if (screens::PartProgressOf(levelStates, levelAmount, PartEnds(gameSection), part).locked) {
-        Message(InterfaceText(85), InterfaceText(54), [this] { MessageOff(); });
+        Message(
+            InterfaceText(texts::kPartLocked), InterfaceText(texts::kOk), [this] { MessageOff(); });
         return;
     }
     gamePart = part;

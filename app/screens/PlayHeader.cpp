@@ -54,8 +54,8 @@ void Main::PlayHeadCreate()
         if (ui::Node* title = interfaceGameObj->Find("Head/Title"))
             title->SetShown(false);
     }
-    const auto open = static_cast<int>(std::count_if(
-        dictState.begin(), dictState.end(), [](const phraseState2& r) { return r.state == 0; }));
+    const auto open = static_cast<int>(std::count_if(dictState.begin(), dictState.end(),
+        [](const phraseState2& r) { return r.state == kPhraseToLearn; }));
     gameProgress = 0;
     gameProgressMax = learning::LessonLength(gameMode, gameSection, gameLessonSize, open);
     if (progressscript)

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "app/controller/InterfaceTexts.h"
 #include "app/controller/Main.h"
 #include "app/presentation/Scene.h"
 #include "app/presentation/TimedActions.h"
@@ -34,7 +35,8 @@ void Main::GameSectionInit()
 void Main::SectionHeadCreate()
 {
     screens::ListHeadCreate(
-        *this, presentation::kIconMenu, [this] { MenuOpen(100, false); }, InterfaceText(0));
+        *this, presentation::kIconMenu, [this] { MenuOpen(100, false); },
+        InterfaceText(texts::kSectionListTitle));
 }
 
 void Main::SectionListCreate()

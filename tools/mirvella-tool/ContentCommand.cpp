@@ -117,26 +117,25 @@ bool IsPadded(std::string_view text)
     return !text.empty() && (text.front() == ' ' || text.back() == ' ');
 }
 
-// Reads one table: header, rows in order, every level complete. Problems go to `problems`;
-// returns std::nullopt when the table cannot be used at all.
-std::optional<Table> ReadTable(const fs::path& path, int section, Problems& problems)
+// The lines of one table file: without a byte-order mark, trailing blank lines or carriage
+// returns. Returns std::nullopt (with a problem) when the file cannot be read, is not UTF-8 or
+// holds no line. `text` keeps the bytes the lines point into.
+std::optional<std::vector<std::string_view>> ReadLines(
+    const fs::path& path, const std::string& fileName, std::string& text, Problems& problems)
 {
-    Table table;
-    table.section = section;
-    table.fileName = path.filename().string();
     std::ifstream in(path, std::ios::binary);
     std::ostringstream bytes;
     if (in.is_open())
         bytes << in.rdbuf();
     if (!in.is_open() || in.bad()) {
-        problems.Add(table.fileName, "cannot be read");
+        problems.Add(fileName, "cannot be read");
         return std::nullopt;
     }
-    std::string text = bytes.str();
+    text = bytes.str();
     if (text.rfind("\xEF\xBB\xBF", 0) == 0) // a byte-order mark some editors add
         text.erase(0, 3);
     if (int bad = FirstInvalidUtf8Line(text)) {
-        problems.Add(At(table.fileName, bad), "is not valid UTF-8");
+        problems.Add(At(fileName, bad), "is not valid UTF-8");
         return std::nullopt;
     }
     std::vector<std::string_view> lines = text::SplitAt(text, '\n');
@@ -146,11 +145,18 @@ std::optional<Table> ReadTable(const fs::path& path, int section, Problems& prob
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
     if (lines.empty()) {
-        problems.Add(table.fileName, "is empty");
+        problems.Add(fileName, "is empty");
         return std::nullopt;
     }
+    return lines;
+}
 
-    std::vector<std::string_view> header = text::SplitAt(lines[0], '\t');
+// Reads the header line into `table.languages`. Returns the header's cells, or std::nullopt
+// (with a problem) when the header is not "id" and distinct language codes within the limit.
+std::optional<std::vector<std::string_view>> ReadHeader(
+    std::string_view line, Table& table, Problems& problems)
+{
+    std::vector<std::string_view> header = text::SplitAt(line, '\t');
     if (header[0] != "id" || header.size() < 2) {
         problems.Add(
             At(table.fileName, 1), "the header must be \"id\" followed by one code per language");
@@ -169,50 +175,87 @@ std::optional<Table> ReadTable(const fs::path& path, int section, Problems& prob
         }
         table.languages.emplace_back(header[i]);
     }
+    return header;
+}
 
-    const int perLevel = maxLevelItems[section];
-    const int maxLevels = sectionLevels[section];
-    int nextLevel = 0, nextPhrase = 0;
-    for (size_t i = 1; i < lines.size(); ++i) {
-        const int lineNumber = static_cast<int>(i) + 1;
-        const std::vector<std::string_view> pieces = text::SplitAt(lines[i], '\t');
-        std::vector<std::string> cells(pieces.begin(), pieces.end());
-        if (cells.size() != header.size()) {
-            problems.Add(At(table.fileName, lineNumber),
-                std::to_string(cells.size()) + " cells, the header has "
-                    + std::to_string(header.size()));
-            continue;
-        }
-        auto id = ParseId(cells[0]);
-        if (!id) {
-            problems.Add(
-                At(table.fileName, lineNumber), "\"" + cells[0] + "\" is not an id LEVEL.PHRASE");
-            continue;
-        }
-        if (id->first != nextLevel || id->second != nextPhrase) {
-            problems.Add(At(table.fileName, lineNumber),
-                "id " + cells[0] + " where " + std::to_string(nextLevel) + "."
-                    + std::to_string(nextPhrase) + " comes next");
-            return std::nullopt; // every later id would be reported too
-        }
-        if (id->first >= maxLevels) {
-            problems.Add(At(table.fileName, lineNumber),
-                "the section has only " + std::to_string(maxLevels) + " levels");
-            return std::nullopt;
-        }
-        if (nextPhrase == 0)
-            table.levels.emplace_back();
-        cells.erase(cells.begin());
-        table.levels.back().push_back(Row{lineNumber, std::move(cells)});
-        if (++nextPhrase == perLevel) {
-            ++nextLevel;
-            nextPhrase = 0;
-        }
+// Where the rows of a table have got to: the id the next row must carry.
+struct RowCursor {
+    int perLevel = 0;
+    int maxLevels = 0;
+    int nextLevel = 0;
+    int nextPhrase = 0;
+};
+
+// What became of one row.
+enum class RowResult { Taken, Skipped, TableUnusable };
+
+// Reads one row into `table`, in id order. A row with the wrong number of cells or no id is
+// skipped; an id out of order or past the section's levels makes the table unusable.
+RowResult ReadRow(std::string_view line, int lineNumber, size_t columns, RowCursor& cursor,
+    Table& table, Problems& problems)
+{
+    const std::vector<std::string_view> pieces = text::SplitAt(line, '\t');
+    std::vector<std::string> cells(pieces.begin(), pieces.end());
+    if (cells.size() != columns) {
+        problems.Add(At(table.fileName, lineNumber),
+            std::to_string(cells.size()) + " cells, the header has " + std::to_string(columns));
+        return RowResult::Skipped;
     }
-    if (nextPhrase != 0)
+    auto id = ParseId(cells[0]);
+    if (!id) {
+        problems.Add(
+            At(table.fileName, lineNumber), "\"" + cells[0] + "\" is not an id LEVEL.PHRASE");
+        return RowResult::Skipped;
+    }
+    if (id->first != cursor.nextLevel || id->second != cursor.nextPhrase) {
+        problems.Add(At(table.fileName, lineNumber),
+            "id " + cells[0] + " where " + std::to_string(cursor.nextLevel) + "."
+                + std::to_string(cursor.nextPhrase) + " comes next");
+        return RowResult::TableUnusable; // every later id would be reported too
+    }
+    if (id->first >= cursor.maxLevels) {
+        problems.Add(At(table.fileName, lineNumber),
+            "the section has only " + std::to_string(cursor.maxLevels) + " levels");
+        return RowResult::TableUnusable;
+    }
+    if (cursor.nextPhrase == 0)
+        table.levels.emplace_back();
+    cells.erase(cells.begin());
+    table.levels.back().push_back(Row{lineNumber, std::move(cells)});
+    if (++cursor.nextPhrase == cursor.perLevel) {
+        ++cursor.nextLevel;
+        cursor.nextPhrase = 0;
+    }
+    return RowResult::Taken;
+}
+
+// Reads one table: header, rows in order, every level complete. Problems go to `problems`;
+// returns std::nullopt when the table cannot be used at all.
+std::optional<Table> ReadTable(const fs::path& path, int section, Problems& problems)
+{
+    Table table;
+    table.section = section;
+    table.fileName = path.filename().string();
+    std::string text;
+    const auto lines = ReadLines(path, table.fileName, text, problems);
+    if (!lines)
+        return std::nullopt;
+    const auto header = ReadHeader((*lines)[0], table, problems);
+    if (!header)
+        return std::nullopt;
+
+    RowCursor cursor{maxLevelItems[section], sectionLevels[section]};
+    for (size_t i = 1; i < lines->size(); ++i) {
+        const int lineNumber = static_cast<int>(i) + 1;
+        if (ReadRow((*lines)[i], lineNumber, header->size(), cursor, table, problems)
+            == RowResult::TableUnusable)
+            return std::nullopt;
+    }
+    if (cursor.nextPhrase != 0)
         problems.Add(table.fileName,
-            "level " + std::to_string(nextLevel) + " has " + std::to_string(nextPhrase) + " of its "
-                + std::to_string(perLevel) + " phrases");
+            "level " + std::to_string(cursor.nextLevel) + " has "
+                + std::to_string(cursor.nextPhrase) + " of its " + std::to_string(cursor.perLevel)
+                + " phrases");
     if (table.levels.empty())
         problems.Add(table.fileName, "holds no level");
     return table;
@@ -263,42 +306,50 @@ void CheckCell(const Table& table, const Row& row, size_t column, Problems& prob
         problems.Add(where, "gives the writing mode nothing to build");
 }
 
+// The stretch of levels within which a first wording must not repeat: a check segment in the
+// words section, the level itself in the phrases section.
+int RepeatStretchOf(const Table& table, int level)
+{
+    if (table.section != 0)
+        return level;
+    std::span<const int> segments = gameSegmentSizeArray[table.section];
+    int segment = 0;
+    while (segment < static_cast<int>(segments.size()) && level >= segments[segment])
+        ++segment;
+    return segment;
+}
+
+// The repeats of one language's column.
+void CheckRepeatsInColumn(const Table& table, size_t column, Problems& problems)
+{
+    std::map<std::string, int> seen; // comparable wording → its line
+    int stretch = -1;
+    for (size_t level = 0; level < table.levels.size(); ++level) {
+        if (int s = RepeatStretchOf(table, static_cast<int>(level)); s != stretch) {
+            stretch = s;
+            seen.clear();
+        }
+        for (const Row& row : table.levels[level]) {
+            const std::string& cell = row.cells[column];
+            if (cell.empty())
+                continue;
+            const std::string first(learning::FirstVariant(cell));
+            auto [it, isNew] = seen.emplace(ComparableWording(first), row.line);
+            if (!isNew)
+                problems.Add(At(table, row, column),
+                    "\"" + first + "\" repeats line " + std::to_string(it->second)
+                        + (table.section == 0 ? " within one check segment" : " within one level"));
+        }
+    }
+}
+
 // The first wordings of one language must differ where the app offers them side by side: the
 // words section draws answer choices from a whole check segment, the phrases section asks a
 // level's lines one after another.
 void CheckRepeats(const Table& table, Problems& problems)
 {
-    std::span<const int> segments = gameSegmentSizeArray[table.section];
-    auto stretchOf = [&](int level) {
-        if (table.section != 0)
-            return level;
-        int segment = 0;
-        while (segment < static_cast<int>(segments.size()) && level >= segments[segment])
-            ++segment;
-        return segment;
-    };
-    for (size_t column = 0; column < table.languages.size(); ++column) {
-        std::map<std::string, int> seen; // comparable wording → its line
-        int stretch = -1;
-        for (size_t level = 0; level < table.levels.size(); ++level) {
-            if (int s = stretchOf(static_cast<int>(level)); s != stretch) {
-                stretch = s;
-                seen.clear();
-            }
-            for (const Row& row : table.levels[level]) {
-                const std::string& cell = row.cells[column];
-                if (cell.empty())
-                    continue;
-                const std::string first(learning::FirstVariant(cell));
-                auto [it, isNew] = seen.emplace(ComparableWording(first), row.line);
-                if (!isNew)
-                    problems.Add(At(table, row, column),
-                        "\"" + first + "\" repeats line " + std::to_string(it->second)
-                            + (table.section == 0 ? " within one check segment"
-                                                  : " within one level"));
-            }
-        }
-    }
+    for (size_t column = 0; column < table.languages.size(); ++column)
+        CheckRepeatsInColumn(table, column, problems);
 }
 
 // Writes `text` to `path` through a temporary file, so a reader never sees half a file.
@@ -351,9 +402,9 @@ void WarnOfStaleFiles(const fs::path& outDir, const std::set<std::string>& writt
     io.err << "\n";
 }
 
-int Build(const fs::path& sources, const fs::path& outDir, const FrequencyRanks* ranks, Io& io)
+// Reads the table of every section found in `sources`; a missing one is named and left out.
+std::vector<Table> ReadTables(const fs::path& sources, Problems& problems, Io& io)
 {
-    Problems problems;
     std::vector<Table> tables;
     for (int section = 0; section < kSections; ++section) {
         fs::path path = sources / ("section" + std::to_string(section) + ".tsv");
@@ -366,20 +417,58 @@ int Build(const fs::path& sources, const fs::path& outDir, const FrequencyRanks*
         if (auto table = ReadTable(path, section, problems))
             tables.push_back(std::move(*table));
     }
+    return tables;
+}
+
+// Every check of one table: each cell, the repeats, and the shared content checks.
+void CheckTable(const Table& table, Problems& problems)
+{
+    for (const auto& level : table.levels)
+        for (const Row& row : level)
+            for (size_t column = 0; column < row.cells.size(); ++column)
+                CheckCell(table, row, column, problems);
+    CheckRepeats(table, problems);
+    for (const ContentProblem& problem :
+        CheckContentTable(table, gameSegmentSizeArray[table.section]))
+        problems.Add(problem.where, problem.what);
+}
+
+// Writes one level file per level and language of `table` into `outDir`, adding each name to
+// `written`. Returns the number of files, or std::nullopt (with the error told) when one
+// cannot be written.
+std::optional<int> WriteTable(
+    const Table& table, const fs::path& outDir, std::set<std::string>& written, Io& io)
+{
+    int files = 0;
+    for (size_t column = 0; column < table.languages.size(); ++column) {
+        for (size_t level = 0; level < table.levels.size(); ++level) {
+            std::string text;
+            for (const Row& row : table.levels[level])
+                text += row.cells[column] + "\n";
+            const int key = learning::LevelKey(
+                table.section, static_cast<int>(level), static_cast<int>(column));
+            std::string error;
+            if (!WriteFileAtomically(outDir / std::to_string(key), text, error)) {
+                io.err << "mirvella-tool: " << error << "\n";
+                return std::nullopt;
+            }
+            written.insert(std::to_string(key));
+            ++files;
+        }
+    }
+    return files;
+}
+
+int Build(const fs::path& sources, const fs::path& outDir, const FrequencyRanks* ranks, Io& io)
+{
+    Problems problems;
+    const std::vector<Table> tables = ReadTables(sources, problems, io);
     if (tables.empty() && problems.Empty()) {
         io.err << "mirvella-tool: no section0.tsv or section1.tsv in " << sources.string() << "\n";
         return kExitFailed;
     }
-    for (const Table& table : tables) {
-        for (const auto& level : table.levels)
-            for (const Row& row : level)
-                for (size_t column = 0; column < row.cells.size(); ++column)
-                    CheckCell(table, row, column, problems);
-        CheckRepeats(table, problems);
-        for (const ContentProblem& problem :
-            CheckContentTable(table, gameSegmentSizeArray[table.section]))
-            problems.Add(problem.where, problem.what);
-    }
+    for (const Table& table : tables)
+        CheckTable(table, problems);
     if (!problems.Empty()) {
         problems.Print(io.err);
         io.err << "mirvella-tool: nothing written\n";
@@ -395,25 +484,11 @@ int Build(const fs::path& sources, const fs::path& outDir, const FrequencyRanks*
     }
     std::set<std::string> written;
     for (const Table& table : tables) {
-        int files = 0;
-        for (size_t column = 0; column < table.languages.size(); ++column) {
-            for (size_t level = 0; level < table.levels.size(); ++level) {
-                std::string text;
-                for (const Row& row : table.levels[level])
-                    text += row.cells[column] + "\n";
-                const int key = learning::LevelKey(
-                    table.section, static_cast<int>(level), static_cast<int>(column));
-                std::string error;
-                if (!WriteFileAtomically(outDir / std::to_string(key), text, error)) {
-                    io.err << "mirvella-tool: " << error << "\n";
-                    return kExitFailed;
-                }
-                written.insert(std::to_string(key));
-                ++files;
-            }
-        }
+        const std::optional<int> files = WriteTable(table, outDir, written, io);
+        if (!files)
+            return kExitFailed;
         io.out << table.fileName << ": " << table.levels.size() << " levels × "
-               << table.languages.size() << " languages, " << files << " files\n";
+               << table.languages.size() << " languages, " << *files << " files\n";
         if (ranks && table.section == 0)
             io.out << FrequencyOrderReport(table, *ranks);
     }

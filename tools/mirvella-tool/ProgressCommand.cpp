@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/controller/DataDirSession.h"
+#include "app/controller/StateCodes.h"
 #include "tools/mirvella-tool/CommandLine.h"
 #include "tools/mirvella-tool/SessionArgs.h"
 
@@ -67,7 +68,7 @@ int ProgressCommand(std::span<const std::string_view> words, Io& io)
     main.gameSection = section.value_or(0);
 
     main.GameLoadInit();
-    while (main.state == 55) {
+    while (main.state == states::kLoad) {
         main.frameTime = 1.0f / minFrameRate;
         main.GameLoad();
     }
