@@ -15,7 +15,7 @@ namespace mirvella::menus {
 
 bool LessonOnScreen(int state)
 {
-    return state >= 130 && state <= 139;
+    return state >= states::kPlayRootFirst && state <= states::kPlayRootLast;
 }
 
 namespace {
@@ -33,7 +33,7 @@ bool Shown(When when, const MenuContext& c)
     case When::OtherMode0Lesson:
         return c.gameMode == 0 && c.gameLevel != kFavouritesLevel;
     case When::FirstRunSetup:
-        return c.state < 90;
+        return c.state < states::kSectionStart;
     default:
         return true;
     }
@@ -57,7 +57,7 @@ std::vector<Entry> EntriesOf(int id, const MenuContext& context)
         if (!Shown(row.when, context))
             continue;
         Entry entry{row, Active(row.when, context)};
-        if (id == kMenuLanguages && context.state < 90 && row.pos == 0)
+        if (id == kMenuLanguages && context.state < states::kSectionStart && row.pos == 0)
             entry.row.pos = 1; // the setup's languages menu sits in the middle
         entries.push_back(entry);
     }

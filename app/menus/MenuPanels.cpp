@@ -35,14 +35,14 @@ std::optional<int> MenuTitle(int id, int state)
 {
     switch (id) {
     case kMenuMain:
-        return state >= 130 && state <= 139 ? 40 : 6;
+        return state >= states::kPlayRootFirst && state <= states::kPlayRootLast ? 40 : 6;
     case kMenuProfiles:
         return 43;
     case kMenuProfileNew:
     case kMenuProfileEdit:
         return 93;
     case kMenuLanguages:
-        if (state >= 90)
+        if (state >= states::kSectionStart)
             return 44;
         return std::nullopt;
     case kMenuSettings:
@@ -62,14 +62,14 @@ CloseKind CloseEffect(
     if (top != kMenuProfiles && top != kMenuProfileNew && top != kMenuLanguages
         && top != kMenuSettings)
         return CloseKind::Plain;
-    if (state < 90)
+    if (state < states::kSectionStart)
         return CloseKind::BackToSetup;
     const Snapshot was = before.value_or(now);
     if (now.user != was.user)
         return CloseKind::ProfileChanged;
     if (now.langSrc != was.langSrc || now.langDest != was.langDest)
         return CloseKind::LanguagesChanged;
-    if (state != 95)
+    if (state != states::kSection)
         return CloseKind::LeaveToSections;
     if (now.skin != was.skin)
         return CloseKind::SkinChanged;
