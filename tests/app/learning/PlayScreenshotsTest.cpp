@@ -2,6 +2,7 @@
 // docs/screens/. Written only when MIRVELLA_SCREENSHOT_DIR names a folder:
 //   MIRVELLA_SCREENSHOT_DIR=docs/screens build/tests/test_app_learning --gtest_filter='PlayShot*'
 #include <gtest/gtest.h>
+#include <ostream>
 
 #include <cstdlib>
 #include <filesystem>
@@ -23,6 +24,11 @@ struct PlayShot {
     bool landscape;
     bool longText = false; // every line the longest interface sentence of the learned language
 };
+
+void PrintTo(const PlayShot& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 std::vector<PlayShot> AllShots()
 {

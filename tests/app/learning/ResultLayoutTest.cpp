@@ -4,6 +4,7 @@
 // written only when MIRVELLA_SCREENSHOT_DIR names a folder:
 //   MIRVELLA_SCREENSHOT_DIR=docs/screens build/tests/test_app_learning --gtest_filter='ResultShot*'
 #include <gtest/gtest.h>
+#include <ostream>
 
 #include <cstdlib>
 #include <filesystem>
@@ -86,6 +87,11 @@ struct ShotCase {
     int skin;
     bool landscape;
 };
+
+void PrintTo(const ShotCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const ShotCase kShots[] = {
     {"result-light-portrait", {1, 3, 8, 60, 1, 5, 3, 75}, 0, false},

@@ -3,6 +3,7 @@
 // both skins for docs/screens/, written only when MIRVELLA_SCREENSHOT_DIR names a folder:
 //   MIRVELLA_SCREENSHOT_DIR=docs/screens build/tests/test_app_menus --gtest_filter='MenuShot*'
 #include <gtest/gtest.h>
+#include <ostream>
 
 #include <cstdlib>
 #include <filesystem>
@@ -143,6 +144,11 @@ std::string ShotName(const ShotCase& c)
 {
     return "menu-" + std::to_string(c.screen.id) + (c.screen.setup ? "-setup" : "")
         + (c.skin ? "-dark" : "-light") + (c.landscape ? "-landscape" : "-portrait");
+}
+
+void PrintTo(const ShotCase& c, std::ostream* os)
+{
+    *os << ShotName(c);
 }
 
 class MenuShotTest : public MenuScreenTest, public ::testing::WithParamInterface<ShotCase> { };

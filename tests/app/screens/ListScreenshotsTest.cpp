@@ -2,6 +2,7 @@
 // docs/screens/. Written only when MIRVELLA_SCREENSHOT_DIR names a folder:
 //   MIRVELLA_SCREENSHOT_DIR=docs/screens build/tests/test_app_screens --gtest_filter='ListShot*'
 #include <gtest/gtest.h>
+#include <ostream>
 
 #include <cstdlib>
 #include <filesystem>
@@ -27,6 +28,11 @@ std::string ShotName(const ListShot& c)
                                        : "modes";
     return std::string(screen) + (c.skin ? "-dark" : "-light")
         + (c.landscape ? "-landscape" : "-portrait");
+}
+
+void PrintTo(const ListShot& c, std::ostream* os)
+{
+    *os << ShotName(c);
 }
 
 std::vector<ListShot> AllShots()

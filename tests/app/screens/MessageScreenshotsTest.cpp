@@ -3,6 +3,7 @@
 // over the sync view. Written only when MIRVELLA_SCREENSHOT_DIR names a folder:
 //   MIRVELLA_SCREENSHOT_DIR=docs/screens build/tests/test_app_screens --gtest_filter='MessageShot*'
 #include <gtest/gtest.h>
+#include <ostream>
 
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +22,11 @@ struct MessageShot {
     int skin;
     bool landscape;
 };
+
+void PrintTo(const MessageShot& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const MessageShot kMessageShots[] = {
     {"message-one-light-portrait", false, 0, false},

@@ -2,6 +2,7 @@
 // for docs/screens/. They are written only when MIRVELLA_SCREENSHOT_DIR names a folder:
 //   MIRVELLA_SCREENSHOT_DIR=docs/screens build/tests/test_app_screens --gtest_filter='Screenshot*'
 #include <gtest/gtest.h>
+#include <ostream>
 
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +22,11 @@ struct ShotCase {
     int skin;
     bool landscape;
 };
+
+void PrintTo(const ShotCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const ShotCase kShotCases[] = {
     {"intro-light-portrait", 0, 0, false},
