@@ -15,32 +15,10 @@
 
 #include "app/controller/FrameLoop.h"
 #include "bench/BenchDevice.h"
+#include "bench/CountingAllocator.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/ui/Scene.h"
 #include "platform/ui/render/Capture.h"
-
-namespace {
-
-std::atomic<long> allocations{0};
-
-} // namespace
-
-// Not inlined: GCC otherwise pairs the inlined free() with the replaced new and warns.
-[[gnu::noinline]] void* operator new(std::size_t size)
-{
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace {
 
@@ -85,7 +63,7 @@ void RunIdleFrames(benchmark::State& state, App& app)
         app.Frame();
     std::vector<double> millis;
     millis.reserve(1 << 20);
-    const long before = allocations.load();
+    const long before = mirvella::bench::AllocationCount();
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         app.Frame();
@@ -93,7 +71,7 @@ void RunIdleFrames(benchmark::State& state, App& app)
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                 .count());
     }
-    const long allocated = allocations.load() - before;
+    const long allocated = mirvella::bench::AllocationCount() - before;
     std::sort(millis.begin(), millis.end());
     state.counters["allocs/frame"]
         = static_cast<double>(allocated) / static_cast<double>(millis.size());

@@ -18,32 +18,10 @@
 #include <vector>
 
 #include "app/controller/Main.h"
+#include "bench/CountingAllocator.h"
 #include "platform/ui/render/Capture.h"
 #include "tests/support/IntroActionOkStandIn.h"
 #include "tests/support/SceneDevice.h"
-
-namespace {
-
-std::atomic<long> allocations{0};
-
-} // namespace
-
-// Kept out of line: GCC otherwise pairs an inlined free() with the library's own new and warns.
-__attribute__((noinline)) void* operator new(std::size_t size)
-{
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-__attribute__((noinline)) void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace {
 
@@ -120,9 +98,9 @@ void RunIdleFrames(benchmark::State& state, bool isRedrawn)
         if (isRedrawn)
             rig.canvas->Painter(); // the canvas no longer trusts its pixels
         const auto start = std::chrono::steady_clock::now();
-        const long before = allocations.load(std::memory_order_relaxed);
+        const long before = mirvella::bench::AllocationCount();
         rig.Frame(0);
-        allocated += allocations.load(std::memory_order_relaxed) - before;
+        allocated += mirvella::bench::AllocationCount() - before;
         ms.push_back(Since(start));
         ++frames;
         skipped += rig.canvas->LastRenderWasSkipped() ? 1 : 0;

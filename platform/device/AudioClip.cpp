@@ -42,15 +42,15 @@ std::optional<AudioClip> ConvertToClip(
 
 std::optional<AudioClip> LoadWavClip(const std::filesystem::path& file, std::string& outError)
 {
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wav{};
     Uint8* data = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(file.c_str(), &spec, &data, &length)) {
+    if (!SDL_LoadWAV(file.c_str(), &wav, &data, &length)) {
         outError = SDL_GetError();
         return std::nullopt;
     }
     std::optional<AudioClip> clip
-        = ConvertToClip(spec.format, spec.channels, spec.freq, {data, length}, outError);
+        = ConvertToClip(wav.format, wav.channels, wav.freq, {data, length}, outError);
     SDL_FreeWAV(data);
     if (clip && clip->samples.empty()) {
         outError = "the file holds no sample";
