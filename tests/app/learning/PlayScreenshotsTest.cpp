@@ -12,6 +12,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/render/Capture.h"
 #include "tests/app/learning/LessonFixture.h"
+#include "tests/support/ScreenPicture.h"
 
 namespace mirvella::testing {
 namespace {
@@ -108,22 +109,12 @@ TEST_P(PlayShotTest, WritesThePicture)
         Frame(0.6f);
     }
     Frame(0.05f);
-    std::string error;
-    auto canvas = ui::render::OffscreenCanvas::Create(scene.Width(), scene.Height(), error);
-    ASSERT_NE(canvas, nullptr) << error;
-    canvas->Render(scene, M().Skin().gameBackgroundColor);
     const std::filesystem::path file = std::filesystem::path(dir) / (FileName(s) + ".png");
-    ASSERT_TRUE(canvas->SavePng(file, error)) << error;
+    ASSERT_TRUE(mirvella::testing::WriteScreenPng(scene, M().Skin().gameBackgroundColor, file));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    PlayShot, PlayShotTest, ::testing::ValuesIn(AllShots()), [](const auto& info) {
-        std::string n = FileName(info.param);
-        for (char& ch : n)
-            if (ch == '-')
-                ch = '_';
-        return n;
-    });
+INSTANTIATE_TEST_SUITE_P(PlayShot, PlayShotTest, ::testing::ValuesIn(AllShots()),
+    [](const auto& info) { return mirvella::testing::PictureTestName(FileName(info.param)); });
 
 } // namespace
 } // namespace mirvella::testing

@@ -15,6 +15,7 @@
 #include "platform/ui/render/Capture.h"
 #include "tests/app/learning/ResultViewFixture.h"
 #include "tests/support/LayoutCheck.h"
+#include "tests/support/ScreenPicture.h"
 
 namespace mirvella::testing {
 namespace {
@@ -119,23 +120,13 @@ TEST_P(ResultShotTest, WritesThePicture)
     Use(c.skin, 0);
     Enter(c.end);
     Settle();
-    std::string error;
-    auto canvas = ui::render::OffscreenCanvas::Create(scene.Width(), scene.Height(), error);
-    ASSERT_NE(canvas, nullptr) << error;
-    canvas->Render(scene, M().Skin().gameBackgroundColor);
     const std::filesystem::path file = std::filesystem::path(dir) / (std::string(c.name) + ".png");
-    ASSERT_TRUE(canvas->SavePng(file, error)) << error;
+    ASSERT_TRUE(mirvella::testing::WriteScreenPng(scene, M().Skin().gameBackgroundColor, file));
     EXPECT_TRUE(std::filesystem::exists(file));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ResultShot, ResultShotTest, ::testing::ValuesIn(kShots), [](const auto& info) {
-        std::string n = info.param.name;
-        for (char& ch : n)
-            if (ch == '-')
-                ch = '_';
-        return n;
-    });
+INSTANTIATE_TEST_SUITE_P(ResultShot, ResultShotTest, ::testing::ValuesIn(kShots),
+    [](const auto& info) { return mirvella::testing::PictureTestName(info.param.name); });
 
 } // namespace
 } // namespace mirvella::testing

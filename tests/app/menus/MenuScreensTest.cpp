@@ -14,6 +14,7 @@
 #include "platform/ui/render/Capture.h"
 #include "tests/app/menus/MenuFixture.h"
 #include "tests/support/LayoutCheck.h"
+#include "tests/support/ScreenPicture.h"
 
 namespace mirvella::testing {
 namespace {
@@ -162,12 +163,8 @@ TEST_P(MenuShotTest, WritesThePicture)
     if (c.landscape)
         Resize(960, 540);
     Show(c.screen, c.skin, 0);
-    std::string error;
-    auto canvas = ui::render::OffscreenCanvas::Create(scene.Width(), scene.Height(), error);
-    ASSERT_NE(canvas, nullptr) << error;
-    canvas->Render(scene, M().Skin().gameBackgroundColor);
     const std::filesystem::path file = std::filesystem::path(dir) / (ShotName(c) + ".png");
-    ASSERT_TRUE(canvas->SavePng(file, error)) << error;
+    ASSERT_TRUE(mirvella::testing::WriteScreenPng(scene, M().Skin().gameBackgroundColor, file));
 }
 
 INSTANTIATE_TEST_SUITE_P(

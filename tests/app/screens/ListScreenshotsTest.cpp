@@ -10,6 +10,7 @@
 
 #include "platform/ui/render/Capture.h"
 #include "tests/app/screens/ListFixture.h"
+#include "tests/support/ScreenPicture.h"
 
 namespace mirvella {
 namespace {
@@ -78,22 +79,12 @@ TEST_P(ListShotTest, WritesThePicture)
     M().gameLevel = 2;
     Enter(c.entry);
     Settle();
-    std::string error;
-    auto canvas = ui::render::OffscreenCanvas::Create(scene.Width(), scene.Height(), error);
-    ASSERT_NE(canvas, nullptr) << error;
-    canvas->Render(scene, M().Skin().gameBackgroundColor);
     const std::filesystem::path file = std::filesystem::path(dir) / (ShotName(c) + ".png");
-    ASSERT_TRUE(canvas->SavePng(file, error)) << error;
+    ASSERT_TRUE(mirvella::testing::WriteScreenPng(scene, M().Skin().gameBackgroundColor, file));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ListShot, ListShotTest, ::testing::ValuesIn(AllShots()), [](const auto& info) {
-        std::string n = ShotName(info.param);
-        for (char& ch : n)
-            if (ch == '-')
-                ch = '_';
-        return n;
-    });
+INSTANTIATE_TEST_SUITE_P(ListShot, ListShotTest, ::testing::ValuesIn(AllShots()),
+    [](const auto& info) { return mirvella::testing::PictureTestName(ShotName(info.param)); });
 
 } // namespace
 } // namespace mirvella

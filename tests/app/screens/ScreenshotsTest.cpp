@@ -12,6 +12,7 @@
 #include "app/presentation/GameProgress.h"
 #include "platform/ui/render/Capture.h"
 #include "tests/app/screens/ViewFixture.h"
+#include "tests/support/ScreenPicture.h"
 
 namespace mirvella {
 namespace {
@@ -68,23 +69,13 @@ TEST_P(ScreenshotTest, WritesThePicture)
             M().downloadprogressscript->SetVal(0.4f);
         Frame(0.125f); // the spinner a little turned
     }
-    std::string error;
-    auto canvas = ui::render::OffscreenCanvas::Create(scene.Width(), scene.Height(), error);
-    ASSERT_NE(canvas, nullptr) << error;
-    canvas->Render(scene, M().Skin().gameBackgroundColor);
     const std::filesystem::path file = std::filesystem::path(dir) / (std::string(c.name) + ".png");
-    ASSERT_TRUE(canvas->SavePng(file, error)) << error;
+    ASSERT_TRUE(mirvella::testing::WriteScreenPng(scene, M().Skin().gameBackgroundColor, file));
     EXPECT_TRUE(std::filesystem::exists(file));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Screenshot, ScreenshotTest, ::testing::ValuesIn(kShotCases), [](const auto& info) {
-        std::string n = info.param.name;
-        for (char& ch : n)
-            if (ch == '-')
-                ch = '_';
-        return n;
-    });
+INSTANTIATE_TEST_SUITE_P(Screenshot, ScreenshotTest, ::testing::ValuesIn(kShotCases),
+    [](const auto& info) { return mirvella::testing::PictureTestName(info.param.name); });
 
 } // namespace
 } // namespace mirvella
