@@ -2,7 +2,6 @@
 // input it must refuse clearly without losing anything.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <fstream>
@@ -14,6 +13,7 @@
 #include "platform/store/Preferences.h"
 #include "tests/support/LocalServer.h"
 #include "tests/support/LoopbackSockets.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestDevice.h"
 
@@ -22,18 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int exitCode = -1;
-    std::string output; // stdout and stderr together
-};
-
-std::string Quoted(const std::string& text)
-{
-    std::string quoted = "'";
-    for (char c : text)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
+using Outcome = ProgramOutcome;
 
 std::string ReadAll(const fs::path& file)
 {
@@ -50,24 +39,13 @@ protected:
     {
         std::string command
             = "env -i PATH=/usr/bin:/bin SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy HOME="
-            + Quoted(dir.path.string())
-            + " XDG_CONFIG_HOME=" + Quoted((dir.path / "config").string()) + " "
-            + Quoted(std::string(MIRVELLA_BINARY_DIR) + "/app/mirvella") + " --data-dir "
-            + Quoted(data.string());
+            + ShellQuoted(dir.path.string())
+            + " XDG_CONFIG_HOME=" + ShellQuoted((dir.path / "config").string()) + " "
+            + ShellQuoted(BuiltProgram("app/mirvella")) + " --data-dir "
+            + ShellQuoted(data.string());
         for (const std::string& arg : args)
-            command += " " + Quoted(arg);
-        command += " 2>&1";
-        Outcome outcome;
-        std::FILE* pipe = ::popen(command.c_str(), "r");
-        if (pipe == nullptr)
-            return outcome;
-        char buffer[4096];
-        size_t got = 0;
-        while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            outcome.output.append(buffer, got);
-        const int status = ::pclose(pipe);
-        outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return outcome;
+            command += " " + ShellQuoted(arg);
+        return RunCommandLine(command);
     }
 
     fs::path Script(const std::string& text)

@@ -3,7 +3,6 @@
 // the favourites' mode list, and the download item fetching the levels the device lacks (the
 // download view's bar is drawn by the messages work; here the download's run and result count).
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -15,6 +14,7 @@
 #include "app/persistence/Keys.h"
 #include "platform/store/Preferences.h"
 #include "tests/support/LocalServer.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestDevice.h"
 
@@ -27,18 +27,7 @@ constexpr int kSrc = 0;       // English
 constexpr int kDest = 2;      // Spanish
 constexpr int kOnDevice = 22; // levels of section 0 already downloaded: the first two parts
 
-struct Outcome {
-    int exitCode = -1;
-    std::string output;
-};
-
-std::string Quoted(const std::string& text)
-{
-    std::string quoted = "'";
-    for (char c : text)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
+using Outcome = ProgramOutcome;
 
 class ListJourneyTest : public ::testing::Test {
 protected:
@@ -65,28 +54,10 @@ protected:
         ASSERT_TRUE(prefs->Flush());
     }
 
-    Outcome Run(const std::string& script)
+    Outcome Run(const std::string& script) const
     {
-        WriteFile(dir.path / "script.txt", script);
-        std::string command
-            = "env -i PATH=/usr/bin:/bin SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy HOME="
-            + Quoted(dir.path.string())
-            + " XDG_CONFIG_HOME=" + Quoted((dir.path / "config").string()) + " "
-            + Quoted(std::string(MIRVELLA_BINARY_DIR) + "/app/mirvella") + " --data-dir "
-            + Quoted(data.string()) + " --headless --site-url " + Quoted(server.SiteUrl())
-            + " --ca-file " + Quoted(server.Certs().caFile.string()) + " --script "
-            + Quoted((dir.path / "script.txt").string()) + " 2>&1";
-        Outcome outcome;
-        std::FILE* pipe = ::popen(command.c_str(), "r");
-        if (pipe == nullptr)
-            return outcome;
-        char buffer[4096];
-        size_t got = 0;
-        while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            outcome.output.append(buffer, got);
-        const int status = ::pclose(pipe);
-        outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return outcome;
+        const HeadlessDevice device{dir.path, data, server.SiteUrl(), server.Certs().caFile, {}};
+        return device.RunScript(script);
     }
 
     int StoredInt(const std::string& key)
