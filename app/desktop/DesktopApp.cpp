@@ -80,6 +80,8 @@ std::unique_ptr<DesktopApp> DesktopApp::Open(
     std::unique_ptr<DesktopApp> app(new DesktopApp());
     if (!app->OpenStores(config, outError))
         return nullptr;
+    if (config.seed) // a fixed seed replays every draw of a scripted run
+        app->random = Random(*config.seed);
 
     std::string fontError;
     ui::Fonts& fonts = ui::SharedFonts();

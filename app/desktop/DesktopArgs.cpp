@@ -1,6 +1,7 @@
 #include "app/desktop/DesktopArgs.h"
 
 #include <array>
+#include <charconv>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -44,12 +45,27 @@ bool SetLanguage(std::string_view value, DesktopArgs& out, std::string& outError
     return true;
 }
 
+// A seed is a plain decimal that fits the random engine's 32 bits, read to its end.
+bool SetSeed(std::string_view value, DesktopArgs& out, std::string& outError)
+{
+    uint32_t seed = 0;
+    const char* end = value.data() + value.size();
+    const auto [stop, error] = std::from_chars(value.data(), end, seed);
+    if (error != std::errc() || stop != end) {
+        outError = "--seed wants a whole number from 0 to 4294967295, not \"" + std::string(value)
+            + "\"";
+        return false;
+    }
+    out.seed = seed;
+    return true;
+}
+
 struct ValueFlag {
     std::string_view name;
     ValueSetter set;
 };
 
-constexpr std::array<ValueFlag, 8> kValueFlags{{
+constexpr std::array<ValueFlag, 9> kValueFlags{{
     {"--data-dir", &SetValue<&DesktopArgs::dataDir>},
     {"--config", &SetValue<&DesktopArgs::config>},
     {"--site-url", &SetValue<&DesktopArgs::siteUrl>},
@@ -58,6 +74,7 @@ constexpr std::array<ValueFlag, 8> kValueFlags{{
     {"--size", &SetSize},
     {"--script", &SetValue<&DesktopArgs::script>},
     {"--screenshot-dir", &SetValue<&DesktopArgs::screenshotDir>},
+    {"--seed", &SetSeed},
 }};
 
 struct SwitchFlag {
@@ -185,6 +202,8 @@ std::string Usage()
            "  --landscape             the window wider than tall\n"
            "  --headless --script FILE [--screenshot-dir DIR]\n"
            "                          run without a window on a virtual clock, driven by a script\n"
+           "  --seed N                fix the random draws (0 to 4294967295), so that a script's\n"
+           "                          lessons ask the same questions every run (default: random)\n"
            "  --verbose               log state changes, screen sizes and window events\n"
            "  --version, --help\n"
         + KeyboardHelp();
@@ -225,6 +244,7 @@ bool ResolveConfig(
     }
     out.headless = args.headless;
     out.verbose = args.verbose;
+    out.seed = args.seed;
     if (args.script)
         out.script = *args.script;
     if (args.screenshotDir)

@@ -2,6 +2,7 @@
 // The desktop program's command line, and how it combines with the environment and the settings
 // file into one configuration: flags override the settings file, which overrides the defaults.
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -21,6 +22,7 @@ struct DesktopArgs {
     std::optional<host::WindowSize> size;
     std::optional<std::string> script;
     std::optional<std::string> screenshotDir;
+    std::optional<uint32_t> seed; // --seed: the random source's fixed seed
     bool landscape = false;
     bool headless = false;
     bool verbose = false;
@@ -29,8 +31,8 @@ struct DesktopArgs {
 };
 
 // Reads the arguments ("--flag value" or "--flag=value"). Returns false with a message naming
-// the flag for an unknown flag, a missing or malformed value, or a script flag without
-// --headless.
+// the flag for an unknown flag, a missing or malformed value (a seed that is not a whole number
+// from 0 to 4294967295), or a script flag without --headless.
 bool ParseArguments(int argc, const char* const* argv, DesktopArgs& out, std::string& outError);
 
 std::string Usage();
@@ -45,6 +47,7 @@ struct DesktopConfig {
     bool verbose = false; // log state changes, screen sizes and window events
     std::filesystem::path script;
     std::filesystem::path screenshotDir;
+    std::optional<uint32_t> seed; // none: the random source is seeded from the clock
 };
 
 // Reads an environment variable; none when unset or empty.

@@ -34,6 +34,14 @@ const BadArgsCase kBadArgs[] = {
     {"ScriptWithoutHeadless", {"--script", "s.txt"},
         "--script and --screenshot-dir need --headless"},
     {"HeadlessWithoutScript", {"--headless"}, "--headless needs --script FILE"},
+    {"SeedOnePastTheEngine", {"--seed", "4294967296"},
+        "--seed wants a whole number from 0 to 4294967295, not \"4294967296\""},
+    {"NegativeSeed", {"--seed=-1"}, "--seed wants a whole number from 0 to 4294967295, not \"-1\""},
+    {"SeedWithTrailingText", {"--seed", "12s"},
+        "--seed wants a whole number from 0 to 4294967295, not \"12s\""},
+    {"SeedWithLeadingBlank", {"--seed", " 12"},
+        "--seed wants a whole number from 0 to 4294967295, not \" 12\""},
+    {"SeedWithoutValue", {"--seed"}, "--seed needs a value"},
 };
 
 class BadArgsTest : public ::testing::TestWithParam<BadArgsCase> { };
@@ -47,6 +55,36 @@ TEST_P(BadArgsTest, IsRefusedNamingTheFlag)
 }
 
 INSTANTIATE_TEST_SUITE_P(DesktopArgs, BadArgsTest, ::testing::ValuesIn(kBadArgs),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct SeedCase {
+    const char* name;
+    std::vector<const char*> argv;
+    std::optional<uint32_t> seed;
+};
+
+const SeedCase kSeeds[] = {
+    {"NoneByDefault", {}, std::nullopt},
+    {"Zero", {"--seed", "0"}, 0u},
+    {"TheEnginesLargest", {"--seed=4294967295"}, 4294967295u},
+    {"LastOneCounts", {"--seed", "7", "--seed", "8"}, 8u},
+};
+
+class SeedArgsTest : public ::testing::TestWithParam<SeedCase> { };
+
+TEST_P(SeedArgsTest, ReachesTheConfiguration)
+{
+    DesktopArgs args;
+    std::string error;
+    ASSERT_TRUE(Parse(GetParam().argv, args, error)) << error;
+    EXPECT_EQ(args.seed, GetParam().seed);
+    DesktopConfig config;
+    const Environment none = [](std::string_view) { return std::optional<std::string>(); };
+    ASSERT_TRUE(ResolveConfig(args, none, config, error)) << error;
+    EXPECT_EQ(config.seed, GetParam().seed);
+}
+
+INSTANTIATE_TEST_SUITE_P(DesktopArgs, SeedArgsTest, ::testing::ValuesIn(kSeeds),
     [](const auto& info) { return std::string(info.param.name); });
 
 class ResolveConfigTest : public ::testing::Test {
