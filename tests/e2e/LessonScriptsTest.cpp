@@ -1,0 +1,321 @@
+// Every lesson mode played by the mirvella program itself on a headless script with a fixed seed,
+// against a local server's built content: right and wrong answers, a reveal, a skip, going back,
+// pauses and a hint. Afterwards the records that `mirvella-tool records decode` reads from the
+// program's store hold exactly the histories, stamps and states the answers earn.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/screens/ListRules.h"
+#include "platform/ui/Node.h"
+#include "tests/e2e/LessonScriptFixture.h"
+
+namespace mirvella::testing {
+namespace {
+
+constexpr int kIntroText = 2; // interface texts of the mode list
+constexpr int kLearnText = 3;
+constexpr int kReadingText = 60;
+constexpr int kListeningText = 61;
+constexpr int kWritingText = 98;
+constexpr int kOkText = 54;
+constexpr int kContinueText = 7;
+
+// What the learner does with one question of a lesson with answer choices.
+enum class Step { Right, WrongThenRight, Reveal, PauseAppThenRight };
+
+Step StepOf(int k)
+{
+    switch (k) {
+    case 1:
+        return Step::WrongThenRight;
+    case 2:
+        return Step::Reveal;
+    case 3:
+        return Step::PauseAppThenRight;
+    default:
+        return Step::Right;
+    }
+}
+
+class LessonScriptsTest : public LessonScriptTest {
+protected:
+    // The button of the right answer to the twin's question: the first wording of a phrases
+    // line, or the phrase itself among the words.
+    int RightChoice() { return M().gameSection == 1 ? 0 : M().gameQuestion; }
+    // A wrong answer: a near-miss wording, or a word whose translation differs.
+    int WrongAnswer() { return M().gameSection == 1 ? 1 : WrongChoice(); }
+
+    static std::string Answer(int id) { return "Button_answer_" + std::to_string(id); }
+
+    // Taps answer `id` in the twin and in the script; a wrong one flashes and goes.
+    void TapBoth(Script& s, int id)
+    {
+        s.TapNode(Answer(id)).Wait(1);
+        ASSERT_TRUE(TapAnswer(id));
+    }
+    void AwaitGone(int id)
+    {
+        ASSERT_TRUE(RunUntil([this, id] { return Button(Answer(id)) == nullptr; }));
+    }
+    // Waits in the twin for the next question or the lesson's end.
+    void AwaitNextQuestion(int iter)
+    {
+        ASSERT_TRUE(RunUntil([this, iter] {
+            return M().gameIter != iter || M().state >= states::kResultStart
+                || M().state == states::kModeStart || M().state == states::kMode;
+        }));
+    }
+
+    // Plays one question of a learn, listening or reading lesson on both sides.
+    void PlayChoiceQuestion(Script& s, Step step)
+    {
+        const int q = M().gameQuestion;
+        const int iter = M().gameIter;
+        switch (step) {
+        case Step::WrongThenRight: {
+            const int w = WrongAnswer();
+            ASSERT_GE(w, 0);
+            TapBoth(s, w);
+            AwaitGone(w);
+            Record(q, false);
+            if (M().gameSection == 0)
+                Record(w, false); // the phrase chosen wrongly fails too
+            TapBoth(s, RightChoice());
+            break;
+        }
+        case Step::Reveal:
+            s.TapNode("Button_next").Wait(2);
+            ASSERT_TRUE(Tap("Button_next"));
+            break;
+        case Step::PauseAppThenRight:
+            // The app in the background and back: the question waits, then takes its answer.
+            s.PauseAndResume().Frames(2).ExpectState(states::kPlay);
+            Record(q, true);
+            TapBoth(s, RightChoice());
+            break;
+        case Step::Right:
+            Record(q, true);
+            TapBoth(s, RightChoice());
+            break;
+        }
+        AwaitNextQuestion(iter);
+    }
+
+    // The twin's question is ready; the program's script then sees the same one.
+    void AwaitTwinQuestion() { ASSERT_TRUE(AwaitQuestion()); }
+
+    void ExpectCounters(int section, int level)
+    {
+        EXPECT_EQ(StoredInt("0_iter"), M().gameIter);
+        EXPECT_EQ(M().gameIter, static_cast<int>(asked.size()));
+        int highest = 0;
+        for (int i = 0; i < maxLevelItems[static_cast<size_t>(section)]; ++i) {
+            const phraseState2& r = wanted[Locator(section, level, i)].record;
+            highest = std::max({highest, r.questionIter, r.answerIter});
+        }
+        EXPECT_EQ(StoredInt(persistence::IterKey(RecordKeyOf(section, level))), highest);
+    }
+};
+
+// Learn, listening and reading: choices among wordings (phrases) or among the level's words.
+struct ChoiceCase {
+    const char* name;
+    int section;
+    int mode;
+    int title; // the mode's interface text
+    bool hint; // the mode's first hint not seen yet: it opens and is closed
+};
+
+const ChoiceCase kChoiceCases[] = {
+    {"LearnPhrasesWithAHint", 1, 1, kLearnText, true},
+    {"ListeningPhrases", 1, 2, kListeningText, false},
+    {"ReadingWords", 0, 4, kReadingText, false},
+};
+
+class ChoiceScriptTest : public LessonScriptsTest,
+                         public ::testing::WithParamInterface<ChoiceCase> { };
+
+TEST_P(ChoiceScriptTest, StoresFirstAttemptsOnly)
+{
+    const ChoiceCase& c = GetParam();
+    if (c.hint) {
+        Both("0_help", kNoHints & ~(1 << kPracticeHint));
+        M().gameHelp = kNoHints & ~(1 << kPracticeHint);
+    }
+    LoadTwinCatalogue(c.section);
+    Script s = ToLesson(c.section, "Level 1", M().InterfaceText(c.title));
+    StartLesson(0, c.mode);
+    ASSERT_EQ(M().state, states::kPlay);
+    const int length = M().gameProgressMax;
+    ASSERT_EQ(length, c.section == 1 ? 5 : 8);
+    for (int k = 0; k < length; ++k) {
+        SCOPED_TRACE("question " + std::to_string(k));
+        AwaitTwinQuestion();
+        if (k == 0 && c.hint) {
+            ASSERT_EQ(hintsShown.size(), 1u);
+            s.Wait(0.5).Line("expect-text " + hintsShown[0]).TapText(M().InterfaceText(kOkText));
+        }
+        Observe();
+        PlayChoiceQuestion(s, StepOf(k));
+    }
+    ASSERT_TRUE(RunUntil([this] { return M().state == states::kResult; }));
+    s.Wait(2).ExpectState(states::kResult);
+    EXPECT_EQ(hintsShown.size(), c.hint ? 1u : 0u);
+    ASSERT_TRUE(RunProgram(s));
+    ExpectRecords(c.section, 0);
+    ExpectCounters(c.section, 0);
+    EXPECT_EQ(StoredInt("0_help"), kNoHints); // a hint shown is marked seen
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ChoiceScriptTest, ::testing::ValuesIn(kChoiceCases),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Writing: the pieces in order, a wrong piece first, a reveal.
+TEST_F(LessonScriptsTest, WritingStoresTheAnswersBuiltFromPieces)
+{
+    LoadTwinCatalogue(1);
+    Script s = ToLesson(1, "Level 1", M().InterfaceText(kWritingText));
+    StartLesson(0, 3);
+    ASSERT_EQ(M().state, states::kPlay);
+    const int length = M().gameProgressMax;
+    for (int k = 0; k < length; ++k) {
+        SCOPED_TRACE("question " + std::to_string(k));
+        AwaitTwinQuestion();
+        Observe();
+        const int q = M().gameQuestion;
+        const int iter = M().gameIter;
+        const int pieces = M().gameAnswerStageMax;
+        ASSERT_GT(pieces, 0);
+        if (k == 2) {
+            s.TapNode("Button_next").Wait(2);
+            ASSERT_TRUE(Tap("Button_next"));
+            AwaitNextQuestion(iter);
+            continue;
+        }
+        const int extra = pieces; // the first piece of another line: never the next right one
+        const bool wrongFirst = k == 1 && Button(Answer(extra)) != nullptr;
+        if (wrongFirst) {
+            s.TapNode(Answer(extra)).Wait(1);
+            ASSERT_TRUE(TapAnswer(extra));
+            ASSERT_TRUE(RunUntil([this] { return M().gameAnswerAttempt == 1; }));
+            Record(q, false);
+        } else {
+            Record(q, true);
+        }
+        for (int piece = 0; piece < pieces; ++piece) {
+            s.TapNode(Answer(piece)).Wait(1);
+            ASSERT_TRUE(TapAnswer(piece));
+            ASSERT_TRUE(RunUntil([this, piece, iter] {
+                return Button(Answer(piece)) == nullptr || M().gameIter != iter;
+            }));
+        }
+        AwaitNextQuestion(iter);
+    }
+    ASSERT_TRUE(RunUntil([this] { return M().state == states::kResult; }));
+    s.Wait(2).ExpectState(states::kResult);
+    ASSERT_TRUE(RunProgram(s));
+    ExpectRecords(1, 0);
+    ExpectCounters(1, 0);
+}
+
+// The intro in each of its settings: one phrase marked known, one skipped, one step back, one
+// paused for longer than a question lasts and then marked known; the rest plays by itself to the
+// mode list.
+class IntroScriptTest : public LessonScriptsTest, public ::testing::WithParamInterface<int> {
+protected:
+    // The middle of the twin's question button: where the script's finger starts a swipe.
+    ui::Vec2 QuestionMiddle()
+    {
+        const ui::Node* question = Button("Button_question");
+        if (!question)
+            return {0, 0};
+        const auto corners = question->WorldCorners();
+        return {(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
+    }
+    void Rest(Script& s, float seconds)
+    {
+        s.Wait(seconds);
+        for (float t = 0; t < seconds - 1e-4f; t += 0.1f)
+            Frame();
+    }
+};
+
+TEST_P(IntroScriptTest, MarksSkipsStepsBackAndPauses)
+{
+    Both("0_fmode", GetParam());
+    M().gameIntroMode = GetParam();
+    Both("0_delay", 2); // a second before each reveal
+    M().gameIntroDelay = 2;
+    LoadTwinCatalogue(1);
+    Script s = ToLesson(1, "Level 1", M().InterfaceText(kIntroText));
+    StartLesson(0, 0);
+    ASSERT_EQ(M().state, states::kPlay);
+    const float swipe = 5 * M().baseUnit; // past the question swipe's distance
+
+    Observe(); // 1: marked known
+    Rest(s, 0.3f);
+    int iter = M().gameIter;
+    At(M().gameQuestion).record.state = 1;
+    s.TapNode("Button_next");
+    ASSERT_TRUE(Tap("Button_next"));
+    ASSERT_NE(M().gameIter, iter);
+
+    Observe(); // 2: skipped
+    Rest(s, 0.3f);
+    iter = M().gameIter;
+    ui::Vec2 at = QuestionMiddle();
+    s.Swipe(at.x, at.y, -swipe, 0);
+    M().PlayActionSkip();
+    ASSERT_NE(M().gameIter, iter);
+
+    Observe(); // 3: back to the phrase before
+    Rest(s, 0.3f);
+    iter = M().gameIter;
+    const int before = asked[asked.size() - 2];
+    // Fresh records: both count as not shown yet again.
+    At(M().gameQuestion).record.questionIter = 0;
+    At(before).record.questionIter = 0;
+    at = QuestionMiddle();
+    s.Swipe(at.x, at.y, swipe, 0);
+    M().PlayActionPrev();
+    ASSERT_NE(M().gameIter, iter);
+    ASSERT_EQ(M().gameQuestion, before);
+
+    Observe(); // 4: paused for longer than a question lasts, resumed, then marked known
+    Rest(s, 0.3f);
+    iter = M().gameIter;
+    s.TapNode("Button_question");
+    ASSERT_TRUE(Tap("Button_question"));
+    ASSERT_EQ(M().statePause, 1);
+    Rest(s, 4.0f);
+    s.TapNode("Button_question");
+    ASSERT_TRUE(Tap("Button_question"));
+    ASSERT_EQ(M().statePause, 0);
+    Rest(s, 0.3f);
+    ASSERT_EQ(M().gameIter, iter); // the same question, replayed from its start
+    At(M().gameQuestion).record.state = 1;
+    s.TapNode("Button_next");
+    ASSERT_TRUE(Tap("Button_next"));
+    ASSERT_NE(M().gameIter, iter);
+    Observe();
+
+    while (M().state == states::kPlay || M().state == states::kPlayAnswered) {
+        iter = M().gameIter;
+        AwaitNextQuestion(iter);
+        if (M().gameIter != iter && M().state != states::kModeStart && M().state != states::kMode)
+            Observe();
+    }
+    ASSERT_TRUE(RunUntil([this] { return M().state == states::kMode; }));
+    s.Wait(60).ExpectState(states::kMode);
+    ASSERT_TRUE(RunProgram(s));
+    ExpectRecords(1, 0);
+    EXPECT_EQ(StoredInt("0_iter"), M().gameIter);
+}
+
+INSTANTIATE_TEST_SUITE_P(IntroSettings, IntroScriptTest, ::testing::Values(0, 1, 2),
+    [](const auto& info) { return "Setting" + std::to_string(info.param); });
+
+} // namespace
+} // namespace mirvella::testing
