@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/learning/QuestionChoice.h"
 #include "app/screens/ListRules.h"
 #include "platform/ui/Node.h"
 #include "tests/e2e/LessonScriptFixture.h"
@@ -316,6 +317,147 @@ TEST_P(IntroScriptTest, MarksSkipsStepsBackAndPauses)
 
 INSTANTIATE_TEST_SUITE_P(IntroSettings, IntroScriptTest, ::testing::Values(0, 1, 2),
     [](const auto& info) { return "Setting" + std::to_string(info.param); });
+
+// Check lessons over the first segment of the phrases (levels 0 to 3), one answer a question.
+class CheckScriptTest : public LessonScriptsTest {
+protected:
+    // Plays every question of the running check on both sides: the answers of `plan` in turn
+    // ('R' right, 'W' wrong, 'S' skipped), right for every question past its end. Records the
+    // star check's answers, which are the only ones a check stores.
+    void PlayCheck(Script& s, const std::string& plan)
+    {
+        for (size_t k = 0; M().state == states::kPlay || M().state == states::kPlayAnswered; ++k) {
+            SCOPED_TRACE("question " + std::to_string(k));
+            AwaitTwinQuestion();
+            const int iter = M().gameIter;
+            const char step = k < plan.size() ? plan[k] : 'R';
+            if (M().gameMode == learning::kModeStarCheck) {
+                Observe();
+                if (step != 'S')
+                    Record(M().gameQuestion, step == 'R');
+            }
+            if (step == 'S') {
+                s.TapNode("Button_next").Wait(1);
+                ASSERT_TRUE(Tap("Button_next"));
+            } else {
+                TapBoth(s, step == 'R' ? 0 : 1);
+            }
+            AwaitNextQuestion(iter);
+        }
+    }
+    std::string Caption(int text) { return screens::CheckCaption(M().InterfaceText(text), 4); }
+};
+
+TEST_F(CheckScriptTest, APassedUnlockCheckOpensTheSegmentAndStoresNothing)
+{
+    // Levels 0 and 1 known, level 2 at 15 % with 17 phrases to learn, level 3 still locked:
+    // the check asks the 17 and all 20 of level 3.
+    Prepare(1, 0, KnownBut(20, {}));
+    Prepare(1, 1, KnownBut(20, {}));
+    std::set<int> open;
+    for (int i = 3; i < 20; ++i)
+        open.insert(i);
+    Prepare(1, 2, KnownBut(20, open));
+    LoadTwinCatalogue(1);
+    ASSERT_EQ(M().levelStates[2].total, 15);
+    ASSERT_EQ(M().levelStates[3].state, 0);
+    Script s = ToLesson(1, Caption(72), "");
+    StartLesson(0, learning::kModeUnlockCheck);
+    ASSERT_EQ(M().gameProgressMax, 37);
+    PlayCheck(s, "");
+    ASSERT_TRUE(RunUntil([this] { return M().state == states::kResult; }));
+    s.Wait(2).ExpectState(states::kResult);
+    ASSERT_TRUE(RunProgram(s));
+    for (int level = 0; level < 3; ++level)
+        ExpectRecords(1, level);
+    for (int level : {3, 4}) { // opened: an empty record list, no stamps
+        EXPECT_EQ(Stored(RecordKeyOf(1, level)), std::optional<std::string>(""));
+        EXPECT_EQ(StoredInt(persistence::IterKey(RecordKeyOf(1, level))), 0);
+    }
+    EXPECT_EQ(Stored(RecordKeyOf(1, 5)), std::nullopt);
+    EXPECT_EQ(Stored("0_iter").value_or("0"), "0"); // the check's questions are not counted
+}
+
+TEST_F(CheckScriptTest, AStarCheckAtHalfStoresItsAnswersAndTakesTheStarsAway)
+{
+    for (int level = 0; level < 4; ++level) {
+        Prepare(1, level, KnownBut(20, {level}));
+        Both(persistence::StateKey(RecordKeyOf(1, level)), 101); // gold from an earlier check
+    }
+    LoadTwinCatalogue(1);
+    Script s = ToLesson(1, Caption(78), "");
+    StartLesson(0, learning::kModeStarCheck);
+    ASSERT_EQ(M().gameProgressMax, 4);
+    PlayCheck(s, "RWSR");
+    ASSERT_TRUE(RunUntil([this] { return M().state == states::kResult; }));
+    s.Wait(2).ExpectState(states::kResult);
+    ASSERT_TRUE(RunProgram(s));
+    for (int level = 0; level < 4; ++level) {
+        ExpectRecords(1, level);
+        EXPECT_EQ(StoredInt(persistence::StateKey(RecordKeyOf(1, level))), 1); // open, no star
+    }
+    // Saving level 3 at 95 % opens the locked level after the segment.
+    EXPECT_EQ(Stored(RecordKeyOf(1, 4)), std::optional<std::string>(""));
+    EXPECT_EQ(StoredInt("0_iter"), 4);
+}
+
+// The favourites (level 991) of two levels, learned: the answers go back into their levels.
+TEST_F(LessonScriptsTest, AFavouritesLessonStoresItsAnswersInTheirLevels)
+{
+    Prepare(1, 1, std::vector<phraseState2>(20)); // level 1 open, no answers yet
+    BothString(persistence::FavKey(0, kLearned, 1), "0=000AB,001C");
+    LoadTwinCatalogue(1);
+    Script s = ToLesson(1, M().InterfaceText(167), M().InterfaceText(kLearnText));
+    StartLesson(kFavouritesLevel, learning::kModeLearn);
+    ASSERT_EQ(M().phrasesLoc.size(), 3u);
+    const Step plan[] = {Step::Right, Step::WrongThenRight, Step::Right};
+    for (Step step : plan) {
+        AwaitTwinQuestion();
+        Observe();
+        PlayChoiceQuestion(s, step);
+    }
+    // Three phrases, each resting three questions: there is no fourth.
+    ASSERT_TRUE(RunUntil([this] { return M().state == states::kResult; }));
+    s.Wait(2).ExpectState(states::kResult);
+    ASSERT_TRUE(RunProgram(s));
+    ExpectRecords(1, 0);
+    ExpectRecords(1, 1);
+    EXPECT_EQ(StoredInt("0_iter"), 4); // three questions and the one that found none
+}
+
+// A level taken from 99 % to 100 % by an ordinary lesson: completed, and continue leads to the
+// level list.
+TEST_F(LessonScriptsTest, ALessonThatBringsTheLevelToFullCompletesIt)
+{
+    constexpr int kLast = 7; // the one phrase of level 0 not known, four right answers of each kind
+    std::vector<phraseState2> records = KnownBut(30, {kLast});
+    records[kLast].learn = {1, 1, 1, 1};
+    records[kLast].listen = {1, 1, 1, 1};
+    Prepare(0, 0, records);
+    // Each side's clock: the answers are from just now on both.
+    records[kLast].btime = AppNow();
+    devicePrefs->WriteString(RecordKeyOf(0, 0), codec::ObjectToString(records));
+    records[kLast].btime = M().Now();
+    prefs->WriteString(RecordKeyOf(0, 0), codec::ObjectToString(records));
+    LoadTwinCatalogue(0);
+    ASSERT_EQ(M().levelStates[0].total, 99);
+
+    Script s = ToLesson(0, "Level 1", M().InterfaceText(kLearnText));
+    StartLesson(0, learning::kModeLearn);
+    AwaitTwinQuestion();
+    Observe();
+    ASSERT_EQ(M().gameQuestion, kLast);
+    PlayChoiceQuestion(s, Step::Right);
+    ASSERT_TRUE(RunUntil([this] { return M().state == states::kResult; }));
+    ASSERT_EQ(M().levelStates[0].total, 100);
+    s.Wait(2).ExpectState(states::kResult);
+    s.TapText(M().InterfaceText(kContinueText)).Wait(1).ExpectState(states::kLevel);
+    ASSERT_TRUE(RunProgram(s));
+
+    ExpectRecords(0, 0);
+    EXPECT_EQ(StoredInt(persistence::StateKey(RecordKeyOf(0, 0))), 2); // completed
+    EXPECT_EQ(StoredInt("0_iter"), 2); // one question and the one that found none rested
+}
 
 } // namespace
 } // namespace mirvella::testing
