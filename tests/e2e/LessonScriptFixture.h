@@ -65,6 +65,11 @@ public:
         virtualSeconds += 2 / 31.0;
         return Line("tap-node Canvas/Game/Buttons/" + path);
     }
+    Script& TapPath(const std::string& path)
+    {
+        virtualSeconds += 2 / 31.0;
+        return Line("tap-node " + path);
+    }
     Script& TapText(const std::string& shown)
     {
         virtualSeconds += 2 / 31.0;

@@ -4,6 +4,7 @@
 // program's store hold exactly the histories, stamps and states the answers earn.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -458,6 +459,136 @@ TEST_F(LessonScriptsTest, ALessonThatBringsTheLevelToFullCompletesIt)
     EXPECT_EQ(StoredInt(persistence::StateKey(RecordKeyOf(0, 0))), 2); // completed
     EXPECT_EQ(StoredInt("0_iter"), 2); // one question and the one that found none rested
 }
+
+// The lesson's menu, opened from the play header after one question: its replay, reset and leave
+// entries ask with the texts of their mode, and once confirmed act on the stored progress.
+enum class Entry { Replay, Reset, Leave };
+
+struct MenuCase {
+    const char* name;
+    int mode; // a level's lesson, or a check of the first segment
+    Entry entry;
+    bool warns; // the question adds that the lesson's answers will be lost
+    int after;  // the state the confirmed entry leads to
+};
+
+const MenuCase kMenuCases[] = {
+    {"ReplayAnIntroKeepsNothingToLose", 0, Entry::Replay, false, states::kPlay},
+    {"ResetAnIntroRestoresTheKnownPhrases", 0, Entry::Reset, false, states::kPlay},
+    {"LeaveAnIntroForTheModes", 0, Entry::Leave, false, states::kMode},
+    {"ReplayLearnWarns", 1, Entry::Replay, true, states::kPlay},
+    {"LeaveWritingWarns", 3, Entry::Leave, true, states::kMode},
+    {"LeaveAnUnlockCheckForTheLevels", 10, Entry::Leave, false, states::kLevel},
+    {"LeaveAStarCheckWarns", 20, Entry::Leave, true, states::kLevel},
+};
+
+class LessonMenuScriptTest : public LessonScriptsTest,
+                             public ::testing::WithParamInterface<MenuCase> {
+protected:
+    static constexpr int kReplayText = 41;
+    static constexpr int kLeaveText = 42;
+    static constexpr int kResetText = 70;
+    static constexpr int kLeaveQuestion = 48;
+    static constexpr int kReplayQuestion = 49;
+    static constexpr int kAnswersLost = 52;
+    static constexpr int kResetQuestionPhrases = 149;
+
+    int EntryText(Entry e) const
+    {
+        return e == Entry::Replay ? kReplayText : e == Entry::Reset ? kResetText : kLeaveText;
+    }
+    std::string Question(const MenuCase& c)
+    {
+        if (c.entry == Entry::Reset)
+            return M().InterfaceText(kResetQuestionPhrases);
+        const std::string asks
+            = M().InterfaceText(c.entry == Entry::Replay ? kReplayQuestion : kLeaveQuestion);
+        return c.warns ? asks + " " + M().InterfaceText(kAnswersLost) : asks;
+    }
+    std::string ListItem(int mode)
+    {
+        if (mode == learning::kModeUnlockCheck || mode == learning::kModeStarCheck)
+            return screens::CheckCaption(M().InterfaceText(mode == 10 ? 72 : 78), 4);
+        return "Level 1";
+    }
+    std::string ModeTitle(int mode)
+    {
+        switch (mode) {
+        case learning::kModeIntro:
+            return M().InterfaceText(kIntroText);
+        case learning::kModeLearn:
+            return M().InterfaceText(kLearnText);
+        case learning::kModeWriting:
+            return M().InterfaceText(kWritingText);
+        default:
+            return "";
+        }
+    }
+};
+
+TEST_P(LessonMenuScriptTest, AsksWithItsTextAndActs)
+{
+    const MenuCase& c = GetParam();
+    // Two phrases of level 0 known: a reset has something to restore. A star check needs the
+    // whole segment open.
+    std::vector<phraseState2> level0(20);
+    level0[3].state = 1;
+    level0[8].state = 1;
+    Prepare(1, 0, level0);
+    const int levels = c.mode == learning::kModeStarCheck ? 4 : 1;
+    for (int level = 1; level < levels; ++level)
+        Prepare(1, level, KnownBut(20, {0}));
+    LoadTwinCatalogue(1);
+
+    Script s = ToLesson(1, ListItem(c.mode), ModeTitle(c.mode));
+    // One question answered, or in the intro marked known (and the menu opened on the next).
+    int markedKnown = -1;
+    if (c.mode == learning::kModeIntro) {
+        StartLesson(0, learning::kModeIntro); // the twin tells which phrase comes first
+        ASSERT_EQ(M().state, states::kPlay);
+        markedKnown = M().gameQuestion;
+        s.Wait(0.3).TapNode("Button_next").Wait(0.3);
+    } else {
+        s.Wait(0.3).TapNode("Button_answer_0").Wait(1);
+    }
+    s.TapPath("Canvas/Game/Head/ButtonTitleIcon").Wait(1);
+    s.TapText(M().InterfaceText(EntryText(c.entry))).Wait(0.5);
+    s.Line("expect-text " + Question(c));
+    s.TapPath("Canvas/Message/Area/Items/Item_1"); // the first button: go ahead
+    (c.after == states::kPlay ? s.Frames(4) : s.Wait(1)).ExpectState(c.after);
+    ASSERT_TRUE(RunProgram(s));
+
+    // Nothing of the lesson is stored but what the intro marks known at once (stamped with the
+    // first question's counter). A reset, asked on the second question, brings every known
+    // phrase back to be learned in record order, each with the next step of the counter.
+    const bool resets = c.entry == Entry::Reset;
+    std::vector<int> known{3, 8};
+    if (markedKnown >= 0) {
+        known.push_back(markedKnown);
+        std::sort(known.begin(), known.end());
+    }
+    const nlohmann::json records = Decoded(1, 0);
+    ASSERT_TRUE(records.is_array());
+    ASSERT_EQ(records.size(), 20u);
+    int counter = 2; // two questions asked in an intro before its reset
+    for (int i = 0; i < 20; ++i) {
+        SCOPED_TRACE("phrase " + std::to_string(i));
+        const nlohmann::json& r = records[static_cast<size_t>(i)];
+        const bool wasKnown = std::find(known.begin(), known.end(), i) != known.end();
+        EXPECT_EQ(r["state"].get<int>(), wasKnown && !resets ? 1 : 0);
+        EXPECT_EQ(r["learn"].size() + r["listen"].size(), 0u);
+        EXPECT_EQ(r["btime"].get<int>(), 0);
+        EXPECT_EQ(r["answerIter"].get<int>(), 0);
+        const int questionIter = resets && wasKnown ? ++counter : i == markedKnown ? 1 : 0;
+        EXPECT_EQ(r["questionIter"].get<int>(), questionIter);
+    }
+    // Leaving and replaying go back to the counter of the lesson's start (an intro: as stored).
+    const int iter = resets ? counter : markedKnown >= 0 ? 1 : 0;
+    EXPECT_EQ(std::stoi(Stored("0_iter").value_or("0")), iter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, LessonMenuScriptTest, ::testing::ValuesIn(kMenuCases),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace mirvella::testing
