@@ -106,7 +106,7 @@ struct Wanted {
     bool answered = false;
 };
 
-class LessonScriptTest : public LessonTest {
+class LessonScriptFixture : public LessonTest {
 protected:
     static void SetUpTestSuite()
     {
@@ -326,6 +326,22 @@ protected:
                 EXPECT_EQ(btime, w.record.btime);
             }
         }
+    }
+    // The level's total that the stored records give under the core's rating rules, at the end
+    // of the program's run.
+    int DecodedTotal(int section, int level) const
+    {
+        const nlohmann::json records = Decoded(section, level);
+        std::vector<RatingPair> pairs;
+        for (const nlohmann::json& r : records) {
+            phraseState2 record;
+            record.learn = r["learn"].get<std::vector<uint8_t>>();
+            record.listen = r["listen"].get<std::vector<uint8_t>>();
+            record.state = r["state"].get<uint8_t>();
+            record.btime = r["btime"].get<int>();
+            pairs.push_back(learning::RateRecord(record, runEnd, learning::MakeTimeGrid()));
+        }
+        return learning::LevelProgress(pairs).total;
     }
     static std::vector<int> Ints(const std::vector<uint8_t>& bytes)
     {

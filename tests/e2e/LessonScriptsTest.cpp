@@ -41,7 +41,7 @@ Step StepOf(int k)
     }
 }
 
-class LessonScriptsTest : public LessonScriptTest {
+class LessonScriptsTest : public LessonScriptFixture {
 protected:
     // The button of the right answer to the twin's question: the first wording of a phrases
     // line, or the phrase itself among the words.
@@ -152,6 +152,7 @@ TEST_P(ChoiceScriptTest, StoresFirstAttemptsOnly)
     ASSERT_EQ(M().state, states::kPlay);
     const int length = M().gameProgressMax;
     ASSERT_EQ(length, c.section == 1 ? 5 : 8);
+    int rightText = 0, rightVoice = 0;
     for (int k = 0; k < length; ++k) {
         SCOPED_TRACE("question " + std::to_string(k));
         AwaitTwinQuestion();
@@ -160,10 +161,17 @@ TEST_P(ChoiceScriptTest, StoresFirstAttemptsOnly)
             s.Wait(0.5).Line("expect-text " + hintsShown[0]).TapText(M().InterfaceText(kOkText));
         }
         Observe();
-        PlayChoiceQuestion(s, StepOf(k));
+        const Step step = StepOf(k);
+        if (step == Step::Right || step == Step::PauseAppThenRight)
+            ++(M().gameQuestionMode == 1 ? rightVoice : rightText);
+        PlayChoiceQuestion(s, step);
+        ASSERT_FALSE(HasFatalFailure());
     }
     ASSERT_TRUE(RunUntil([this] { return M().state == states::kResult; }));
-    s.Wait(2).ExpectState(states::kResult);
+    // The result counts up the right first answers of each kind, "+" before a count above 0.
+    s.Wait(3).ExpectState(states::kResult);
+    for (int right : {rightText, rightVoice})
+        s.Line("expect-text " + (right > 0 ? "+" + std::to_string(right) : std::string("0")));
     EXPECT_EQ(hintsShown.size(), c.hint ? 1u : 0u);
     ASSERT_TRUE(RunProgram(s));
     ExpectRecords(c.section, 0);
@@ -194,11 +202,13 @@ TEST_F(LessonScriptsTest, WritingStoresTheAnswersBuiltFromPieces)
             s.TapNode("Button_next").Wait(2);
             ASSERT_TRUE(Tap("Button_next"));
             AwaitNextQuestion(iter);
+            ASSERT_FALSE(HasFatalFailure());
             continue;
         }
         const int extra = pieces; // the first piece of another line: never the next right one
-        const bool wrongFirst = k == 1 && Button(Answer(extra)) != nullptr;
+        const bool wrongFirst = k == 1;
         if (wrongFirst) {
+            ASSERT_NE(Button(Answer(extra)), nullptr);
             s.TapNode(Answer(extra)).Wait(1);
             ASSERT_TRUE(TapAnswer(extra));
             ASSERT_TRUE(RunUntil([this] { return M().gameAnswerAttempt == 1; }));
@@ -214,6 +224,7 @@ TEST_F(LessonScriptsTest, WritingStoresTheAnswersBuiltFromPieces)
             }));
         }
         AwaitNextQuestion(iter);
+        ASSERT_FALSE(HasFatalFailure());
     }
     ASSERT_TRUE(RunUntil([this] { return M().state == states::kResult; }));
     s.Wait(2).ExpectState(states::kResult);
@@ -227,6 +238,7 @@ TEST_F(LessonScriptsTest, WritingStoresTheAnswersBuiltFromPieces)
 // mode list.
 class IntroScriptTest : public LessonScriptsTest, public ::testing::WithParamInterface<int> {
 protected:
+    static constexpr float kTwinFrame = 0.1f; // seconds
     // The middle of the twin's question button: where the script's finger starts a swipe.
     ui::Vec2 QuestionMiddle()
     {
@@ -239,8 +251,8 @@ protected:
     void Rest(Script& s, float seconds)
     {
         s.Wait(seconds);
-        for (float t = 0; t < seconds - 1e-4f; t += 0.1f)
-            Frame();
+        for (long frame = std::lround(seconds / kTwinFrame); frame > 0; --frame)
+            Frame(kTwinFrame);
     }
 };
 
@@ -306,6 +318,7 @@ TEST_P(IntroScriptTest, MarksSkipsStepsBackAndPauses)
     while (M().state == states::kPlay || M().state == states::kPlayAnswered) {
         iter = M().gameIter;
         AwaitNextQuestion(iter);
+        ASSERT_FALSE(HasFatalFailure());
         if (M().gameIter != iter && M().state != states::kModeStart && M().state != states::kMode)
             Observe();
     }
@@ -344,6 +357,7 @@ protected:
                 TapBoth(s, step == 'R' ? 0 : 1);
             }
             AwaitNextQuestion(iter);
+            ASSERT_FALSE(HasFatalFailure());
         }
     }
     std::string Caption(int text) { return screens::CheckCaption(M().InterfaceText(text), 4); }
@@ -416,6 +430,7 @@ TEST_F(LessonScriptsTest, AFavouritesLessonStoresItsAnswersInTheirLevels)
         AwaitTwinQuestion();
         Observe();
         PlayChoiceQuestion(s, step);
+        ASSERT_FALSE(HasFatalFailure());
     }
     // Three phrases, each resting three questions: there is no fourth.
     ASSERT_TRUE(RunUntil([this] { return M().state == states::kResult; }));
@@ -456,6 +471,7 @@ TEST_F(LessonScriptsTest, ALessonThatBringsTheLevelToFullCompletesIt)
     ASSERT_TRUE(RunProgram(s));
 
     ExpectRecords(0, 0);
+    EXPECT_EQ(DecodedTotal(0, 0), 100);
     EXPECT_EQ(StoredInt(persistence::StateKey(RecordKeyOf(0, 0))), 2); // completed
     EXPECT_EQ(StoredInt("0_iter"), 2); // one question and the one that found none rested
 }
