@@ -21,6 +21,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/controller/StateCodes.h"
+#include "app/learning/CatalogueRules.h"
 #include "app/persistence/Keys.h"
 #include "platform/codec/Nrbf.h"
 #include "platform/device/PhraseService.h"
@@ -168,8 +169,10 @@ protected:
     // The server's file of one level, in both data folders as a download stores it.
     void CopyLevelFile(int section, int level, int lang)
     {
-        const fs::path from = content->path / std::to_string(section * 100000 + level * 100 + lang);
-        const std::string name = device::PhraseService::LevelFileName(section * 1000 + level, lang);
+        const fs::path from
+            = content->path / std::to_string(learning::LevelKey(section, level, lang));
+        const std::string name
+            = device::PhraseService::LevelFileName(learning::LevelId(section, level), lang);
         for (const fs::path& folder : {device / "data", dir / "data"}) {
             std::error_code ignored;
             fs::copy_file(from, folder / name, fs::copy_options::overwrite_existing, ignored);
@@ -179,11 +182,11 @@ protected:
 
     static std::string RecordKeyOf(int section, int level)
     {
-        return persistence::RecordKey(0, kLearned, section * 1000 + level);
+        return persistence::RecordKey(0, kLearned, learning::LevelId(section, level));
     }
     static int Locator(int section, int level, int phrase)
     {
-        return section * 1000000 + level * 1000 + phrase;
+        return learning::PhraseLocator(section, level, phrase);
     }
 
     // Stores records of a level on both sides, and expects them unchanged unless the lesson
