@@ -340,5 +340,56 @@ TEST_F(MenuJourneyTest, FiveProfilesAreAddedRenamedAndDeletedButNeverASixthOrThe
     EXPECT_FALSE(Stored("1_name"));
 }
 
+// --- Bad input typed and pasted into the edit-profile form ---
+
+struct TypedInput {
+    const char* name;
+    int field;             // 0 name (it starts as "Profile 1"), 1 e-mail, 2 password
+    std::string typed;     // what the learner types or pastes
+    std::string refusal;   // the message shown; empty when the form saves
+    std::string savedName; // the stored name when it saves
+};
+const TypedInput kTypedInputs[] = {
+    {"APastedPasswordOfTwentyIsRefused", 2, std::string(20, 'p'),
+        "The password is too long: at most 15 characters.", ""},
+    {"ALoginWithoutAtIsRefused", 1, "ana.example.org",
+        "Enter a full e-mail address, such as name@example.org.", ""},
+    {"APastedLoginOfFiftySevenIsRefused", 1, std::string(45, 'a') + "@example.org",
+        "The e-mail is too long: at most 50 characters.", ""},
+    {"ANameOfSeventeenCyrillicLettersIsRefused", 0,
+        "\xD0\x96\xD0\x96\xD0\x96\xD0\x96\xD0\x96\xD0\x96\xD0\x96\xD0\x96",
+        "The name is too long: at most 15 characters.", ""},
+    {"TabsAndUnderscoresAreDroppedAsTheyAreTyped", 0, " \xD0\x90\xD0\xBD_\t\xD0\xB0", "",
+        "Profile 1 \xD0\x90\xD0\xBD\xD0\xB0"},
+};
+
+class TypedInputJourneyTest : public MenuJourneyTest,
+                              public ::testing::WithParamInterface<TypedInput> { };
+
+TEST_P(TypedInputJourneyTest, IsRefusedWithItsReasonOrSavedWholeAndNothingStoredHalf)
+{
+    const TypedInput& c = GetParam();
+    Settled();
+    std::string script = "frame 1\nwait 6\nexpect-state 95\n" + OpenProfiles()
+        + "tap-text Edit profile\nwait 1\ntap-node " + ItemPath(112, c.field) + "\ntype " + c.typed
+        + "\ntap-text Save\nwait 1\n";
+    if (c.refusal.empty())
+        script += "expect-node Canvas/Menu/Menu_110\nexpect-text " + c.savedName + "\n";
+    else
+        script += "expect-text " + c.refusal + "\nexpect-node Canvas/Menu/Menu_112\n"
+            + "tap-text OK\nwait 1\nexpect-node Canvas/Menu/Menu_112\n";
+    const ProgramOutcome run = Run(script);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_FALSE(Stored("0_login"));
+    EXPECT_FALSE(PasswordStored("0_pass"));
+    if (c.refusal.empty())
+        EXPECT_EQ(StoredString("0_name"), c.savedName);
+    else
+        EXPECT_FALSE(Stored("0_name"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, TypedInputJourneyTest, ::testing::ValuesIn(kTypedInputs),
+    [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace mirvella::testing
