@@ -172,14 +172,16 @@ TEST_P(FirstRunJourneyTest, TheLanguageMenuStaysUntilAPairIsChosenThenTheSection
     script << "frame 1\nwait 6\nexpect-state 35\n"
            << "expect-text " << Text(c.native, 63) << "\n"
            << "expect-text " << LanguageName(c.native, c.native) << "\n"
-           << "expect-text " << LanguageName(c.learned, c.native)
+           << "expect-node-text " << ItemPath(120, 4, "Title") << " "
+           << LanguageName(c.learned, c.native)
            << "\n"
            // The back key, a trip to the background and a touch beside the selectors keep it.
            << "back\nframe 5\nexpect-state 35\n"
            << "pause\nresume\nframe 5\nexpect-state 35\n"
            << "tap 5 5\nwait 1\nexpect-state 35\n"
            << "tap-node " << learnSelector << "\nframe 2\n"
-           << "expect-text " << LanguageName(c.learnedAfter, c.native) << "\n"
+           << "expect-node-text " << ItemPath(120, 4, "Title") << " "
+           << LanguageName(c.learnedAfter, c.native) << "\n"
            << "tap-text " << Text(c.native, 7) << "\n"
            << "wait 2\nexpect-state 95\n"
            << "expect-text " << LanguageName(c.learnedAfter, c.native) << "\n";
@@ -243,15 +245,16 @@ TEST_F(MenuJourneyTest, EverySettingChangedInItsMenuHoldsWhenTheProgramStartsAga
     std::string script = "frame 1\nwait 6\nexpect-state 95\nscreenshot before\n";
     // The skin first, closed and looked at on its own; then the rest.
     script += OpenSettings() + "tap-node " + ItemPath(130, 1, "Right") + "\nframe 2\n"
-        + "expect-text Dark\nback\nwait 1\nback\nwait 1\nexpect-state 95\nscreenshot skin\n";
+        + "expect-node-text " + ItemPath(130, 1, "Title")
+        + " Dark\nback\nwait 1\nback\nwait 1\nexpect-state 95\nscreenshot skin\n";
     script += OpenSettings();
     for (const SettingChange& c : kChanges) {
         if (c.selector == 1)
             continue;
         if (ScrollsBefore(c.selector))
             script += "press 270 150\nmove 270 400\nmove 270 650\nmove 270 900\nrelease\nwait 1\n";
-        script += "tap-node " + ItemPath(130, c.selector, c.arrow) + "\nframe 2\n" + "expect-text "
-            + c.shown + "\n";
+        script += "tap-node " + ItemPath(130, c.selector, c.arrow) + "\nframe 2\n"
+            + "expect-node-text " + ItemPath(130, c.selector, "Title") + " " + c.shown + "\n";
     }
     script += "back\nwait 1\nback\nwait 1\nexpect-state 95\nscreenshot changed\n";
     const ProgramOutcome run = Run(script, {}, "change");
@@ -261,7 +264,7 @@ TEST_F(MenuJourneyTest, EverySettingChangedInItsMenuHoldsWhenTheProgramStartsAga
 
     std::string again = "frame 1\nwait 6\nexpect-state 95\nscreenshot restarted\n" + OpenSettings();
     for (const SettingChange& c : kChanges)
-        again += "expect-text " + std::string(c.shown) + "\n";
+        again += "expect-node-text " + ItemPath(130, c.selector, "Title") + " " + c.shown + "\n";
     const ProgramOutcome second = Run(again, {}, "again");
     ASSERT_EQ(second.exitCode, 0) << second.output;
     for (const SettingChange& c : kChanges)
@@ -301,10 +304,10 @@ TEST_F(MenuJourneyTest, FiveProfilesAreAddedRenamedAndDeletedButNeverASixthOrThe
     for (int n = 1; n <= 4; ++n)
         script += AddProfile("Learner " + std::to_string(n));
     // Rename the current one, the fifth: the typed letters go after its name.
-    script += OpenProfiles() + "expect-text Learner 4\ntap-text Edit profile\nwait 1\n"
-        + "tap-node " + ItemPath(112, 0) + "\ntype  Jr\ntap-text Save\nwait 1\n"
-        + "expect-node Canvas/Menu/Menu_110\nexpect-text Learner 4 Jr\nback\nwait 1\nback\n"
-        + "wait 1\nexpect-state 95\n";
+    script += OpenProfiles() + "expect-node-text " + ItemPath(110, 0, "Title")
+        + " Learner 4\ntap-text Edit profile\nwait 1\n" + "tap-node " + ItemPath(112, 0)
+        + "\ntype  Jr\ntap-text Save\nwait 1\n" + "expect-node-text " + ItemPath(110, 0, "Title")
+        + " Learner 4 Jr\nback\nwait 1\nback\n" + "wait 1\nexpect-state 95\n";
     const ProgramOutcome run = Run(script, {}, "add");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(StoredString("uids"), "0,1,2,3,4");
@@ -374,7 +377,7 @@ TEST_P(TypedInputJourneyTest, IsRefusedWithItsReasonOrSavedWholeAndNothingStored
         + "tap-text Edit profile\nwait 1\ntap-node " + ItemPath(112, c.field) + "\ntype " + c.typed
         + "\ntap-text Save\nwait 1\n";
     if (c.refusal.empty())
-        script += "expect-node Canvas/Menu/Menu_110\nexpect-text " + c.savedName + "\n";
+        script += "expect-node-text " + ItemPath(110, 0, "Title") + " " + c.savedName + "\n";
     else
         script += "expect-text " + c.refusal + "\nexpect-node Canvas/Menu/Menu_112\n"
             + "tap-text OK\nwait 1\nexpect-node Canvas/Menu/Menu_112\n";
