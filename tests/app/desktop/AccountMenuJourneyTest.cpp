@@ -2,8 +2,6 @@
 // real server in the test's process: the first device enters an e-mail and a password in its
 // profile form and creates the account with a sync from the main menu; the second signs in with
 // the same two and syncs, and its part list then shows the first device's progress.
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -17,6 +15,7 @@
 #include "platform/codec/PhraseRecords.h"
 #include "platform/store/Credentials.h"
 #include "platform/store/Preferences.h"
+#include "tests/app/desktop/JourneyPictures.h"
 #include "tests/support/LocalServer.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TempDir.h"
@@ -33,31 +32,6 @@ constexpr int kLearnedLevel = 1;
 constexpr std::time_t kAppEpoch = 1420070400; // 2015-01-01 00:00 UTC, where the app clock starts
 
 const std::string kProfileForm = "Canvas/Menu/Menu_112/Area/ItemsArea/Viewport/Content/Item_";
-
-// The share of pixels that differ between two PNG files; -1 when one cannot be read or the
-// sizes differ.
-double DifferingShare(const fs::path& a, const fs::path& b)
-{
-    SDL_Surface* first = IMG_Load(a.c_str());
-    SDL_Surface* second = IMG_Load(b.c_str());
-    double share = -1;
-    SDL_Surface* x = first ? SDL_ConvertSurfaceFormat(first, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
-    SDL_Surface* y = second ? SDL_ConvertSurfaceFormat(second, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
-    if (x && y && x->w == y->w && x->h == y->h) {
-        long differing = 0;
-        for (int row = 0; row < x->h; ++row) {
-            const auto* p = static_cast<const uint32_t*>(x->pixels) + row * x->pitch / 4;
-            const auto* q = static_cast<const uint32_t*>(y->pixels) + row * y->pitch / 4;
-            for (int col = 0; col < x->w; ++col)
-                differing += p[col] != q[col] ? 1 : 0;
-        }
-        share = static_cast<double>(differing) / (static_cast<double>(x->w) * x->h);
-    }
-    for (SDL_Surface* s : {first, second, x, y})
-        if (s)
-            SDL_FreeSurface(s);
-    return share;
-}
 
 // One device: its own home, data folder and pictures.
 struct Phone {

@@ -2,8 +2,6 @@
 // test's process: the first run's language menu for three system languages, every setting changed
 // from the settings menu and still in force when the program starts again, up to five profiles
 // added, renamed and deleted, and the profile form's answers to bad typed and pasted input.
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +13,7 @@
 
 #include "platform/store/Credentials.h"
 #include "platform/store/Preferences.h"
+#include "tests/app/desktop/JourneyPictures.h"
 #include "tests/support/LocalServer.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TempDir.h"
@@ -57,31 +56,6 @@ std::string ItemPath(int menu, int item, const std::string& part = "")
     std::string path = kContent;
     path.replace(path.find('%'), 1, std::to_string(menu));
     return path + "Item_" + std::to_string(item) + (part.empty() ? "" : "/" + part);
-}
-
-// The share of pixels that differ between two PNG files; -1 when one cannot be read or the
-// sizes differ.
-double DifferingShare(const fs::path& a, const fs::path& b)
-{
-    SDL_Surface* first = IMG_Load(a.c_str());
-    SDL_Surface* second = IMG_Load(b.c_str());
-    double share = -1;
-    SDL_Surface* x = first ? SDL_ConvertSurfaceFormat(first, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
-    SDL_Surface* y = second ? SDL_ConvertSurfaceFormat(second, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
-    if (x && y && x->w == y->w && x->h == y->h) {
-        long differing = 0;
-        for (int row = 0; row < x->h; ++row) {
-            const auto* p = static_cast<const uint32_t*>(x->pixels) + row * x->pitch / 4;
-            const auto* q = static_cast<const uint32_t*>(y->pixels) + row * y->pitch / 4;
-            for (int col = 0; col < x->w; ++col)
-                differing += p[col] != q[col] ? 1 : 0;
-        }
-        share = static_cast<double>(differing) / (static_cast<double>(x->w) * x->h);
-    }
-    for (SDL_Surface* s : {first, second, x, y})
-        if (s)
-            SDL_FreeSurface(s);
-    return share;
 }
 
 class MenuJourneyTest : public ::testing::Test {
