@@ -43,4 +43,13 @@ inline constexpr int kFavourites = 167;
 inline constexpr int kClearFavourites = 170;
 inline constexpr int kClearFavouritesQuestion = 171;
 
+// --- The profile forms' refusals ("#" takes the field's limit) ---
+inline constexpr int kNameCharsRefused = 188;
+inline constexpr int kNameTooLong = 189;
+inline constexpr int kLoginTooLong = 190;
+inline constexpr int kLoginNotAnAddress = 191;
+inline constexpr int kPasswordTooLong = 192;
+inline constexpr int kPasswordCharsRefused = 193;
+// --- end of the profile forms' refusals ---
+
 } // namespace mirvella::texts

@@ -1,8 +1,11 @@
 // The rows a menu panel shows and the items built from them.
 #include "app/menus/MenuCatalogue.h"
 
+#include <algorithm>
+
 #include "app/controller/Main.h"
 #include "app/learning/CatalogueRules.h"
+#include "app/menus/ProfileForms.h"
 #include "app/presentation/MenuItems.h"
 #include "app/presentation/Scene.h"
 #include "platform/device/Resources.h"
@@ -273,8 +276,10 @@ void Main::MenuEntryCreate(ui::Node& list, const Entry& entry)
         break;
     }
     case Kind::Edit:
-        ItemEditCreate(list, MenuRowText(row), style, id, InterfaceText(row.caption), row.maxChars,
-            row.editKind, row.width, row.pos);
+        // --- profile forms: the field takes more than its limit; saving refuses a long entry ---
+        ItemEditCreate(list, MenuRowText(row), style, id, InterfaceText(row.caption),
+            std::max(row.maxChars, menus::kFormFieldCapacity), row.editKind, row.width, row.pos);
+        // --- end profile forms ---
         break;
     }
 }

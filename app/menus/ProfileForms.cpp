@@ -3,6 +3,7 @@
 #include "app/menus/ProfileForms.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "app/controller/InterfaceTexts.h"
 #include "app/controller/Main.h"
@@ -47,12 +48,8 @@ bool NameOk(std::u32string_view name)
         [](char32_t c) { return presentation::UIEditValidate(c, presentation::kEditName) != 0; });
 }
 
-bool LoginOk(std::u32string_view login)
+bool LoginIsAddress(std::u32string_view login)
 {
-    if (login.empty())
-        return true;
-    if (login.size() > static_cast<size_t>(kLoginChars))
-        return false;
     const bool chars = std::all_of(login.begin(), login.end(),
         [](char32_t c) { return presentation::UIEditValidate(c, presentation::kEditLogin) != 0; });
     const size_t at = login.find(U'@');
@@ -60,43 +57,110 @@ bool LoginOk(std::u32string_view login)
         && login.find(U'@', at + 1) == login.npos;
 }
 
-bool PasswordOk(std::u32string_view password)
+bool Longer(std::u32string_view text, int limit)
 {
-    return password.size() <= static_cast<size_t>(kPasswordChars)
-        && std::none_of(password.begin(), password.end(), IsControl);
+    return text.size() > static_cast<size_t>(limit);
+}
+
+FormCheck Refused(FormField field, FormRefusal reason)
+{
+    FormCheck check;
+    check.refused = field;
+    check.reason = reason;
+    return check;
+}
+
+// The name, trimmed; none when it is refused (the reason in outReason).
+std::optional<std::u32string> CheckedName(std::string_view name, FormRefusal& outReason)
+{
+    if (!WellFormed(name)) {
+        outReason = FormRefusal::NameChars;
+        return std::nullopt;
+    }
+    std::u32string n = Trimmed(ui::DecodeUtf8(name));
+    if (!NameOk(n))
+        outReason = FormRefusal::NameChars;
+    else if (Longer(n, kNameChars))
+        outReason = FormRefusal::NameLength;
+    else
+        return n;
+    return std::nullopt;
+}
+
+std::optional<std::u32string> CheckedLogin(std::string_view login, FormRefusal& outReason)
+{
+    const std::u32string l = Trimmed(ui::DecodeUtf8(login));
+    if (!WellFormed(login) || (!l.empty() && !LoginIsAddress(l)))
+        outReason = FormRefusal::LoginAddress;
+    else if (Longer(l, kLoginChars))
+        outReason = FormRefusal::LoginLength;
+    else
+        return l;
+    return std::nullopt;
+}
+
+FormRefusal PasswordRefusal(std::string_view password)
+{
+    const std::u32string p = ui::DecodeUtf8(password);
+    if (!WellFormed(password) || std::any_of(p.begin(), p.end(), IsControl))
+        return FormRefusal::PasswordChars;
+    return Longer(p, kPasswordChars) ? FormRefusal::PasswordLength : FormRefusal::None;
 }
 
 } // namespace
 
 FormCheck CheckProfileForm(std::string_view name, std::string_view login, std::string_view password)
 {
+    FormRefusal reason = FormRefusal::None;
+    const std::optional<std::u32string> n = CheckedName(name, reason);
+    if (!n)
+        return Refused(FormField::Name, reason);
+    const std::optional<std::u32string> l = CheckedLogin(login, reason);
+    if (!l)
+        return Refused(FormField::Login, reason);
+    reason = PasswordRefusal(password);
+    if (reason != FormRefusal::None)
+        return Refused(FormField::Password, reason);
     FormCheck check;
-    if (!WellFormed(name)) {
-        check.refused = FormField::Name;
-        return check;
-    }
-    std::u32string n = Trimmed(ui::DecodeUtf8(name));
-    if (n.size() > static_cast<size_t>(kNameChars))
-        n.resize(static_cast<size_t>(kNameChars));
-    n = Trimmed(std::move(n)); // a cut may leave a blank at the end
-    if (!NameOk(n)) {
-        check.refused = FormField::Name;
-        return check;
-    }
-    const std::u32string l = Trimmed(ui::DecodeUtf8(login));
-    if (!WellFormed(login) || !LoginOk(l)) {
-        check.refused = FormField::Login;
-        return check;
-    }
-    const std::u32string p = ui::DecodeUtf8(password);
-    if (!WellFormed(password) || !PasswordOk(p)) {
-        check.refused = FormField::Password;
-        return check;
-    }
-    check.name = ui::EncodeUtf8(n);
-    check.login = ui::EncodeUtf8(l);
+    check.name = ui::EncodeUtf8(*n);
+    check.login = ui::EncodeUtf8(*l);
     check.password = std::string(password);
     return check;
+}
+
+int FormRefusalText(FormRefusal reason)
+{
+    switch (reason) {
+    case FormRefusal::NameChars:
+        return texts::kNameCharsRefused;
+    case FormRefusal::NameLength:
+        return texts::kNameTooLong;
+    case FormRefusal::LoginLength:
+        return texts::kLoginTooLong;
+    case FormRefusal::LoginAddress:
+        return texts::kLoginNotAnAddress;
+    case FormRefusal::PasswordLength:
+        return texts::kPasswordTooLong;
+    case FormRefusal::PasswordChars:
+        return texts::kPasswordCharsRefused;
+    case FormRefusal::None:
+        break;
+    }
+    return -1;
+}
+
+int FormRefusalLimit(FormRefusal reason)
+{
+    switch (reason) {
+    case FormRefusal::NameLength:
+        return kNameChars;
+    case FormRefusal::LoginLength:
+        return kLoginChars;
+    case FormRefusal::PasswordLength:
+        return kPasswordChars;
+    default:
+        return 0;
+    }
 }
 
 } // namespace mirvella::menus
@@ -110,17 +174,14 @@ constexpr int kButtonOk = 54;
 constexpr int kDeleteButton = 91;
 constexpr int kCancelButton = 51;
 
-// The caption of a form field, which names it in a refusal.
-int FieldCaption(menus::FormField field)
+// The refusal's sentence with its limit in place of "#".
+std::string RefusalMessage(const Main& main, menus::FormRefusal reason)
 {
-    switch (field) {
-    case menus::FormField::Name:
-        return menus::kProfileFormRows[0].caption;
-    case menus::FormField::Login:
-        return menus::kProfileFormRows[1].caption;
-    default:
-        return menus::kProfileFormRows[2].caption;
-    }
+    std::string text = main.InterfaceText(menus::FormRefusalText(reason));
+    const size_t mark = text.find('#');
+    if (mark != std::string::npos)
+        text.replace(mark, 1, std::to_string(menus::FormRefusalLimit(reason)));
+    return text;
 }
 
 } // namespace
@@ -142,8 +203,8 @@ void Main::MenuUserSave()
     const menus::FormCheck check
         = menus::CheckProfileForm(MenuFieldText(0), MenuFieldText(1), MenuFieldText(2));
     if (check.refused != menus::FormField::None) {
-        // Nothing is stored: the form stays open with its texts, and the message names the field.
-        Message(InterfaceText(FieldCaption(check.refused)) + " ?", InterfaceText(kButtonOk),
+        // Nothing is stored: the form stays open with its texts, and the message says why.
+        Message(RefusalMessage(*this, check.reason), InterfaceText(kButtonOk),
             [this] { MessageOff(); });
         return;
     }

@@ -36,6 +36,28 @@ float ItemWidth(const menuItem& item, float frameWidth, float unit)
     return 0.0f;
 }
 
+float SelectorRoom(const menuItem& item, float frameWidth, float unit, bool landscape)
+{
+    const bool paired = landscape && (item.col == 1 || item.col == 3);
+    return paired ? frameWidth / 2 - item.padding.x * unit / 2 : frameWidth;
+}
+
+CaptionFit FitCaptions(const std::function<float(int)>& widestAt, int size, int floor, float room)
+{
+    floor = std::min(floor, size);
+    const float full = widestAt(size);
+    if (full <= room)
+        return {size, false};
+    // Text widths grow about in step with the size: start near the answer, then settle on it.
+    int s = full > 0 ? static_cast<int>(static_cast<float>(size) * room / full) : size;
+    s = std::clamp(s, floor, size - 1);
+    while (s > floor && widestAt(s) > room)
+        --s;
+    while (s + 1 < size && widestAt(s + 1) <= room)
+        ++s;
+    return {s, widestAt(s) > room};
+}
+
 namespace {
 
 constexpr int kGroups = 3;
@@ -226,6 +248,38 @@ size_t SelectorPosition(const menuItem& item, int val)
 
 } // namespace
 
+namespace {
+
+// The smallest a selector's caption shrinks to before its lines break, as a share of its style's
+// size: below about three quarters the captions stop matching the labels beside them.
+constexpr float kCaptionFloor = 0.75f;
+
+// Sizes the selector's caption button for captions drawn at `fontSize`: its text `textWidth`
+// wide (the widest caption, or the room when they wrap) and as tall as the tallest caption there.
+ui::Vec2 SizeSelectorTitle(
+    Main& main, ui::Node& title, const menuItem& item, int fontSize, float textWidth, int style)
+{
+    const buttonStyle t = main.ButtonStyleAt(style);
+    const float u = main.baseUnit;
+    main.UIButtonUpdate(title, style, textWidth + t.padding.x * u);
+    ui::Node& textNode = presentation::Child(title, "Text");
+    ui::Text& caption = textNode.AddText();
+    caption.fontSize = fontSize;
+    const std::string shown = caption.text;
+    textNode.SetSize({textWidth, textNode.Size().y});
+    float tallest = 0.0f;
+    for (size_t i = 0; i < item.items.size(); ++i) {
+        caption.text = SelectorCaption(main, item, i);
+        tallest = std::max(tallest, caption.PreferredHeight());
+    }
+    caption.text = shown;
+    textNode.SetSize({textWidth, tallest});
+    title.SetSize({textWidth + t.padding.x * u, tallest + t.padding.y * u});
+    return title.Size();
+}
+
+} // namespace
+
 ui::Node* Main::ItemSelectUpdate(int id, int val, int style, int styleArrow)
 {
     if (!interfaceMenuObj || id < 0 || static_cast<size_t>(id) >= menuItems.size())
@@ -238,23 +292,49 @@ ui::Node* Main::ItemSelectUpdate(int id, int val, int style, int styleArrow)
     const buttonStyle t = ButtonStyleAt(style);
     const buttonStyle arrow = ButtonStyleAt(styleArrow);
     const float u = baseUnit;
-    ui::Node& title = presentation::Child(*node, "Title");
-    ui::Text& caption = presentation::Child(title, "Text").AddText();
-    caption.fontSize = static_cast<int>(u * t.fontSize);
-    // One width for every caption: the selector does not jump as its value changes.
-    float widest = 0.0f;
-    for (size_t i = 0; i < item.items.size(); ++i) {
-        caption.text = SelectorCaption(*this, item, i);
-        widest = std::max(widest, caption.PreferredWidth());
-    }
-    const size_t p = SelectorPosition(item, val);
-    caption.text = item.items.empty() ? std::string() : SelectorCaption(*this, item, p);
-    UIButtonUpdate(title, style, widest + t.padding.x * u);
 
     const float c = Skin().menuSelectArrowSize * u;
     const std::array<float, 4> arrowSize{c + arrow.padding.x * u, c + arrow.padding.y * u, c, c};
     ui::Node& left = UIButtonImageUpdate(presentation::Child(*node, "Left"), arrowSize);
     ui::Node& right = UIButtonImageUpdate(presentation::Child(*node, "Right"), arrowSize);
+    const float arrowWidth = right.Size().x;
+
+    ui::Node& title = presentation::Child(*node, "Title");
+    ui::Text& caption = presentation::Child(title, "Text").AddText();
+    // One size and width for every caption: the selector does not jump as its value changes.
+    const auto widestAt = [&](int px) {
+        caption.fontSize = px;
+        float widest = 0.0f;
+        for (size_t i = 0; i < item.items.size(); ++i) {
+            caption.text = SelectorCaption(*this, item, i);
+            widest = std::max(widest, caption.PreferredWidth());
+        }
+        return widest;
+    };
+    const bool landscape = presentation::IsLandscape(screenSize.x, screenSize.y);
+    const float frameWidth = screenAreasMenu.size() > 6 ? screenAreasMenu[6].z : 0.0f;
+    const float room = presentation::SelectorRoom(item, frameWidth, u, landscape) - 2 * arrowWidth
+        - t.padding.x * u;
+    const int full = static_cast<int>(u * t.fontSize);
+    const presentation::CaptionFit fit = frameWidth > 0
+        ? presentation::FitCaptions(widestAt, full, static_cast<int>(full * kCaptionFloor), room)
+        : presentation::CaptionFit{full, false};
+    float textWidth = widestAt(fit.fontSize);
+    if (fit.wraps) { // as wide as the widest of the broken lines, so the arrows stay close
+        textWidth = 0.0f;
+        for (size_t i = 0; i < item.items.size(); ++i)
+            textWidth = std::max(textWidth,
+                ui::SharedFonts()
+                    .Measure(SelectorCaption(*this, item, i), caption.Style(), fit.fontSize, room)
+                    .x);
+        textWidth = std::min(textWidth, room);
+    }
+    caption.wrap = true;
+    const size_t p = SelectorPosition(item, val);
+    caption.text = item.items.empty() ? std::string() : SelectorCaption(*this, item, p);
+    const ui::Vec2 titleSize
+        = SizeSelectorTitle(*this, title, item, fit.fontSize, textWidth, style);
+
     const bool atFirst = p == 0;
     const bool atLast = p + 1 >= item.items.size();
     presentation::Child(left, "Image").AddImage().color
@@ -262,8 +342,6 @@ ui::Node* Main::ItemSelectUpdate(int id, int val, int style, int styleArrow)
     presentation::Child(right, "Image").AddImage().color
         = atLast ? arrow.fontColorFail : arrow.fontColor;
 
-    const ui::Vec2 titleSize = title.Size();
-    const float arrowWidth = right.Size().x;
     node->SetSize({titleSize.x + 2 * arrowWidth, titleSize.y});
     title.SetAnchoredPosition({0, 0});
     left.SetAnchoredPosition({-(titleSize.x + arrowWidth) / 2, 0});

@@ -41,6 +41,19 @@ ui::Node& ItemNode(Template kind, ui::Node& list, int id);
 // (natural width).
 float ItemWidth(const menuItem& item, float frameWidth, float unit);
 
+// The width a selector may take in an item frame `frameWidth` wide: all of it on a row of its
+// own; in landscape a cell of a pair has half of it less half the gap between the cells.
+float SelectorRoom(const menuItem& item, float frameWidth, float unit, bool landscape);
+
+// The font size a selector's captions are drawn at so that the widest fits `room` pixels.
+struct CaptionFit {
+    int fontSize = 0;   // pixels
+    bool wraps = false; // even at the floor the widest is wider than the room: break its lines
+};
+// `widestAt(size)` measures the widest caption at a font size in pixels. Returns the largest size
+// from `size` down to `floor` at which the widest fits; the floor, wrapping, when none does.
+CaptionFit FitCaptions(const std::function<float(int)>& widestAt, int size, int floor, float room);
+
 // The item frame and panel an item area is stacked in, in pixels.
 struct StackFrame {
     float left = 0.0f;         // items' left inset

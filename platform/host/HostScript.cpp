@@ -64,15 +64,16 @@ std::string LineError(int line, std::string_view reason)
 
 // How a verb's arguments are read.
 enum class Args : uint8_t {
-    None,    // nothing after the verb
-    Count,   // a whole number of frames
-    Seconds, // a duration
-    Point,   // X Y
-    Size,    // W H
-    Word,    // one word: a node path
-    Rest,    // the rest of the line, trimmed: a text or a file name
-    RawRest, // exactly what follows the first blank: typed text
-    Number,  // a whole number: a state code
+    None,     // nothing after the verb
+    Count,    // a whole number of frames
+    Seconds,  // a duration
+    Point,    // X Y
+    Size,     // W H
+    Word,     // one word: a node path
+    Rest,     // the rest of the line, trimmed: a text or a file name
+    RawRest,  // exactly what follows the first blank: typed text
+    Number,   // a whole number: a state code
+    WordRest, // a node path, then the rest of the line, trimmed: the text it shows
 };
 
 struct VerbRow {
@@ -99,6 +100,7 @@ constexpr VerbRow kVerbs[] = {
     {"expect-state", ScriptVerb::ExpectState, Args::Number},
     {"expect-text", ScriptVerb::ExpectText, Args::Rest},
     {"expect-node", ScriptVerb::ExpectNode, Args::Word},
+    {"expect-node-text", ScriptVerb::ExpectNodeText, Args::WordRest},
 };
 
 // One line split for its verb's reader.
@@ -192,6 +194,18 @@ std::optional<std::string> ReadRest(const LineParts& parts, ScriptCommand& out, 
     return std::nullopt;
 }
 
+// --- expect-node-text: a path and the text after it ---
+std::optional<std::string> ReadPathAndText(const LineParts& parts, ScriptCommand& out)
+{
+    if (parts.words.size() < 2)
+        return std::string(parts.verb) + " wants a node path and the text it shows";
+    out.text = std::string(parts.words[0]);
+    const std::string_view after = parts.line.substr(parts.verb.size());
+    const size_t path = after.find(parts.words[0]);
+    out.expected = std::string(Trim(after.substr(path + parts.words[0].size())));
+    return std::nullopt;
+}
+
 std::optional<std::string> ReadArgs(Args args, const LineParts& parts, ScriptCommand& out)
 {
     switch (args) {
@@ -216,6 +230,8 @@ std::optional<std::string> ReadArgs(Args args, const LineParts& parts, ScriptCom
         return ReadRest(parts, out, true);
     case Args::Number:
         return ReadNumber(parts, out);
+    case Args::WordRest:
+        return ReadPathAndText(parts, out);
     }
     return std::nullopt;
 }
@@ -380,6 +396,24 @@ bool ScriptRunner::TakeScreenshot(const ScriptCommand& command, std::string& out
     return true;
 }
 
+bool ScriptRunner::CheckNodeText(const ScriptCommand& command, std::string& outError) const
+{
+    const ui::Node* node = scene.Find(command.text);
+    if (node == nullptr || !node->IsShownInHierarchy()) {
+        outError = LineError(command.line,
+            node == nullptr ? "no node at " + command.text
+                            : "the node " + command.text + " is hidden");
+        return false;
+    }
+    const ui::Text* text = ButtonText(*node);
+    const std::string shown = text ? text->text : std::string();
+    if (shown == command.expected)
+        return true;
+    outError = LineError(command.line,
+        "the node " + command.text + " shows \"" + shown + "\", not \"" + command.expected + "\"");
+    return false;
+}
+
 bool ScriptRunner::Check(const ScriptCommand& command, std::string& outError)
 {
     if (command.verb == ScriptVerb::ExpectState) {
@@ -394,6 +428,8 @@ bool ScriptRunner::Check(const ScriptCommand& command, std::string& outError)
             "expected state " + std::to_string(command.count) + ", saw " + std::to_string(seen));
         return false;
     }
+    if (command.verb == ScriptVerb::ExpectNodeText)
+        return CheckNodeText(command, outError);
     if (command.verb == ScriptVerb::ExpectNode) {
         const ui::Node* node = scene.Find(command.text);
         if (node != nullptr && node->IsShownInHierarchy())
@@ -490,6 +526,7 @@ bool ScriptRunner::Execute(const ScriptCommand& command, std::string& outError)
     case ScriptVerb::ExpectState:
     case ScriptVerb::ExpectText:
     case ScriptVerb::ExpectNode:
+    case ScriptVerb::ExpectNodeText:
         return Check(command, outError);
     }
     return true;

@@ -59,6 +59,7 @@ enum class ScriptVerb : uint8_t {
     ExpectState,
     ExpectText,
     ExpectNode,
+    ExpectNodeText, // --- the node at a path shows a text (menu journeys) ---
 };
 
 struct ScriptCommand {
@@ -69,6 +70,7 @@ struct ScriptCommand {
     float x = 0, y = 0;        // tap, press, move
     int width = 0, height = 0; // resize
     std::string text;          // a path, a text or a file name
+    std::string expected;      // expect-node-text: the text the node at `text` shows
 };
 
 // Reads a whole script. Returns false with "line N: reason" for the first line it cannot read;
@@ -107,6 +109,9 @@ private:
     bool Step() { return Step(1.0f / static_cast<float>(host.TargetFrameRate())); }
     bool Execute(const ScriptCommand& command, std::string& outError);
     bool Check(const ScriptCommand& command, std::string& outError);
+    // --- expect-node-text: the node at the path shows the text, its own or its first shown
+    // descendant's (as tap-text reads a button) ---
+    bool CheckNodeText(const ScriptCommand& command, std::string& outError) const;
     bool TapText(const ScriptCommand& command, std::string& outError);
     bool TakeScreenshot(const ScriptCommand& command, std::string& outError);
     void Tap(float x, float y);

@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 
 const fs::path kLanguages = fs::path(MIRVELLA_SOURCE_DIR) / "resources" / "Languages";
 constexpr int kShippedLanguages = 5;  // English, Russian, Spanish, German, French
-constexpr int kHighestUsedText = 187; // the highest interface text the app shows
+constexpr int kHighestUsedText = 193; // the highest interface text the app shows
 
 std::optional<std::string> ReadFile(const fs::path& path)
 {

@@ -265,39 +265,66 @@ struct FormCase {
     const char* name;
     std::string nameIn, loginIn, passIn;
     FormField refused;
+    FormRefusal reason;
     std::string name_, login, pass;
 };
+const std::string kCyrillic16 = "\xD0\x90\xD0\x91\xD0\x92\xD0\x93\xD0\x94\xD0\x95\xD0\x96\xD0\x97"
+                                "\xD0\x98\xD0\x99\xD0\x9A\xD0\x9B\xD0\x9C\xD0\x9D\xD0\x9E\xD0\x9F";
+const std::string kCyrillic15 = kCyrillic16.substr(0, 30);
 const FormCase kFormCases[] = {
-    {"MalformedUtf8NameIsRefused", "A\xC3", "", "", FormField::Name, "", "", ""},
-    {"AnUnderscoreInTheNameIsRefused", "a_b", "", "", FormField::Name, "", "", ""},
-    {"ALoginWithoutAtIsRefused", "Ana", "ana.example.org", "pw", FormField::Login, "", "", ""},
-    {"ALoginWithTwoAtsIsRefused", "Ana", "a@b@c", "pw", FormField::Login, "", "", ""},
-    {"ALoginEndingInAtIsRefused", "Ana", "ana@", "pw", FormField::Login, "", "", ""},
-    {"ALoginWithABlankInsideIsRefused", "Ana", "an a@x.org", "pw", FormField::Login, "", "", ""},
-    {"ALoginOfFiftyOneIsRefused", "Ana", std::string(45, 'a') + "@x.org", "", FormField::Login, "",
-        "", ""},
-    {"APasswordOfSixteenIsRefused", "Ana", "", std::string(16, 'p'), FormField::Password, "", "",
+    {"MalformedUtf8NameIsRefused", "A\xC3", "", "", FormField::Name, FormRefusal::NameChars, "", "",
         ""},
-    {"APasswordWithATabIsRefused", "Ana", "", "pa\tss", FormField::Password, "", "", ""},
-    {"EverythingEmptyIsAccepted", "", "", "", FormField::None, "", "", ""},
+    {"AnUnderscoreInTheNameIsRefused", "a_b", "", "", FormField::Name, FormRefusal::NameChars, "",
+        "", ""},
+    {"ANameOfSixteenIsRefusedNotCut", "abcdefghijklmnop", "", "", FormField::Name,
+        FormRefusal::NameLength, "", "", ""},
+    {"ACyrillicNameOfSixteenIsRefused", kCyrillic16, "", "", FormField::Name,
+        FormRefusal::NameLength, "", "", ""},
+    {"TheNameIsCheckedBeforeTheLogin", "a_b", "ana", "", FormField::Name, FormRefusal::NameChars,
+        "", "", ""},
+    {"ALoginWithoutAtIsRefused", "Ana", "ana.example.org", "pw", FormField::Login,
+        FormRefusal::LoginAddress, "", "", ""},
+    {"ALoginWithTwoAtsIsRefused", "Ana", "a@b@c", "pw", FormField::Login, FormRefusal::LoginAddress,
+        "", "", ""},
+    {"ALoginEndingInAtIsRefused", "Ana", "ana@", "pw", FormField::Login, FormRefusal::LoginAddress,
+        "", "", ""},
+    {"ALoginStartingWithAtIsRefused", "Ana", "@x.org", "pw", FormField::Login,
+        FormRefusal::LoginAddress, "", "", ""},
+    {"ALoginWithABlankInsideIsRefused", "Ana", "an a@x.org", "pw", FormField::Login,
+        FormRefusal::LoginAddress, "", "", ""},
+    {"AMalformedUtf8LoginIsRefused", "Ana", "a\xC3@x.org", "pw", FormField::Login,
+        FormRefusal::LoginAddress, "", "", ""},
+    {"ALoginOfFiftyOneIsRefused", "Ana", std::string(45, 'a') + "@x.org", "", FormField::Login,
+        FormRefusal::LoginLength, "", "", ""},
+    {"TheLoginIsCheckedBeforeThePassword", "Ana", "ana", "p\tw", FormField::Login,
+        FormRefusal::LoginAddress, "", "", ""},
+    {"APasswordOfSixteenIsRefused", "Ana", "", std::string(16, 'p'), FormField::Password,
+        FormRefusal::PasswordLength, "", "", ""},
+    {"APasswordOfSixteenCyrillicLettersIsRefused", "Ana", "", kCyrillic16, FormField::Password,
+        FormRefusal::PasswordLength, "", "", ""},
+    {"APasswordWithATabIsRefused", "Ana", "", "pa\tss", FormField::Password,
+        FormRefusal::PasswordChars, "", "", ""},
+    {"AMalformedUtf8PasswordIsRefused", "Ana", "", "pa\xC3", FormField::Password,
+        FormRefusal::PasswordChars, "", "", ""},
+    {"EverythingEmptyIsAccepted", "", "", "", FormField::None, FormRefusal::None, "", "", ""},
     {"BlanksAndControlsAroundTheNameGo",
         "  \x01"
         "Ana \n",
-        "", "", FormField::None, "Ana", "", ""},
-    {"ANameOfSixteenIsCutToFifteen", "abcdefghijklmnop", "", "", FormField::None, "abcdefghijklmno",
-        "", ""},
-    {"ANulInsideTheNameIsDropped", std::string("A\0na", 4), "", "", FormField::None, "Ana", "", ""},
-    {"CyrillicNameOfSixteenKeepsFifteenWholeLetters",
-        "\xD0\x90\xD0\x91\xD0\x92\xD0\x93\xD0\x94\xD0\x95\xD0\x96\xD0\x97\xD0\x98\xD0\x99\xD0\x9A"
-        "\xD0\x9B\xD0\x9C\xD0\x9D\xD0\x9E\xD0\x9F",
-        "", "", FormField::None,
-        "\xD0\x90\xD0\x91\xD0\x92\xD0\x93\xD0\x94\xD0\x95\xD0\x96\xD0\x97\xD0\x98\xD0\x99\xD0\x9A"
-        "\xD0\x9B\xD0\x9C\xD0\x9D\xD0\x9E",
-        "", ""},
+        "", "", FormField::None, FormRefusal::None, "Ana", "", ""},
+    {"ANameOfFifteenIsKept", "abcdefghijklmno", "", "", FormField::None, FormRefusal::None,
+        "abcdefghijklmno", "", ""},
+    {"BlanksAroundANameOfFifteenDoNotCount", "  abcdefghijklmno  ", "", "", FormField::None,
+        FormRefusal::None, "abcdefghijklmno", "", ""},
+    {"ANulInsideTheNameIsDropped", std::string("A\0na", 4), "", "", FormField::None,
+        FormRefusal::None, "Ana", "", ""},
+    {"ACyrillicNameOfFifteenIsKept", kCyrillic15, "", "", FormField::None, FormRefusal::None,
+        kCyrillic15, "", ""},
     {"ALoginOfFiftyIsAcceptedAndTrimmed", "Ana", " " + std::string(44, 'a') + "@x.org ", "pw",
-        FormField::None, "Ana", std::string(44, 'a') + "@x.org", "pw"},
-    {"APasswordKeepsItsBlanks", "Ana", "ana@x.org", " pw ", FormField::None, "Ana", "ana@x.org",
-        " pw "},
+        FormField::None, FormRefusal::None, "Ana", std::string(44, 'a') + "@x.org", "pw"},
+    {"APasswordOfFifteenIsKept", "Ana", "", std::string(15, 'p'), FormField::None,
+        FormRefusal::None, "Ana", "", std::string(15, 'p')},
+    {"APasswordKeepsItsBlanks", "Ana", "ana@x.org", " pw ", FormField::None, FormRefusal::None,
+        "Ana", "ana@x.org", " pw "},
 };
 class FormCheckTest : public ::testing::TestWithParam<FormCase> { };
 TEST_P(FormCheckTest, MatchesTable)
@@ -305,10 +332,13 @@ TEST_P(FormCheckTest, MatchesTable)
     const FormCase& c = GetParam();
     const FormCheck check = CheckProfileForm(c.nameIn, c.loginIn, c.passIn);
     EXPECT_EQ(check.refused, c.refused);
+    EXPECT_EQ(check.reason, c.reason);
     if (c.refused == FormField::None) {
         EXPECT_EQ(check.name, c.name_);
         EXPECT_EQ(check.login, c.login);
         EXPECT_EQ(check.password, c.pass);
+    } else {
+        EXPECT_EQ(check.name + check.login + check.password, "") << "nothing to store";
     }
 }
 INSTANTIATE_TEST_SUITE_P(Forms, FormCheckTest, ::testing::ValuesIn(kFormCases),

@@ -1,6 +1,7 @@
 // Every menu id drawn over the section list: the layout check (no text overflows its node, every
-// item inside the screen's width) in all five languages, portrait and landscape, and pictures in
-// both skins for docs/screens/, written only when MIRVELLA_SCREENSHOT_DIR names a folder:
+// item inside the screen's width) in all five languages, portrait and landscape, both skins, and
+// pictures in both skins for docs/screens/, written only when MIRVELLA_SCREENSHOT_DIR names a
+// folder:
 //   MIRVELLA_SCREENSHOT_DIR=docs/screens build/tests/test_app_menus --gtest_filter='MenuShot*'
 #include <gtest/gtest.h>
 #include <ostream>
@@ -65,6 +66,7 @@ struct CheckCase {
     MenuScreen screen;
     int language;
     bool landscape;
+    int skin;
 };
 std::vector<CheckCase> AllChecks()
 {
@@ -72,18 +74,9 @@ std::vector<CheckCase> AllChecks()
     for (const MenuScreen& s : kScreens)
         for (int language = 0; language < 5; ++language)
             for (bool landscape : {false, true})
-                out.push_back({s, language, landscape});
+                for (int skin : {0, 1})
+                    out.push_back({s, language, landscape, skin});
     return out;
-}
-
-// KNOWN FAULT, left to the menu items' owner: a selector takes the width of its widest caption
-// with no limit, so the intro order's longest captions ("Сначала иностранный" and the like) push
-// the settings menu's Item_9 past the screen's edge in these languages. Listed here so that every
-// other item stays checked; the list shrinks to nothing once selectors are held to the frame.
-bool KnownWideSelector(const CheckCase& c, const std::string& item)
-{
-    return c.screen.id == 130 && item == "Item_9"
-        && ((c.language == 1) || (c.language >= 2 && c.landscape) || c.language == 4);
 }
 
 class MenuLayoutTest : public MenuScreenTest, public ::testing::WithParamInterface<CheckCase> { };
@@ -93,7 +86,7 @@ TEST_P(MenuLayoutTest, EveryTextFitsAndEveryItemIsOnTheScreen)
     const CheckCase& c = GetParam();
     if (c.landscape)
         Resize(960, 540);
-    Show(c.screen, 0, c.language);
+    Show(c.screen, c.skin, c.language);
     ASSERT_EQ(M().stateMenu, c.screen.id);
     ui::Node& panel = Top();
     const float w = static_cast<float>(scene.Width());
@@ -108,8 +101,6 @@ TEST_P(MenuLayoutTest, EveryTextFitsAndEveryItemIsOnTheScreen)
         const ui::Rect r = item->WorldRect();
         // An item scrolled below the visible area may reach past the screen's bottom.
         const bool onScreen = r.Bottom() >= 0;
-        if (KnownWideSelector(c, item->Name()))
-            continue;
         for (const std::string& p : CheckTextsFit(*item, scene))
             if (onScreen || p.find("reaches past the screen") == std::string::npos)
                 ADD_FAILURE() << p;
@@ -124,7 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
     MenuLayout, MenuLayoutTest, ::testing::ValuesIn(AllChecks()), [](const auto& info) {
         const CheckCase& c = info.param;
         return "Menu" + std::to_string(c.screen.id) + (c.screen.setup ? "Setup" : "") + "Language"
-            + std::to_string(c.language) + (c.landscape ? "Landscape" : "Portrait");
+            + std::to_string(c.language) + (c.landscape ? "Landscape" : "Portrait")
+            + (c.skin ? "Dark" : "Light");
     });
 
 struct ShotCase {

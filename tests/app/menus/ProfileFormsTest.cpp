@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "app/controller/InterfaceTexts.h"
 #include "platform/store/Credentials.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
@@ -121,43 +122,66 @@ TEST_F(ProfileFormTest, ProfilesAreDeletedUntilOneIsLeft)
 struct BadInput {
     const char* name;
     std::string profile, login, password;
-    int refusedCaption;
+    int reasonText;
+    std::string limit; // what stands for "#" in the reason
 };
+std::string Letters(const std::string& letter, int count)
+{
+    std::string out;
+    for (int i = 0; i < count; ++i)
+        out += letter;
+    return out;
+}
 const BadInput kBadInputs[] = {
-    {"LoginWithoutAt", "Bea", "bea.example.org", "pw", 156},
-    {"LoginWithTwoAts", "Bea", "bea@x@y.org", "pw", 156},
-    {"PastedControlInPassword", "Bea", "", "p\x01w", 155},
-    {"UnderscoreInTheName", "Be_a", "", "", 95},
+    {"LoginWithoutAt", "Bea", "bea.example.org", "pw", texts::kLoginNotAnAddress, ""},
+    {"LoginWithTwoAts", "Bea", "bea@x@y.org", "pw", texts::kLoginNotAnAddress, ""},
+    {"PastedControlInPassword", "Bea", "", "p\x01w", texts::kPasswordCharsRefused, ""},
+    {"UnderscoreInTheName", "Be_a", "", "", texts::kNameCharsRefused, ""},
+    {"SixteenCyrillicLettersOfName", Letters("\xD0\x96", 16), "", "", texts::kNameTooLong, "15"},
+    {"LoginOfFiftyOne", "Bea", std::string(45, 'b') + "@x.org", "", texts::kLoginTooLong, "50"},
+    {"PasswordOfSixteen", "Bea", "", std::string(16, 'p'), texts::kPasswordTooLong, "15"},
+    {"PastedPasswordPastTheFieldsCapacity", "Bea", "", std::string(300, 'p'),
+        texts::kPasswordTooLong, "15"},
 };
 class BadInputTest : public ProfileFormTest, public ::testing::WithParamInterface<BadInput> { };
 
-TEST_P(BadInputTest, IsRefusedWithItsFieldNamedAndNothingStored)
+TEST_P(BadInputTest, IsRefusedWithItsReasonAndNothingStored)
 {
     const BadInput& c = GetParam();
-    Save(111, c.profile, c.login, c.password);
-    ASSERT_EQ(M().stateMessage, 1);
-    EXPECT_NE(M().messageTexts[0].find(M().InterfaceText(c.refusedCaption)), std::string::npos);
-    EXPECT_EQ(M().stateMenu, 111); // the form stays open with its texts
-    EXPECT_EQ(Uids(), "");
-    EXPECT_FALSE(M().platform.prefs.Exists("1_name"));
-    EXPECT_FALSE(M().platform.credentials.Exists("1_pass"));
+    for (int language = 0; language < 5; ++language) {
+        SCOPED_TRACE(language);
+        M().gameLangSrc = language;
+        M().InterfaceLoad();
+        Save(111, c.profile, c.login, c.password);
+        ASSERT_EQ(M().stateMessage, 1);
+        std::string reason = M().InterfaceText(c.reasonText);
+        ASSERT_FALSE(reason.empty());
+        if (!c.limit.empty()) {
+            ASSERT_NE(reason.find('#'), std::string::npos);
+            reason.replace(reason.find('#'), 1, c.limit);
+        }
+        EXPECT_EQ(M().messageTexts[0], reason);
+        EXPECT_EQ(M().stateMenu, 111); // the form stays open with its texts
+        EXPECT_EQ(Field(2).Value(), c.password.substr(0, 100));
+        EXPECT_EQ(Uids(), "");
+        EXPECT_FALSE(M().platform.prefs.Exists("1_name"));
+        EXPECT_FALSE(M().platform.credentials.Exists("1_pass"));
+        M().MessageOff();
+        M().MenuRemove();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, BadInputTest, ::testing::ValuesIn(kBadInputs),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ProfileFormTest, TextsPastTheirLimitAreCutByTheFieldsToWholeLetters)
+TEST_F(ProfileFormTest, TextsAtTheirLimitAreStoredWhole)
 {
-    const std::string cyrillic = "\xD0\x96"; // one letter, two bytes
-    std::string name;
-    for (int i = 0; i < 20; ++i)
-        name += cyrillic;
-    Save(111, name, "", std::string(20, 'p'));
+    const std::string name = Letters("\xD0\x96", 15); // fifteen letters, two bytes each
+    const std::string login = std::string(44, 'z') + "@x.org";
+    Save(111, name, login, std::string(15, 'p'));
     EXPECT_EQ(M().stateMessage, 0);
-    std::string fifteen;
-    for (int i = 0; i < 15; ++i)
-        fifteen += cyrillic;
-    EXPECT_EQ(M().platform.prefs.ReadString("1_name", ""), fifteen);
+    EXPECT_EQ(M().platform.prefs.ReadString("1_name", ""), name);
+    EXPECT_EQ(M().platform.prefs.ReadString("1_login", ""), login);
     EXPECT_EQ(M().platform.credentials.Read("1_pass").value_or(""), std::string(15, 'p'));
 }
 

@@ -314,5 +314,86 @@ TEST_F(SelectorTest, KeepsTheWidestCaptionsWidthWhateverIsShown)
     EXPECT_NEAR(left.x, node->WorldRect().x, 1e-3f);
 }
 
+// --- Selectors held to the item frame ---
+// A caption 10 px wide per pixel of font size: sizes 20 (full) to 15 (floor).
+struct FitCase {
+    const char* name;
+    float room;
+    int fontSize;
+    bool wraps;
+};
+const FitCase kFitCases[] = {
+    {"OnePixelShortOfTheFloorWraps", 149.0f, 15, true},
+    {"FarTooNarrowStaysAtTheFloorAndWraps", 20.0f, 15, true},
+    {"ExactlyTheFloorsWidthFitsThere", 150.0f, 15, false},
+    {"OnePixelShortOfFullShrinksByOne", 199.0f, 19, false},
+    {"InBetweenTakesTheLargestThatFits", 175.0f, 17, false},
+    {"ExactlyTheFullWidthKeepsTheSize", 200.0f, 20, false},
+    {"MoreRoomKeepsTheSize", 900.0f, 20, false},
+};
+class CaptionFitTest : public ::testing::TestWithParam<FitCase> { };
+TEST_P(CaptionFitTest, TakesTheLargestSizeThatFitsDownToTheFloor)
+{
+    const FitCase& c = GetParam();
+    const presentation::CaptionFit fit = presentation::FitCaptions(
+        [](int px) { return 10.0f * static_cast<float>(px); }, 20, 15, c.room);
+    EXPECT_EQ(fit.fontSize, c.fontSize);
+    EXPECT_EQ(fit.wraps, c.wraps);
+}
+INSTANTIATE_TEST_SUITE_P(Selectors, CaptionFitTest, ::testing::ValuesIn(kFitCases),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CaptionFitTest, AMeasureThatIsNotInStepWithTheSizeStillSettlesOnTheLargestFit)
+{
+    // Wider than in step below 18 px (hinting can do this): the first guess is too large.
+    const auto measure = [](int px) { return px >= 18 ? 10.0f * px : 12.0f * px; };
+    EXPECT_EQ(presentation::FitCaptions(measure, 20, 10, 185.0f).fontSize, 18);
+    EXPECT_EQ(presentation::FitCaptions(measure, 20, 10, 179.0f).fontSize, 14);
+}
+
+TEST(SelectorRoomTest, OnlyPairedCellsInLandscapeShareTheFrame)
+{
+    menuItem second = Entry(2, 3, 1, 0);
+    second.padding = {2, 1};
+    EXPECT_FLOAT_EQ(presentation::SelectorRoom(second, 400, 10, true), 190);
+    EXPECT_FLOAT_EQ(presentation::SelectorRoom(second, 400, 10, false), 400);
+    menuItem first = second;
+    first.col = 1;
+    EXPECT_FLOAT_EQ(presentation::SelectorRoom(first, 400, 10, true), 190);
+    menuItem alone = second;
+    alone.col = 0;
+    EXPECT_FLOAT_EQ(presentation::SelectorRoom(alone, 400, 10, true), 400);
+}
+
+TEST_F(SelectorTest, ACaptionWiderThanTheFrameShrinksThenWrapsInsideIt)
+{
+    const float frame = main->screenAreasMenu[6].z;
+    Make({0, 1}, {"short", "a caption long enough to run well past the edge of any phone"});
+    const ui::Node& text = *node->Find("Title/Text");
+    const int full = static_cast<int>(
+        main->baseUnit * main->ButtonStyleAt(main->Skin().menuSelectTitleStyle).fontSize);
+    EXPECT_LE(node->Size().x, frame + 0.5f);
+    EXPECT_EQ(text.GetText()->fontSize, static_cast<int>(full * 0.75f)); // the floor
+    EXPECT_GT(text.Size().y, 1.5f * text.GetText()->fontSize) << "two lines or more";
+    const ui::Vec2 need = ui::SharedFonts().Measure(
+        text.GetText()->text, text.GetText()->Style(), text.GetText()->fontSize, text.Size().x);
+    EXPECT_LE(need.x, text.Size().x + 0.5f);
+    EXPECT_LE(need.y, text.Size().y + 0.5f);
+    value = 1; // the long caption shown: the selector keeps its size
+    const ui::Vec2 before = node->Size();
+    main->ItemSelectAction(0, 0);
+    EXPECT_EQ(Caption(), "a caption long enough to run well past the edge of any phone");
+    EXPECT_FLOAT_EQ(node->Size().x, before.x);
+    EXPECT_FLOAT_EQ(node->Size().y, before.y);
+}
+
+TEST_F(SelectorTest, CaptionsThatFitKeepTheirStylesSize)
+{
+    Make({0, 1}, {"a", "b"});
+    const int full = static_cast<int>(
+        main->baseUnit * main->ButtonStyleAt(main->Skin().menuSelectTitleStyle).fontSize);
+    EXPECT_EQ(node->Find("Title/Text")->GetText()->fontSize, full);
+}
+
 } // namespace
 } // namespace mirvella

@@ -54,6 +54,9 @@ const BadScriptCase kBadScripts[] = {
     {"ExpectStateWithTwoNumbers", "expect-state 5 7", "line 1: expect-state takes 1 argument"},
     {"ExpectTextWithoutText", "expect-text", "line 1: expect-text wants the text"},
     {"ExpectNodeWithTwoPaths", "expect-node A B", "line 1: expect-node takes 1 argument"},
+    {"ExpectNodeTextWithoutText", "expect-node-text Canvas/Go  ",
+        "line 1: expect-node-text wants a node path and the text it shows"},
+    {"ExpectNodeTextWithNothing", "expect-node-text", "line 1: expect-node-text wants"},
     {"ErrorOnLaterLineNamesThatLine", "# start\n\nframe 2\nframe -2", "line 4: frame wants"},
 };
 
@@ -352,6 +355,22 @@ TEST_F(ScriptChecksTest, ExpectNodeWantsAShownNode)
     EXPECT_EQ(error, "line 1: the node Canvas/Hidden/Caption is hidden");
     EXPECT_FALSE(Run("expect-node Canvas/Nowhere", error));
     EXPECT_EQ(error, "line 1: no node at Canvas/Nowhere");
+}
+
+TEST_F(ScriptChecksTest, ExpectNodeTextReadsTheNodeOrItsFirstShownDescendant)
+{
+    std::string error;
+    EXPECT_TRUE(Run("expect-node-text Canvas/Go   Go on  ", error)) << error;
+    EXPECT_TRUE(Run("expect-node-text Canvas/Go/Label Go on", error)) << error;
+    EXPECT_FALSE(Run("expect-node-text Canvas/Go Go", error));
+    EXPECT_EQ(error, "line 1: the node Canvas/Go shows \"Go on\", not \"Go\"");
+    EXPECT_FALSE(Run("expect-node-text Canvas/Title Welcome back", error));
+    EXPECT_EQ(error, "line 1: the node Canvas/Title shows \"Welcome\", not \"Welcome back\"");
+    EXPECT_FALSE(Run("expect-node-text Canvas/Hidden/Caption Not shown", error));
+    EXPECT_EQ(error, "line 1: the node Canvas/Hidden/Caption is hidden");
+    EXPECT_FALSE(Run("expect-node-text Canvas/Nowhere Go on", error));
+    EXPECT_EQ(error, "line 1: no node at Canvas/Nowhere");
+    EXPECT_EQ(runner.FramesRun(), 0);
 }
 
 TEST_F(ScriptChecksTest, ExpectStateComparesWithTheProbeAndTakesNoFrame)
