@@ -11,6 +11,7 @@
 #include "app/desktop/DesktopHost.h"
 #include "app/desktop/KeyboardPlay.h"
 #include "platform/device/LinkOpener.h"
+#include "platform/device/PhraseService.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/host/HostScript.h"
 #include "platform/host/SdlHost.h"
@@ -38,6 +39,20 @@ void SettleNetwork(net::Http& http)
         http.Poll();
     }
 }
+
+// ===== Lesson loading on the virtual clock =====
+// The phrase service reads a lesson's level files, and the background player voices a level, on
+// their own threads, while the loading deadlines are kept on the virtual clock: like a request,
+// a preparation under way is given the real time it needs before the next frame, so a script
+// sees what a person on a phone would.
+void SettlePhrases(device::PhraseService& phrases)
+{
+    const auto deadline = std::chrono::steady_clock::now() + kNetworkSettleLimit;
+    while ((phrases.LanguagesLoadNext() == 1 || phrases.ServiceLoadingProgress() < 100)
+        && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+// ===== end Lesson loading on the virtual clock =====
 
 // What --verbose reports after each frame: what changed since the frame before.
 class FrameTrace {
@@ -95,6 +110,7 @@ int RunHeadless(const DesktopConfig& config)
     FrameTrace trace;
     host::ScriptRunner runner(host, app->Scene(), [&](const host::FrameInput& input) {
         SettleNetwork(app->Network());
+        SettlePhrases(main.platform.phrases); // lesson loading on the virtual clock
         controller::RunFrame(main, input);
         if (config.verbose)
             trace.After(main, input);
