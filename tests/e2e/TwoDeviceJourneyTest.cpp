@@ -36,6 +36,9 @@ constexpr int kLearned = 3;       // German: one step right of the learned langu
 constexpr int kSection = 0;       // the words
 constexpr int kProfile = 0;       // the first run's profile
 constexpr int kFavouritesOfA = 2; // swiped up in A's first intro; its favourites lesson asks each
+constexpr int kFavouritesOfB = 1; // swiped up in B's intro of the second level
+constexpr int kKnownOnA = 13;     // marked as known in A's intro of the first level
+constexpr int kKnownOnB = 29;     // and in B's intro of the second level: all but its favourite
 constexpr char kLogin[] = "anna@example.org";
 constexpr char kPassword[] = "river-stone-42";
 
@@ -147,7 +150,7 @@ std::string LessonsInEveryMode()
 {
     const int questions = gameLessonSizeArray[1]; // the lesson length a new profile has
     // The intro leaves 17 phrases not known: enough for a lesson of full length in each mode.
-    return Started() + ToLevel(0) + Intro({kFavouritesOfA, 13, true})
+    return Started() + ToLevel(0) + Intro({kFavouritesOfA, kKnownOnA, true})
         + QuizLesson(1, questions, "OK") + QuizLesson(4, questions, "OK")
         + QuizLesson(2, questions, "") + QuizLesson(3, questions, "");
 }
@@ -207,10 +210,12 @@ std::string SyncFromTheMenu()
         + "wait 10\nexpect-state 95\n";
 }
 
-// The part list and the first part's level list, pictured under `name`.
-std::string PictureTheProgress(const std::string& name)
+// The part list, showing `favourites` favourites, and the first part's level list, pictured
+// under `name`.
+std::string PictureTheProgress(const std::string& name, int favourites)
 {
-    return Started() + "tap-text Words\nwait 3\nexpect-state 105\nscreenshot " + name
+    return Started() + "tap-text Words\nwait 3\nexpect-state 105\nexpect-text "
+        + std::to_string(favourites) + " words\nscreenshot " + name
         + "-parts\ntap-text Part 1\nwait 3\nexpect-state 115\nscreenshot " + name + "-levels\n";
 }
 
@@ -303,6 +308,19 @@ protected:
         return out;
     }
 
+    // How many phrases of a level the device's records hold as known.
+    static int KnownPhrases(const Device& device, int level)
+    {
+        const std::string records = DecodedRecords(device,
+            persistence::RecordKey(
+                kProfile, kLearned, learning::LevelKey(kSection, level, 0) / 100));
+        int known = 0;
+        for (size_t at = records.find("\"state\":1"); at != std::string::npos;
+             at = records.find("\"state\":1", at + 1))
+            ++known;
+        return known;
+    }
+
     static std::string FileBytes(const fs::path& file)
     {
         std::ifstream in(file, std::ios::binary);
@@ -360,9 +378,10 @@ TEST_F(TwoDeviceJourneyTest, ProgressMovesBetweenTwoDevicesThroughOneAccount)
     ASSERT_TRUE(Step(b, "b-first-run", FirstRunChoosesTheLanguages()));
     ASSERT_TRUE(Step(b, "b-download", DownloadTheWords(endsEarly, lastPart)));
     ASSERT_TRUE(Step(b, "b-sign-in", SignInAndSync()));
-    ASSERT_TRUE(Step(a, "a-picture", PictureTheProgress("first")));
-    ASSERT_TRUE(Step(b, "b-picture", PictureTheProgress("first")));
+    ASSERT_TRUE(Step(a, "a-picture", PictureTheProgress("first", kFavouritesOfA)));
+    ASSERT_TRUE(Step(b, "b-picture", PictureTheProgress("first", kFavouritesOfA)));
     // Compared once both loaded the catalogue, which opens the level after one past 20 %.
+    EXPECT_EQ(KnownPhrases(a, 0), kKnownOnA);
     EXPECT_EQ(Progress(b, levels), Progress(a, levels));
     EXPECT_TRUE(SamePicture(a.screenshots / "first-parts.png", b.screenshots / "first-parts.png"));
     EXPECT_TRUE(
@@ -370,11 +389,15 @@ TEST_F(TwoDeviceJourneyTest, ProgressMovesBetweenTwoDevicesThroughOneAccount)
 
     // B learns the second level, which A's intro opened (B's first intro: its hint comes first),
     // and both sync.
-    ASSERT_TRUE(Step(b, "b-lesson", Started() + ToLevel(1) + Intro({1, 29, true})));
+    ASSERT_TRUE(
+        Step(b, "b-lesson", Started() + ToLevel(1) + Intro({kFavouritesOfB, kKnownOnB, true})));
     ASSERT_TRUE(Step(b, "b-sync", SyncFromTheMenu()));
     ASSERT_TRUE(Step(a, "a-sync", SyncFromTheMenu()));
-    ASSERT_TRUE(Step(a, "a-picture-after", PictureTheProgress("second")));
-    ASSERT_TRUE(Step(b, "b-picture-after", PictureTheProgress("second")));
+    ASSERT_TRUE(
+        Step(a, "a-picture-after", PictureTheProgress("second", kFavouritesOfA + kFavouritesOfB)));
+    ASSERT_TRUE(
+        Step(b, "b-picture-after", PictureTheProgress("second", kFavouritesOfA + kFavouritesOfB)));
+    EXPECT_EQ(KnownPhrases(a, 1), kKnownOnB);
     EXPECT_EQ(Progress(a, levels), Progress(b, levels));
     EXPECT_TRUE(
         SamePicture(a.screenshots / "second-parts.png", b.screenshots / "second-parts.png"));
