@@ -31,6 +31,7 @@ const ScriptCase kScripts[] = {
     {"Fuzz", "scripts/fuzz"},
     {"Format", "scripts/format"},
     {"ContentBuild", "content/build.sh"},
+    {"Screenshots", "scripts/screenshots"},
 };
 
 class ScriptsTest : public ::testing::TestWithParam<ScriptCase> { };

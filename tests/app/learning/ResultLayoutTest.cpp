@@ -99,12 +99,24 @@ const ShotCase kShots[] = {
     {"result-dark-portrait", {1, 3, 8, 60, 1, 5, 3, 75}, 1, false},
     {"result-light-landscape", {1, 3, 8, 60, 1, 5, 3, 75}, 0, true},
     {"result-dark-landscape", {1, 3, 8, 60, 1, 5, 3, 75}, 1, true},
+    // ===== Every result in both skins and orientations, for the pictures' index =====
     {"result-star-light-portrait", {20, 2, 40, 30, 2, 0, 12009}, 0, false},
+    {"result-star-dark-portrait", {20, 2, 40, 30, 2, 0, 12009}, 1, false},
+    {"result-star-light-landscape", {20, 2, 40, 30, 2, 0, 12009}, 0, true},
     {"result-star-dark-landscape", {20, 2, 40, 30, 2, 0, 12009}, 1, true},
-    {"result-unlock-light-landscape", {10, 1, 40, 37, 1}, 0, true},
-    {"result-nostar-light-landscape", {20, 2, 40, 20, 0, 0, 10005}, 0, true},
     {"result-nostar-light-portrait", {20, 2, 40, 20, 0, 0, 10005}, 0, false},
-    {"result-unlock-dark-portrait", {10, 2, 40, 35, 0}, 1, false},
+    {"result-nostar-dark-portrait", {20, 2, 40, 20, 0, 0, 10005}, 1, false},
+    {"result-nostar-light-landscape", {20, 2, 40, 20, 0, 0, 10005}, 0, true},
+    {"result-nostar-dark-landscape", {20, 2, 40, 20, 0, 0, 10005}, 1, true},
+    {"result-unlock-light-portrait", {10, 1, 40, 37, 1}, 0, false},
+    {"result-unlock-dark-portrait", {10, 1, 40, 37, 1}, 1, false},
+    {"result-unlock-light-landscape", {10, 1, 40, 37, 1}, 0, true},
+    {"result-unlock-dark-landscape", {10, 1, 40, 37, 1}, 1, true},
+    {"result-unlock-failed-light-portrait", {10, 2, 40, 35, 0}, 0, false},
+    {"result-unlock-failed-dark-portrait", {10, 2, 40, 35, 0}, 1, false},
+    {"result-unlock-failed-light-landscape", {10, 2, 40, 35, 0}, 0, true},
+    {"result-unlock-failed-dark-landscape", {10, 2, 40, 35, 0}, 1, true},
+    // ===== end Every result =====
 };
 
 class ResultShotTest : public ResultViewTest, public ::testing::WithParamInterface<ShotCase> { };
