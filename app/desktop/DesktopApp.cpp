@@ -4,10 +4,12 @@
 
 #include <array>
 #include <chrono>
+#include <cstdio>
 #include <system_error>
 #include <utility>
 
 #include "app/controller/DataDirSession.h"
+#include "platform/device/Speech.h"
 #include "platform/ui/Fonts.h"
 
 namespace mirvella::desktop {
@@ -60,6 +62,21 @@ bool DesktopApp::OpenStores(const DesktopConfig& config, std::string& outError)
     return true;
 }
 
+void DesktopApp::OpenSound()
+{
+    const auto report
+        = [](const std::string& line) { std::fprintf(stderr, "mirvella: %s\n", line.c_str()); };
+    mixer = std::make_unique<device::Mixer>();
+    std::string error;
+    audio = device::AudioOutput::Open(*mixer, error);
+    if (!audio) {
+        report("no sound device (" + error + "); the app stays silent");
+        return;
+    }
+    sounds = std::make_unique<device::SoundPlayer>(5, *resources, *mixer, report);
+    phrases->AttachVoice(*mixer, device::ReadVoiceNames(*resources), report);
+}
+
 std::unique_ptr<DesktopApp> DesktopApp::Open(
     const DesktopConfig& config, host::Host& host, device::LinkOpener& links, std::string& outError)
 {
@@ -93,6 +110,9 @@ std::unique_ptr<DesktopApp> DesktopApp::Open(
 
     app->resources = std::make_unique<device::Resources>(*resourcesDir);
     app->phrases = std::make_unique<device::PhraseService>(config.dataDir / "data");
+    // Headless runs move a virtual clock that a sound device would not follow: they stay silent.
+    if (!config.headless)
+        app->OpenSound();
     net::HttpSettings httpSettings;
     httpSettings.caFile = caFile;
     app->http = std::make_unique<net::Http>(httpSettings);
@@ -105,6 +125,7 @@ std::unique_ptr<DesktopApp> DesktopApp::Open(
     platform.scene = app->scene.get();
     platform.http = app->http.get();
     platform.links = &links;
+    platform.sounds = app->sounds.get();
     app->main = std::make_unique<Main>(platform);
     Main& main = *app->main;
     main.siteUrl = config.settings.siteUrl;

@@ -12,8 +12,11 @@
 #include "app/controller/Main.h"
 #include "app/controller/Random.h"
 #include "app/desktop/DesktopArgs.h"
+#include "platform/device/AudioOutput.h"
+#include "platform/device/Mixer.h"
 #include "platform/device/PhraseService.h"
 #include "platform/device/Resources.h"
+#include "platform/device/SoundPlayer.h"
 #include "platform/net/Http.h"
 #include "platform/store/Credentials.h"
 #include "platform/store/Preferences.h"
@@ -39,15 +42,23 @@ public:
     Main& App() { return *main; }
     ui::Scene& Scene() { return *scene; }
     net::Http& Network() { return *http; }
+    // The sound device's mixer; null when the app is silent (headless, or no device).
+    const device::Mixer* SoundMixer() const { return audio ? mixer.get() : nullptr; }
 
 private:
     DesktopApp() = default;
     bool OpenStores(const DesktopConfig& config, std::string& outError);
+    // The effects and the voice on the sound device; without a device the app stays silent.
+    void OpenSound();
 
     std::optional<store::Preferences> prefs;
     std::optional<store::Credentials> credentials;
     std::unique_ptr<device::Resources> resources;
+    // Declared before the phrase service and the effects, which play on the mixer: they go first.
+    std::unique_ptr<device::Mixer> mixer;
+    std::unique_ptr<device::AudioOutput> audio;
     std::unique_ptr<device::PhraseService> phrases;
+    std::unique_ptr<device::SoundPlayer> sounds;
     std::unique_ptr<net::Http> http;
     std::unique_ptr<ui::Scene> scene;
     Random random = Random::FromClock();
