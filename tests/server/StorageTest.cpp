@@ -225,6 +225,21 @@ TEST(PostgresStorageTest, InstancesStartingTogetherMigrateOnce)
     EXPECT_EQ(db->Run("SELECT count(*) FROM schema_version").Int(0, 0), 1);
 }
 
+TEST(PostgresStorageTest, ARestartedDatabaseIsTakenUpAgainWithoutALostRequest)
+{
+    std::string error;
+    auto url = NewPostgresDatabase(error);
+    ASSERT_TRUE(url) << error;
+    auto store = OpenStorage(*url, 1, error);
+    ASSERT_TRUE(store) << error;
+    ASSERT_EQ(store->AddAccount("ada", "$argon2id$a", "app", 1), 0);
+    std::string verifier;
+    ASSERT_EQ(store->FindVerifier("ada", verifier), 1); // the pool's one connection is open
+    ASSERT_TRUE(RestartPostgres(error)) << error;
+    EXPECT_EQ(store->FindVerifier("ada", verifier), 1) << "the first request after the restart";
+    EXPECT_EQ(verifier, "$argon2id$a");
+}
+
 TEST(PostgresStorageTest, AnUnreachableDatabaseSaysWhy)
 {
     TempDir dir;
