@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "server/PgConnection.h"
 #include "tests/server/TestServer.h"
 
 namespace mirvella::server::testing {
@@ -145,6 +146,24 @@ TEST(SharedLimitsTest, ASignInOnOneInstanceSparesTheOwnerOnAnother)
     // The login is held for every address but the one its owner signed in from, on either
     // instance. The pair limit (5 free failures) has not been reached.
     EXPECT_EQ(instances[1].AccountState("ada", "right"), "ok|");
+}
+
+TEST(SharedLimitsTest, LimitsThatCannotBeReadRefuseRatherThanLetAttemptsThrough)
+{
+    virtualNowMs = 5000 * kHourMs;
+    Instances instances(
+        1, [](ServerConfig& config) { config.verifier.rememberFor = std::chrono::seconds(0); });
+    ASSERT_TRUE(instances.Start());
+    ASSERT_EQ(instances[0].AddAccount("ada", "right"), "0");
+    std::string error;
+    auto db = PgConnection::Open(instances[0].config.database, error);
+    ASSERT_TRUE(db) << error;
+    ASSERT_TRUE(db->Run("ALTER TABLE limit_failures RENAME TO limit_failures_away").IsOk());
+    EXPECT_EQ(instances[0].AccountState("ada", "guess"), "HTTP 500");
+    EXPECT_EQ(instances[0].AccountState("ada", "right"), "HTTP 500");
+    EXPECT_EQ(instances[0].AddAccount("bob", "pw"), "HTTP 500");
+    ASSERT_TRUE(db->Run("ALTER TABLE limit_failures_away RENAME TO limit_failures").IsOk());
+    EXPECT_EQ(instances[0].AccountState("ada", "right"), "ok|");
 }
 
 TEST(SharedSavesTest, OfTwoSavesOfOneLevelAtOnceExactlyTheNewerStays)
