@@ -97,7 +97,7 @@ TEST(MigrateTest, ASqliteFileIsCopiedOnceAndServedFromPostgresql)
     }
 }
 
-TEST(MigrateTest, ATargetThatDiffersFromTheSourceFailsTheVerification)
+TEST(MigrateTest, APostgresTargetThatDiffersFromTheSourceFailsTheVerification)
 {
     TestServer old;
     ASSERT_TRUE(old.Start());
