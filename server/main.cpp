@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "server/Certificates.h"
+#include "server/Migrate.h"
 #include "server/Server.h"
 #include "server/ServerConfig.h"
 #include "server/ServerLog.h"
@@ -45,6 +46,26 @@ int GenCert(const std::vector<std::string_view>& args)
     return 0;
 }
 
+int Migrate(const std::vector<std::string_view>& args)
+{
+    std::string error;
+    auto request = mirvella::server::ParseMigrateArgs(args, error);
+    if (!request) {
+        std::fprintf(stderr, "mirvella-server migrate: %s\n%s", error.c_str(),
+            mirvella::server::ServerUsage().c_str());
+        return 2;
+    }
+    auto say = [](const std::string& line) {
+        std::printf("mirvella-server migrate: %s\n", line.c_str());
+        std::fflush(stdout);
+    };
+    if (!mirvella::server::RunMigrate(*request, say, error)) {
+        std::fprintf(stderr, "mirvella-server migrate: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
 // Every connection is a descriptor: take as many as the system allows this process.
 void RaiseDescriptorLimit()
 {
@@ -53,16 +74,6 @@ void RaiseDescriptorLimit()
         limit.rlim_cur = limit.rlim_max;
         ::setrlimit(RLIMIT_NOFILE, &limit);
     }
-}
-
-std::string StartLine(const mirvella::server::ServerConfig& config, int port)
-{
-    const auto& t = config.transport;
-    return "serving https://" + config.listen + ":" + std::to_string(port) + config.basePath
-        + " (app id " + config.appId + ", " + std::to_string(config.threads) + " worker and "
-        + std::to_string(t.loopThreads) + " loop threads, at most "
-        + std::to_string(t.maxConnections) + " connections, " + std::to_string(t.maxPerAddress)
-        + " per address, " + std::to_string(config.maxReports) + " reports kept)";
 }
 
 // SIGINT and SIGTERM are taken by one waiting thread rather than a handler, so stopping runs as
@@ -101,6 +112,8 @@ int main(int argc, char** argv)
     }
     if (!args.empty() && args[0] == "gen-cert")
         return GenCert(std::vector<std::string_view>(args.begin() + 1, args.end()));
+    if (!args.empty() && args[0] == "migrate")
+        return Migrate(std::vector<std::string_view>(args.begin() + 1, args.end()));
 
     std::string error;
     auto config = mirvella::server::ParseServerArgs(args, error);
@@ -116,9 +129,10 @@ int main(int argc, char** argv)
         return 1;
     }
     StopOnSignal(*server);
-    std::printf("mirvella-server: %s\n", StartLine(*config, server->Port()).c_str());
+    std::printf(
+        "mirvella-server: %s\n", mirvella::server::StartLine(*config, server->Port()).c_str());
     std::fflush(stdout);
-    mirvella::server::ServerLog("started: " + StartLine(*config, server->Port()));
+    mirvella::server::ServerLog("started: " + mirvella::server::StartLine(*config, server->Port()));
     bool ok = server->Run();
     server->Stop(); // waits for the requests still being handled
     server.reset(); // closes the database cleanly

@@ -50,9 +50,11 @@ TEST(StartupTest, AnEmptyDatabaseFileIsRefusedUntilInitAsksForANewOne)
     EXPECT_EQ(server.AddAccount("ada", "pw"), "0");
 }
 
-TEST(StartupTest, AMissingSecretIsRefusedOnlyWhileAccountsDependOnIt)
+class SecretStartupTest : public ::testing::TestWithParam<Store> { };
+
+TEST_P(SecretStartupTest, AMissingSecretIsRefusedOnlyWhileAccountsDependOnIt)
 {
-    TestServer server;
+    TestServer server(GetParam());
     const auto secret = server.config.dataDir / "server.secret";
     ASSERT_TRUE(server.Start());
     server.Stop();
@@ -67,6 +69,8 @@ TEST(StartupTest, AMissingSecretIsRefusedOnlyWhileAccountsDependOnIt)
     EXPECT_NE(error.find("1 accounts"), std::string::npos) << error;
     EXPECT_FALSE(std::filesystem::exists(secret));
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, SecretStartupTest, ::testing::ValuesIn(kStores), StoreCaseName);
 
 TEST(StartupTest, ListenAndCertificateErrorsSayWhy)
 {
@@ -129,7 +133,8 @@ TEST(ServerProgramTest, HelpShowsTheDefaultsAndVersionTheVersion)
     EXPECT_EQ(help.status, 0);
     for (const char* shown : {"--port N", "(default 8443)", "--listen ADDR", "(default 127.0.0.1)",
              "--threads N", "(default 32)", "(default com.TambleStudios.Mirvella)",
-             "--max-connections N", "(default 20000)", "--init"}) {
+             "--max-connections N", "(default 20000)", "--init", "--database URL",
+             "(default sqlite:DIR/server.sqlite)", "migrate --from"}) {
         EXPECT_NE(help.output.find(shown), std::string::npos) << shown;
     }
     CommandRun version = RunCommand(kProgram + " --version");
