@@ -55,6 +55,13 @@ void CountArrivedLevel(Main& main, int key)
     main.platform.prefs.WriteInt(persistence::LevelCountKey(lang, main.gameSection), count);
 }
 
+// A more-levels download whose next file the server does not have, after at least one file of
+// it arrived. A missing first file stays a failure: nothing new came, or the address is wrong.
+bool ServerHasNoMoreLevels(const downloadItem& d)
+{
+    return d.mode == 0 && d.reqNum > 0 && d.reqState == net::kHttpProtocol && d.reqStatus == 404;
+}
+
 } // namespace
 
 void Main::PartActionDownload(int mode)
@@ -152,6 +159,12 @@ int Main::Download()
             d.state = static_cast<size_t>(d.reqNum) < d.levels.size() ? download::kNextFile
                                                                       : download::kAllDone;
             a |= journal::kStepRan | journal::kFileArrived;
+        } else if (ServerHasNoMoreLevels(d)) {
+            // The server has published fewer levels than the section holds: what it has is on
+            // the device now, so the download ends as done rather than as failed.
+            DownloadBarSet(1.0f);
+            d.state = download::kAllDone;
+            return online::step::kRunning;
         } else if (d.reqState < 0) {
             d.state = d.reqState;
             return online::step::kRunning;

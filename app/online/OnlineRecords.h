@@ -34,6 +34,7 @@ struct downloadItem {
     float mtime = 0.0f; // deadline of the current file, seconds of real time since start
     int reqNum = 0;
     int reqState = 0;        // net::HttpResult of the file GET
+    long reqStatus = 0;      // its HTTP status (404: the server does not have that level)
     int mode = 0;            // 0 more levels, 1 data update
     std::vector<int> levels; // level keys to fetch, in order
     uint64_t reqId = 0;

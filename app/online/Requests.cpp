@@ -39,6 +39,7 @@ void Main::SendRequest(const std::string& url)
 void Main::DownloadFile(const std::string& url, const std::string& fpath)
 {
     downloadData.reqState = net::kHttpUnderWay;
+    downloadData.reqStatus = 0;
     if (!platform.http) {
         downloadData.reqId = 0;
         downloadData.reqState = net::kHttpOther;
@@ -55,6 +56,7 @@ void Main::DownloadFile(const std::string& url, const std::string& fpath)
               if (response.id != downloadData.reqId)
                   return;
               downloadData.reqState = response.result;
+              downloadData.reqStatus = response.status;
           });
 }
 

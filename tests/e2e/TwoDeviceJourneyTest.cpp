@@ -84,16 +84,15 @@ std::string FirstRunChoosesTheLanguages()
 }
 
 // The download item fetches the words up to the app's own total of levels. When the content has
-// fewer, the file after its last one is missing: the download ends on its failure message, and
-// its OK loads what came, as on a phone whose server has not published every level yet.
-std::string DownloadTheWords(bool contentEndsEarly, int lastPart)
+// fewer, the file after its last one is missing on the server and the download ends as done with
+// what came, as on a phone whose server has not published every level yet.
+std::string DownloadTheWords(int lastPart)
 {
-    std::string script = Started()
+    return Started()
         + "tap-text Words\nwait 1\nexpect-state 105\nexpect-text Download more levels\n"
-          "tap-text Download more levels\nframe 2\nexpect-state 45\nwait 60\n";
-    if (contentEndsEarly)
-        script += "expect-state 49\ntap-text OK\nwait 2\n";
-    return script + "expect-state 105\nexpect-text Part " + std::to_string(lastPart) + "\n";
+          "tap-text Download more levels\nframe 2\nexpect-state 45\nwait 60\n"
+          "expect-state 105\nexpect-text Part "
+        + std::to_string(lastPart) + "\n";
 }
 
 std::string ToLevel(int level)
@@ -349,7 +348,6 @@ TEST_F(TwoDeviceJourneyTest, ProgressMovesBetweenTwoDevicesThroughOneAccount)
     const int total = gamePartSizeArray[kSection].back(); // the app's own level total
     const int levels = std::min(ContentLevels(), total);
     ASSERT_GT(levels, gameSegmentSizeArray[kSection][0]) << "the content ends inside part 1";
-    const bool endsEarly = levels < total;
     int lastPart = 1;
     while (gamePartSizeArray[kSection][static_cast<size_t>(lastPart - 1)] < levels)
         ++lastPart;
@@ -359,7 +357,7 @@ TEST_F(TwoDeviceJourneyTest, ProgressMovesBetweenTwoDevicesThroughOneAccount)
     EXPECT_EQ(Stored(a, persistence::PersonalKey(kProfile, "src")), std::to_string(kNative) + "\n");
     EXPECT_EQ(
         Stored(a, persistence::PersonalKey(kProfile, "dest")), std::to_string(kLearned) + "\n");
-    ASSERT_TRUE(Step(a, "a-download", DownloadTheWords(endsEarly, lastPart)));
+    ASSERT_TRUE(Step(a, "a-download", DownloadTheWords(lastPart)));
     for (int lang : {kNative, kLearned})
         EXPECT_EQ(
             Stored(a, persistence::LevelCountKey(lang, kSection)), std::to_string(levels) + "\n")
@@ -376,7 +374,7 @@ TEST_F(TwoDeviceJourneyTest, ProgressMovesBetweenTwoDevicesThroughOneAccount)
 
     const Device b = MakeDevice("b");
     ASSERT_TRUE(Step(b, "b-first-run", FirstRunChoosesTheLanguages()));
-    ASSERT_TRUE(Step(b, "b-download", DownloadTheWords(endsEarly, lastPart)));
+    ASSERT_TRUE(Step(b, "b-download", DownloadTheWords(lastPart)));
     ASSERT_TRUE(Step(b, "b-sign-in", SignInAndSync()));
     ASSERT_TRUE(Step(a, "a-picture", PictureTheProgress("first", kFavouritesOfA)));
     ASSERT_TRUE(Step(b, "b-picture", PictureTheProgress("first", kFavouritesOfA)));

@@ -159,17 +159,37 @@ TEST_F(DownloadTest, AnEmptyListFinishesAtOnceWithAFullBar)
     EXPECT_FALSE(device->prefs->Exists("log"));
 }
 
-TEST_F(DownloadTest, AFailedFileStopsTheDownloadAndKeepsWhatArrived)
+// The server publishes its levels one by one: a level it does not have yet, after some arrived,
+// ends the download as done with what came.
+TEST_F(DownloadTest, ALevelTheServerLacksEndsTheDownloadWithWhatArrived)
 {
     Section(2, 1, 3);
     server.SetLevelFile(102, "first\n"); // 200 and 202 are missing on the server
     Main& main = *device->main;
     main.PartActionDownload(0);
     ASSERT_TRUE(RunDownload());
-    EXPECT_EQ(main.state, 49);
+    EXPECT_EQ(main.state, 50);
+    EXPECT_EQ(main.stateMessage, 0) << "no failure is shown";
     EXPECT_EQ(FileText(102), "first\n");
     EXPECT_FALSE(fs::exists(LevelFile(200))) << "an error body reached the data folder";
     EXPECT_EQ(device->prefs->ReadInt(persistence::LevelCountKey(kDest, 0), 0), 2);
+    EXPECT_EQ(device->prefs->ReadInt(persistence::LevelCountKey(kSrc, 0), 0), 2);
+    EXPECT_FLOAT_EQ(main.downloadBar, 1.0f);
+    EXPECT_FALSE(device->prefs->Exists("log")) << "the download finished";
+    ASSERT_TRUE(device->Settle());
+    EXPECT_TRUE(server.Reports().empty());
+}
+
+// When not even the first file is there, nothing new came (or the address is wrong): a failure.
+TEST_F(DownloadTest, AMissingFirstFileStopsTheDownloadWithItsMessage)
+{
+    Section(2, 1, 3); // 102, 200 and 202 are all missing on the server
+    Main& main = *device->main;
+    main.PartActionDownload(0);
+    ASSERT_TRUE(RunDownload());
+    EXPECT_EQ(main.state, 49);
+    EXPECT_FALSE(fs::exists(LevelFile(102))) << "an error body reached the data folder";
+    EXPECT_EQ(device->prefs->ReadInt(persistence::LevelCountKey(kDest, 0), 0), 1);
     EXPECT_EQ(device->prefs->ReadInt(persistence::LevelCountKey(kSrc, 0), 0), 2);
     ASSERT_TRUE(testing::MessageText(main));
     EXPECT_EQ(*testing::MessageText(main), "[2] " + main.InterfaceText(127));
