@@ -22,8 +22,8 @@ namespace fs = std::filesystem;
 
 const fs::path kSources = fs::path(MIRVELLA_SOURCE_DIR) / "content" / "sources";
 constexpr int kLanguages = 5; // English, Russian, Spanish, German, French
-// Parts written in full: words through part 5 (levels 0–65), phrases through part 6 (0–73).
-constexpr std::array<int, kSections> kPartsRequired{5, 6};
+// Parts written in full: words through part 8 (levels 0–113), phrases through part 6 (0–73).
+constexpr std::array<int, kSections> kPartsRequired{8, 6};
 
 std::vector<std::string> Lines(const fs::path& file)
 {
