@@ -11,27 +11,47 @@ void RateLimiter::Prune(Failures& failures, Clock::time_point now) const
         failures.times.pop_front();
 }
 
-std::chrono::milliseconds RateLimiter::WaitLocked(Failures& failures, Clock::time_point now) const
+std::chrono::milliseconds FailureWait(
+    const RateLimitPolicy& policy, int count, int64_t oldestMs, int64_t newestMs, int64_t nowMs)
 {
     using std::chrono::milliseconds;
-    Prune(failures, now);
-    int count = static_cast<int>(failures.times.size());
-    if (count >= policy_.maxFailures) {
+    if (count >= policy.maxFailures) {
         // Refused until the oldest failure leaves the window.
-        auto until = failures.times.front() + policy_.window;
-        return std::max(milliseconds(1), std::chrono::ceil<milliseconds>(until - now));
+        int64_t until = oldestMs + std::chrono::duration_cast<milliseconds>(policy.window).count();
+        return milliseconds(std::max<int64_t>(1, until - nowMs));
     }
-    int extra = count - policy_.freeFailures;
+    int extra = count - policy.freeFailures;
     if (extra <= 0)
         return milliseconds(0);
-    milliseconds delay = policy_.firstDelay;
-    for (int i = 1; i < extra && delay < policy_.maxDelay; ++i)
+    milliseconds delay = policy.firstDelay;
+    for (int i = 1; i < extra && delay < policy.maxDelay; ++i)
         delay *= 2;
-    delay = std::min(delay, policy_.maxDelay);
-    auto until = failures.times.back() + delay;
-    if (until <= now)
+    delay = std::min(delay, policy.maxDelay);
+    int64_t until = newestMs + delay.count();
+    if (until <= nowMs)
         return milliseconds(0);
-    return std::max(milliseconds(1), std::chrono::ceil<milliseconds>(until - now));
+    return milliseconds(until - nowMs);
+}
+
+namespace {
+
+// A point of the steady clock in whole milliseconds, rounded up so that no wait ends early.
+int64_t CeilMs(RateLimiter::Clock::time_point t)
+{
+    return std::chrono::ceil<std::chrono::milliseconds>(t.time_since_epoch()).count();
+}
+
+} // namespace
+
+std::chrono::milliseconds RateLimiter::WaitLocked(Failures& failures, Clock::time_point now) const
+{
+    Prune(failures, now);
+    if (failures.times.empty())
+        return std::chrono::milliseconds(0);
+    // Failures are recorded and checked on whole milliseconds: a wait is never cut short.
+    int64_t nowMs = std::chrono::floor<std::chrono::milliseconds>(now.time_since_epoch()).count();
+    return FailureWait(policy_, static_cast<int>(failures.times.size()),
+        CeilMs(failures.times.front()), CeilMs(failures.times.back()), nowMs);
 }
 
 std::chrono::milliseconds RateLimiter::WaitFor(std::string_view key, Clock::time_point now)

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <string>
@@ -22,6 +23,12 @@ struct RateLimitPolicy {
     std::chrono::milliseconds maxDelay{60000};  // longest wait; each failure doubles it
     size_t maxKeys = 100000;                    // keys tracked at most (memory bound)
 };
+
+// The wait the policy sets after `count` failures inside the window, the oldest of them at
+// `oldestMs` and the newest at `newestMs`, seen at `nowMs` (milliseconds on one clock): zero when
+// an attempt may be checked now.
+std::chrono::milliseconds FailureWait(
+    const RateLimitPolicy& policy, int count, int64_t oldestMs, int64_t newestMs, int64_t nowMs);
 
 class RateLimiter {
 public:

@@ -4,16 +4,6 @@
 
 namespace mirvella::server {
 
-bool Reports::Init()
-{
-    Connection& db = db_.Writer();
-    auto lock = db.Lock();
-    return db.Exec("CREATE TABLE IF NOT EXISTS reports ("
-                   " id INTEGER PRIMARY KEY AUTOINCREMENT,"
-                   " time INTEGER NOT NULL,"
-                   " text TEXT NOT NULL)");
-}
-
 bool Reports::IsValidText(std::string_view report)
 {
     return report.size() <= kMaxLength && text::IsAsciiWord(report);
@@ -62,35 +52,12 @@ bool Reports::Wait(const std::shared_ptr<void>& ticket)
 
 bool Reports::WriteBatch(const std::vector<Report>& batch)
 {
-    Connection& db = db_.Writer();
-    auto lock = db.Lock();
-    Transaction tx(db);
-    if (!tx.IsOpen())
-        return false;
-    for (const Report& report : batch) {
-        Query insert(db, "INSERT INTO reports (time, text) VALUES (?1, ?2)");
-        if (insert.Bind(1, report.time).Bind(2, report.text).Step() != SQLITE_DONE)
-            return false;
-    }
-    Query trim(db, "DELETE FROM reports WHERE id <= (SELECT max(id) FROM reports) - ?1");
-    if (trim.Bind(1, maxKept_).Step() != SQLITE_DONE)
-        return false;
-    return tx.Commit();
+    return storage_.AddReports(batch, maxKept_);
 }
 
 std::optional<std::vector<Report>> Reports::Newest(int64_t limit)
 {
-    Connection& db = db_.Reader();
-    auto lock = db.Lock();
-    Query q(db, "SELECT time, text FROM reports ORDER BY id DESC LIMIT ?1");
-    q.Bind(1, limit);
-    std::vector<Report> reports;
-    int rc;
-    while ((rc = q.Step()) == SQLITE_ROW)
-        reports.push_back({q.Int(0), q.Text(1)});
-    if (rc != SQLITE_DONE)
-        return std::nullopt;
-    return reports;
+    return storage_.NewestReports(limit);
 }
 
 } // namespace mirvella::server

@@ -1,5 +1,5 @@
 #pragma once
-// The app's event reports ("download_error_11"): kept in the server's database with their time
+// The app's event reports ("download_error_11"): kept in the server's store with their time
 // and nothing else, never more than a set number (the oldest go first), each a short text of
 // letters, digits and "_". How many may come per address and in all is the route's limit.
 
@@ -12,27 +12,20 @@
 #include <string_view>
 #include <vector>
 
-#include "server/Database.h"
+#include "server/Storage.h"
 
 namespace mirvella::server {
-
-struct Report {
-    int64_t time = 0; // Unix seconds
-    std::string text;
-};
 
 class Reports {
 public:
     static constexpr size_t kMaxLength = 64;
 
-    Reports(Database& db, int64_t maxKept)
-        : db_(db)
+    Reports(Storage& storage, int64_t maxKept)
+        : storage_(storage)
         , maxKept_(maxKept)
     {
     }
 
-    // Creates the table when missing. false on a database error.
-    bool Init();
     // Whether `text` may be kept: 1 to kMaxLength letters, digits and "_".
     static bool IsValidText(std::string_view text);
     // Keeps a report, dropping the oldest beyond the limit; reports that come together are
@@ -53,7 +46,7 @@ private:
     };
     bool WriteBatch(const std::vector<Report>& batch);
 
-    Database& db_;
+    Storage& storage_;
     int64_t maxKept_;
     std::mutex batchMutex_;
     std::condition_variable batchDone_;

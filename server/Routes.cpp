@@ -150,8 +150,9 @@ void HandleAdd(Services& services, const Request& req, Response& res)
         Answer(res, found < 0 ? "server error" : "1", found < 0 ? 500 : 200);
         return;
     }
-    if (!services.createLimiter->IsAllowed(req.remoteAddr)) {
-        Answer(res, "1");
+    int mayCreate = services.createLimiter->Allows(req.remoteAddr);
+    if (mayCreate != 1) {
+        Answer(res, mayCreate < 0 ? "server error" : "1", mayCreate < 0 ? 500 : 200);
         return;
     }
     auto verifier = services.verifier->MakeVerifier(token);

@@ -35,19 +35,29 @@ bool MakePrivateDir(const std::filesystem::path& dir, std::string& outError)
     return true;
 }
 
+// The SQLite file `url` names; empty for another kind of store.
+std::filesystem::path SqliteFileOf(std::string_view url)
+{
+    if (KindOfDatabaseUrl(url) != StorageKind::Sqlite)
+        return {};
+    return std::filesystem::path(std::string(url.substr(url.find(':') + 1)));
+}
+
 // Checks the data folder before anything in it is opened: a missing folder or database is
 // made, but an empty database file (a truncated copy, a failed restore) is refused unless
 // --init asks for a new one in its place, since it would start a server with no accounts.
 bool CheckDataFolder(const ServerConfig& config, std::string& outError)
 {
     std::error_code ec;
-    const auto database = config.dataDir / "server.sqlite";
+    const auto database = SqliteFileOf(DatabaseUrl(config));
     if (!MakePrivateDir(config.dataDir, outError))
         return false;
     if (!std::filesystem::is_directory(config.contentDir, ec)) {
         outError = "the content folder " + config.contentDir.string() + " does not exist";
         return false;
     }
+    if (database.empty())
+        return true;
     bool isEmpty = std::filesystem::exists(database, ec)
         && std::filesystem::file_size(database, ec) == 0 && !ec;
     if (isEmpty && !config.init) {
@@ -63,16 +73,11 @@ bool CheckDataFolder(const ServerConfig& config, std::string& outError)
 bool OpenStore(Services& services, std::string& outError)
 {
     const auto& config = services.config;
-    const auto database = config.dataDir / "server.sqlite";
-    services.db = Database::Open(database, outError);
-    if (!services.db)
+    services.storage = OpenStorage(DatabaseUrl(config), config.threads, outError);
+    if (!services.storage)
         return false;
-    services.accounts = std::make_unique<AccountStore>(*services.db);
-    services.reports = std::make_unique<Reports>(*services.db, config.maxReports);
-    if (!services.accounts->Init() || !services.reports->Init()) {
-        outError = "cannot create the tables of " + database.string();
-        return false;
-    }
+    services.accounts = std::make_unique<AccountStore>(*services.storage);
+    services.reports = std::make_unique<Reports>(*services.storage, config.maxReports);
     services.info = std::make_unique<InfoService>(config.dataDir / "info.txt");
     if (!services.info->CreateDefault()) {
         outError = "cannot write " + (config.dataDir / "info.txt").string();
@@ -107,15 +112,26 @@ bool OpenSecret(Services& services, std::string& outError)
     return services.verifier != nullptr;
 }
 
+// The sign-in and creation limits live in the store when it is shared by several instances.
 void MakeLimiters(Services& services)
 {
     const auto& config = services.config;
-    services.accountLimiter = std::make_unique<RateLimiter>(config.accountLimits);
-    services.loginLimiter = std::make_unique<RateLimiter>(config.loginLimits);
-    services.known
-        = std::make_unique<KnownAddresses>(config.loginLimits.window, config.loginLimits.maxKeys);
-    services.addressLimiter = std::make_unique<RateLimiter>(config.addressLimits);
-    services.createLimiter = std::make_unique<RateLimiter>(config.createLimits);
+    if (SharedFailures* shared = services.storage->Shared()) {
+        WallClock clock = config.limitClock ? config.limitClock : SystemWallClock;
+        services.accountLimiter = MakeSharedLimiter(config.accountLimits, *shared, "pair", clock);
+        services.loginLimiter = MakeSharedLimiter(config.loginLimits, *shared, "login", clock);
+        services.known = MakeSharedAddressBook(config.loginLimits.window, *shared, clock);
+        services.addressLimiter
+            = MakeSharedLimiter(config.addressLimits, *shared, "address", clock);
+        services.createLimiter = MakeSharedLimiter(config.createLimits, *shared, "create", clock);
+    } else {
+        services.accountLimiter = MakeMemoryLimiter(config.accountLimits);
+        services.loginLimiter = MakeMemoryLimiter(config.loginLimits);
+        services.known
+            = MakeMemoryAddressBook(config.loginLimits.window, config.loginLimits.maxKeys);
+        services.addressLimiter = MakeMemoryLimiter(config.addressLimits);
+        services.createLimiter = MakeMemoryLimiter(config.createLimits);
+    }
     services.reportLimiter = std::make_unique<RateLimiter>(config.reportLimits);
     services.allReports = std::make_unique<RateLimiter>(config.allReportLimits);
 }

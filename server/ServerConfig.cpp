@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/text/Fields.h"
+#include "server/Storage.h"
 
 namespace mirvella::server {
 
@@ -66,6 +67,13 @@ bool IsValidAppId(std::string_view id)
 }
 
 } // namespace
+
+std::string DatabaseUrl(const ServerConfig& config)
+{
+    if (!config.database.empty())
+        return config.database;
+    return "sqlite:" + (config.dataDir / "server.sqlite").string();
+}
 
 bool IsValidBasePath(std::string_view path)
 {
@@ -139,6 +147,16 @@ const ServerFlag kServerFlags[] = {
             return true;
         },
         nullptr},
+    {"--database", "URL", "sqlite:PATH, or postgresql://… shared by several instances",
+        [](ServerConfig& c, std::string_view, std::string_view v, std::string& e) {
+            if (!KindOfDatabaseUrl(v)) {
+                e = "--database takes sqlite:PATH or postgresql://…";
+                return false;
+            }
+            c.database = v;
+            return true;
+        },
+        [](const ServerConfig&) { return std::string("sqlite:DIR/server.sqlite"); }},
     {"--content", "DIR", "the level files, one per level key (required)",
         [](ServerConfig& c, std::string_view, std::string_view v, std::string&) {
             c.contentDir = v;
@@ -321,6 +339,7 @@ std::string ServerUsage()
     std::string text = "usage: mirvella-server --data-dir DIR --content DIR --cert FILE --key FILE "
                        "[flags]\n"
                        "       mirvella-server gen-cert --out DIR [--host 127.0.0.1] [--force]\n"
+                       "       mirvella-server migrate --from sqlite:PATH --to postgresql://…\n"
                        "       mirvella-server --help | --version\n\n"
                        "Serves the app's info text (DATA/info.txt), level files (CONTENT/<level "
                        "key>), event\nreports, the account service and its web pages over HTTPS "

@@ -92,8 +92,9 @@ struct TransportLimits {
 
 struct ServerConfig {
     std::string listen = "127.0.0.1";
-    int port = 8443;                     // 0: any free port (tests)
-    std::filesystem::path dataDir;       // database, secret file, info text
+    int port = 8443;               // 0: any free port (tests)
+    std::filesystem::path dataDir; // database, secret file, info text
+    std::string database; // "sqlite:PATH" or "postgresql://…"; empty: sqlite:DATA/server.sqlite
     std::filesystem::path contentDir;    // level files, one per level key
     std::filesystem::path certFile;      // PEM certificate chain
     std::filesystem::path keyFile;       // PEM private key
@@ -112,9 +113,13 @@ struct ServerConfig {
     std::chrono::seconds sessionLife{900};                   // data-management sign-in
     std::chrono::milliseconds levelRecheck{1000}; // a rebuilt level file is served after this
     TransportLimits transport;                    // connections, deadlines, sizes
-    bool init = false;           // --init: a new database in place of an empty file
-    std::string accessLog = "-"; // "-": standard error, "off", or a file
+    bool init = false;                 // --init: a new database in place of an empty file
+    std::string accessLog = "-";       // "-": standard error, "off", or a file
+    int64_t (*limitClock)() = nullptr; // Unix ms of the shared limits; nullptr: the system's
 };
+
+// The database the server opens: `config.database`, or the SQLite file in the data folder.
+std::string DatabaseUrl(const ServerConfig& config);
 
 // Whether `path` is a usable base path: "/" + safe segments + "mirvella/".
 bool IsValidBasePath(std::string_view path);

@@ -41,17 +41,41 @@ std::string PairKey(std::string_view login, std::string_view address)
 }
 
 // Whether the attempt may be checked; the refusal otherwise. An unknown login is refused as
-// unknown, so a new learner behind a busy address is still offered an account.
+// unknown, so a new learner behind a busy address is still offered an account. Limits that
+// cannot be read refuse the attempt as an error rather than check it unlimited.
 std::optional<SignIn> Refusal(
     Services& services, bool isKnown, std::string_view login, std::string_view address)
 {
-    if (!services.accountLimiter->IsAllowed(PairKey(login, address))
-        || !services.addressLimiter->IsAllowed(address))
+    int pair = services.accountLimiter->Allows(PairKey(login, address));
+    int fromAddress = pair == 1 ? services.addressLimiter->Allows(address) : pair;
+    if (fromAddress < 0)
+        return SignIn::Error;
+    if (fromAddress == 0)
         return isKnown ? SignIn::Limited : SignIn::Unknown;
-    if (isKnown && !services.known->Contains(login, address)
-        && !services.loginLimiter->IsAllowed(login))
+    if (!isKnown)
+        return std::nullopt;
+    int known = services.known->Contains(login, address);
+    int anywhere = known == 0 ? services.loginLimiter->Allows(login) : 1;
+    if (known < 0 || anywhere < 0)
+        return SignIn::Error;
+    if (anywhere == 0)
         return SignIn::Held;
     return std::nullopt;
+}
+
+// Counts a wrong token. An unknown login guesses no one's password, but it still costs a slow
+// hash: it counts against the address only.
+SignIn Mismatch(Services& services, bool isKnown, std::string_view login, std::string_view address)
+{
+    bool isCounted = true;
+    if (isKnown) {
+        isCounted = services.accountLimiter->RecordFailure(PairKey(login, address));
+        isCounted = services.loginLimiter->RecordFailure(login) && isCounted;
+    }
+    isCounted = services.addressLimiter->RecordFailure(address) && isCounted;
+    if (!isCounted)
+        return SignIn::Error; // an uncounted failure would give the guesser a free try
+    return isKnown ? SignIn::Denied : SignIn::Unknown;
 }
 
 } // namespace
@@ -76,17 +100,11 @@ SignIn CheckSignIn(
     case TokenCheck::Busy:
         return SignIn::Busy;
     case TokenCheck::Mismatch:
-        // An unknown login guesses no one's password, but it still costs a slow hash: it counts
-        // against the address only.
-        if (found == 1) {
-            services.accountLimiter->RecordFailure(PairKey(login, address));
-            services.loginLimiter->RecordFailure(login);
-        }
-        services.addressLimiter->RecordFailure(address);
-        return found == 1 ? SignIn::Denied : SignIn::Unknown;
+        return Mismatch(services, found == 1, login, address);
     case TokenCheck::Match:
         break;
     }
+    // The right token is in; a store that cannot note it only costs the owner the spared limits.
     services.accountLimiter->Clear(PairKey(login, address));
     services.known->Add(login, address);
     return SignIn::Ok;

@@ -11,30 +11,31 @@
 #include <string_view>
 
 #include "server/AccountStore.h"
-#include "server/Database.h"
 #include "server/InfoService.h"
-#include "server/KnownAddresses.h"
 #include "server/LevelFiles.h"
 #include "server/RateLimiter.h"
 #include "server/Reports.h"
 #include "server/ServerConfig.h"
+#include "server/SharedLimits.h"
+#include "server/Storage.h"
 #include "server/TokenVerifier.h"
 
 namespace mirvella::server {
 
 struct Services {
     ServerConfig config;
-    std::unique_ptr<Database> db;
+    std::unique_ptr<Storage> storage; // SQLite or PostgreSQL
     std::unique_ptr<AccountStore> accounts;
     std::unique_ptr<Reports> reports;
     std::unique_ptr<TokenVerifier> verifier;
-    std::unique_ptr<RateLimiter> accountLimiter; // failed sign-ins per login and client address
-    std::unique_ptr<RateLimiter> loginLimiter;   // failed sign-ins per login from anywhere
-    std::unique_ptr<RateLimiter> addressLimiter; // failed sign-ins per client address
-    std::unique_ptr<KnownAddresses> known;       // where each login signed in lately
-    std::unique_ptr<RateLimiter> createLimiter;  // accounts created per client address
-    std::unique_ptr<RateLimiter> reportLimiter;  // event reports per client address
-    std::unique_ptr<RateLimiter> allReports;     // event reports in all (one key)
+    // Shared by every instance when the store is (PostgreSQL), else this process's own.
+    std::unique_ptr<Limiter> accountLimiter;    // failed sign-ins per login and client address
+    std::unique_ptr<Limiter> loginLimiter;      // failed sign-ins per login from anywhere
+    std::unique_ptr<Limiter> addressLimiter;    // failed sign-ins per client address
+    std::unique_ptr<AddressBook> known;         // where each login signed in lately
+    std::unique_ptr<Limiter> createLimiter;     // accounts created per client address
+    std::unique_ptr<RateLimiter> reportLimiter; // event reports per client address
+    std::unique_ptr<RateLimiter> allReports;    // event reports in all (one key)
     std::unique_ptr<InfoService> info;
     std::unique_ptr<LevelFiles> levels;
 };
@@ -46,7 +47,7 @@ enum class SignIn {
     Limited, // too many failed attempts from this address (for this login or any); not checked
     Held,    // too many failed attempts for this login from elsewhere; try again shortly
     Busy,    // no hash slot came free in time
-    Error,   // database error
+    Error,   // database error (the account or the shared limits)
 };
 
 // Whether `login` is acceptable as a login: 1 to 64 bytes with no control characters.

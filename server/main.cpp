@@ -14,9 +14,11 @@
 #include <vector>
 
 #include "server/Certificates.h"
+#include "server/Migrate.h"
 #include "server/Server.h"
 #include "server/ServerConfig.h"
 #include "server/ServerLog.h"
+#include "server/Storage.h"
 
 namespace {
 
@@ -45,6 +47,26 @@ int GenCert(const std::vector<std::string_view>& args)
     return 0;
 }
 
+int Migrate(const std::vector<std::string_view>& args)
+{
+    std::string error;
+    auto request = mirvella::server::ParseMigrateArgs(args, error);
+    if (!request) {
+        std::fprintf(stderr, "mirvella-server migrate: %s\n%s", error.c_str(),
+            mirvella::server::ServerUsage().c_str());
+        return 2;
+    }
+    auto say = [](const std::string& line) {
+        std::printf("mirvella-server migrate: %s\n", line.c_str());
+        std::fflush(stdout);
+    };
+    if (!mirvella::server::RunMigrate(*request, say, error)) {
+        std::fprintf(stderr, "mirvella-server migrate: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
 // Every connection is a descriptor: take as many as the system allows this process.
 void RaiseDescriptorLimit()
 {
@@ -62,7 +84,8 @@ std::string StartLine(const mirvella::server::ServerConfig& config, int port)
         + " (app id " + config.appId + ", " + std::to_string(config.threads) + " worker and "
         + std::to_string(t.loopThreads) + " loop threads, at most "
         + std::to_string(t.maxConnections) + " connections, " + std::to_string(t.maxPerAddress)
-        + " per address, " + std::to_string(config.maxReports) + " reports kept)";
+        + " per address, " + std::to_string(config.maxReports) + " reports kept, database "
+        + mirvella::server::DescribeDatabaseUrl(mirvella::server::DatabaseUrl(config)) + ")";
 }
 
 // SIGINT and SIGTERM are taken by one waiting thread rather than a handler, so stopping runs as
@@ -101,6 +124,8 @@ int main(int argc, char** argv)
     }
     if (!args.empty() && args[0] == "gen-cert")
         return GenCert(std::vector<std::string_view>(args.begin() + 1, args.end()));
+    if (!args.empty() && args[0] == "migrate")
+        return Migrate(std::vector<std::string_view>(args.begin() + 1, args.end()));
 
     std::string error;
     auto config = mirvella::server::ParseServerArgs(args, error);
