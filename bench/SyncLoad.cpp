@@ -66,9 +66,12 @@ constexpr const char* kKindNames[kKinds] = {"state", "load", "save", "add"};
 struct Figures {
     std::vector<double> micros[kKinds];
     long failures[kKinds] = {};
-    long lost = 0; // connection failures and timeouts (no answer)
+    long lost = 0;                        // connection failures and timeouts (no answer)
+    std::map<std::string, long> refusals; // "kind status body" of the failures, counted
     void Merge(const Figures& other)
     {
+        for (const auto& [what, count] : other.refusals)
+            refusals[what] += count;
         for (int k = 0; k < kKinds; ++k) {
             micros[k].insert(micros[k].end(), other.micros[k].begin(), other.micros[k].end());
             failures[k] += other.failures[k];
@@ -108,6 +111,8 @@ void PrintFigures(Figures& figures, double seconds)
         static_cast<double>(total) / seconds, Percentile(all, 50) / 1000,
         Percentile(all, 90) / 1000, Percentile(all, 99) / 1000, Percentile(all, 99.9) / 1000,
         figures.lost);
+    for (const auto& [what, count] : figures.refusals)
+        std::printf("failed: %ld x %s\n", count, what.c_str());
     std::printf("RESULT requests_per_s=%.0f p99_ms=%.3f seconds=%.2f failed=%ld lost=%ld\n",
         static_cast<double>(total) / seconds, Percentile(all, 99) / 1000, seconds,
         figures.failures[kState] + figures.failures[kLoad] + figures.failures[kSave], figures.lost);
@@ -423,8 +428,11 @@ private:
             figures.micros[c.kind].push_back(micros);
         else if (result != CURLE_OK)
             ++figures.lost;
-        else
+        else {
             ++figures.failures[c.kind];
+            figures.refusals[std::string(kKindNames[c.kind]) + " " + std::to_string(status) + " \""
+                + c.body.substr(0, 40) + "\""]++;
+        }
         if (ok && c.kind == kSave && acks_.IsOpen())
             acks_.Write({Login(c), c.level, c.iter, codec::Md5Hex(c.archive)});
         if (o_.mode == "saves")
