@@ -2,6 +2,7 @@
 // ends the processes its state file names only when they are its own, then removes its folder.
 // Starting a whole cluster needs PostgreSQL and HAProxy and is left to scripts/cluster-e2e.
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -113,6 +114,18 @@ TEST_P(ClusterRefusalTest, RefusesBeforeMakingAnything)
 
 INSTANTIATE_TEST_SUITE_P(ClusterScript, ClusterRefusalTest, ::testing::ValuesIn(kRefusals),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Three instances pinned to N cores each need 3 N cores of those this process may use.
+TEST_F(ClusterScriptTest, PinningOnePastTheMachinesCoresIsRefused)
+{
+    cpu_set_t set;
+    ASSERT_EQ(::sched_getaffinity(0, sizeof(set), &set), 0);
+    const int perInstance = CPU_COUNT(&set) / 3 + 1;
+    ScriptRun run = Cluster("start --instances 3 --pin-cores " + std::to_string(perInstance));
+    EXPECT_EQ(run.code, 1) << run.out;
+    EXPECT_NE(run.out.find("--pin-cores takes 0 to"), std::string::npos) << run.out;
+    EXPECT_TRUE(MadeNothing());
+}
 
 TEST_F(ClusterScriptTest, StopWithNothingStartedSaysSoAndSucceeds)
 {
