@@ -119,7 +119,15 @@ PgResult PgConnection::Run(const char* sql, std::span<const PgValue> values)
 
 bool PgConnection::Revive()
 {
-    if (PQstatus(conn_) == CONNECTION_OK)
+    // Reading what waits on the socket (without blocking) finds a connection the database
+    // closed while it was idle, as on a restart, before a request is lost to it.
+    // The database says goodbye before it closes, so the goodbye is read, then the close.
+    bool isOpen = PQstatus(conn_) == CONNECTION_OK;
+    for (int read = 0; read < 2 && isOpen; ++read) {
+        isOpen = PQconsumeInput(conn_) == 1 && PQstatus(conn_) == CONNECTION_OK;
+        PQisBusy(conn_);
+    }
+    if (isOpen)
         return true;
     PQreset(conn_);
     return PQstatus(conn_) == CONNECTION_OK;

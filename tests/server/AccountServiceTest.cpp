@@ -7,7 +7,7 @@
 namespace mirvella::server::testing {
 namespace {
 
-class AccountServiceTest : public ::testing::Test {
+class AccountServiceTest : public ::testing::TestWithParam<Store> {
 protected:
     void SetUp() override { ASSERT_TRUE(server.Start()); }
 
@@ -41,15 +41,15 @@ protected:
         return server.PostForm("user/load", fields);
     }
 
-    TestServer server;
+    TestServer server{GetParam()};
 };
 
-TEST_F(AccountServiceTest, UnknownLoginIsNone)
+TEST_P(AccountServiceTest, UnknownLoginIsNone)
 {
     EXPECT_EQ(State(), "none");
 }
 
-TEST_F(AccountServiceTest, NewAccountIsCreatedOnceAndStartsEmpty)
+TEST_P(AccountServiceTest, NewAccountIsCreatedOnceAndStartsEmpty)
 {
     EXPECT_EQ(Add(), "0");
     EXPECT_EQ(Add(), "1");
@@ -57,13 +57,13 @@ TEST_F(AccountServiceTest, NewAccountIsCreatedOnceAndStartsEmpty)
     EXPECT_EQ(State(), "ok|");
 }
 
-TEST_F(AccountServiceTest, AddForAnotherAppIsRefused)
+TEST_P(AccountServiceTest, AddForAnotherAppIsRefused)
 {
     EXPECT_EQ(server.PostForm("user/add/com.example.Other", Account()), "1");
     EXPECT_EQ(State(), "none");
 }
 
-TEST_F(AccountServiceTest, WrongTokenIsDeniedEverywhere)
+TEST_P(AccountServiceTest, WrongTokenIsDeniedEverywhere)
 {
     ASSERT_EQ(Add(), "0");
     ASSERT_EQ(Save(100, 57, LevelArchive(2, 57)), "0");
@@ -73,7 +73,7 @@ TEST_F(AccountServiceTest, WrongTokenIsDeniedEverywhere)
     EXPECT_EQ(State(), "ok|100=57");
 }
 
-TEST_F(AccountServiceTest, StateListsEveryStampInKeyOrder)
+TEST_P(AccountServiceTest, StateListsEveryStampInKeyOrder)
 {
     ASSERT_EQ(Add(), "0");
     EXPECT_EQ(Save(100102, 3, LevelArchive(1, 3)), "0");
@@ -83,7 +83,7 @@ TEST_F(AccountServiceTest, StateListsEveryStampInKeyOrder)
     EXPECT_EQ(State(), "ok|100=57&99101=4&100102=3");
 }
 
-TEST_F(AccountServiceTest, ALevelSavedByOneDeviceIsLoadedByAnother)
+TEST_P(AccountServiceTest, ALevelSavedByOneDeviceIsLoadedByAnother)
 {
     ASSERT_EQ(Add(), "0");
     auto archive = LevelArchive(5, 812);
@@ -96,7 +96,7 @@ TEST_F(AccountServiceTest, ALevelSavedByOneDeviceIsLoadedByAnother)
     EXPECT_EQ(Load(199100), AsString(favourites));
 }
 
-TEST_F(AccountServiceTest, ANewerSaveReplacesTheStoredPack)
+TEST_P(AccountServiceTest, ANewerSaveReplacesTheStoredPack)
 {
     ASSERT_EQ(Add(), "0");
     ASSERT_EQ(Save(100, 57, LevelArchive(2, 57)), "0");
@@ -107,7 +107,7 @@ TEST_F(AccountServiceTest, ANewerSaveReplacesTheStoredPack)
     EXPECT_EQ(State(), "ok|100=58");
 }
 
-TEST_F(AccountServiceTest, LoadOfAMissingLevelIsNotFound)
+TEST_P(AccountServiceTest, LoadOfAMissingLevelIsNotFound)
 {
     ASSERT_EQ(Add(), "0");
     EXPECT_EQ(Load(100), "HTTP 404");
@@ -117,7 +117,7 @@ TEST_F(AccountServiceTest, LoadOfAMissingLevelIsNotFound)
     EXPECT_EQ(server.PostForm("user/load", fields), "HTTP 400") << "level 350 is out of range";
 }
 
-TEST_F(AccountServiceTest, AccountFieldsMustBePresentAndWellFormed)
+TEST_P(AccountServiceTest, AccountFieldsMustBePresentAndWellFormed)
 {
     EXPECT_EQ(server.PostForm("user/state", {{"login", "ada"}}), "HTTP 400");
     EXPECT_EQ(server.PostForm("user/state", {{"token", TokenOf("pw1")}}), "HTTP 400");
@@ -133,7 +133,7 @@ TEST_F(AccountServiceTest, AccountFieldsMustBePresentAndWellFormed)
         << "a field given twice";
 }
 
-TEST_F(AccountServiceTest, MultipartAndUrlEncodedFormsAreReadAlike)
+TEST_P(AccountServiceTest, MultipartAndUrlEncodedFormsAreReadAlike)
 {
     ASSERT_EQ(Add(), "0");
     EXPECT_EQ(server.PostParts(
@@ -141,7 +141,7 @@ TEST_F(AccountServiceTest, MultipartAndUrlEncodedFormsAreReadAlike)
         "ok|");
 }
 
-TEST_F(AccountServiceTest, AccountsAreSeparate)
+TEST_P(AccountServiceTest, AccountsAreSeparate)
 {
     ASSERT_EQ(Add("ada", "pw1"), "0");
     ASSERT_EQ(Add("bob", "pw9"), "0");
@@ -150,7 +150,7 @@ TEST_F(AccountServiceTest, AccountsAreSeparate)
     EXPECT_EQ(State("bob", "pw1"), "denied");
 }
 
-TEST_F(AccountServiceTest, StoredAccountsOutliveARestart)
+TEST_P(AccountServiceTest, StoredAccountsOutliveARestart)
 {
     ASSERT_EQ(Add(), "0");
     ASSERT_EQ(Save(100, 57, LevelArchive(2, 57)), "0");
@@ -160,7 +160,7 @@ TEST_F(AccountServiceTest, StoredAccountsOutliveARestart)
     EXPECT_EQ(State("ada", "pw2"), "denied");
 }
 
-TEST_F(AccountServiceTest, PlainHttpIsNotServed)
+TEST_P(AccountServiceTest, PlainHttpIsNotServed)
 {
     httplib::Client plain("127.0.0.1", server.Port());
     plain.set_connection_timeout(2, 0);
@@ -168,6 +168,8 @@ TEST_F(AccountServiceTest, PlainHttpIsNotServed)
     auto result = plain.Post("/mirvella/user/state", Account());
     EXPECT_TRUE(!result || result->status != 200);
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, AccountServiceTest, ::testing::ValuesIn(kStores), StoreCaseName);
 
 } // namespace
 } // namespace mirvella::server::testing

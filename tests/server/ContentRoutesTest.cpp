@@ -1,7 +1,6 @@
 // The routes that need no account: level files by level key, the info text, event reports.
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <fstream>
 #include <thread>
@@ -120,39 +119,23 @@ TEST_F(ContentRoutesTest, InfoTextIsServedAsTheOperatorEditsIt)
     EXPECT_EQ(server.Get("info/6/2"), "HTTP 404");
 }
 
-// The report texts kept, newest first, read straight from the database file.
-std::vector<std::string> KeptReports(const std::filesystem::path& db)
-{
-    std::vector<std::string> texts;
-    sqlite3* handle = nullptr;
-    if (sqlite3_open_v2(db.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(
-                handle, "SELECT text FROM reports ORDER BY id DESC", -1, &stmt, nullptr)
-            == SQLITE_OK) {
-            while (sqlite3_step(stmt) == SQLITE_ROW)
-                texts.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
-        }
-        sqlite3_finalize(stmt);
-    }
-    sqlite3_close(handle);
-    return texts;
-}
+class ReportsRouteTest : public ::testing::TestWithParam<Store> {
+protected:
+    TestServer server{GetParam()};
+};
 
-TEST(ReportsRouteTest, ReportsAreKeptAndTheOldestDropped)
+TEST_P(ReportsRouteTest, ReportsAreKeptAndTheOldestDropped)
 {
-    TestServer server;
     server.config.maxReports = 3;
     ASSERT_TRUE(server.Start());
     for (int i = 1; i <= 5; ++i)
         EXPECT_EQ(server.Get("log.php?log=download_error_" + std::to_string(i)), "0");
-    EXPECT_EQ(KeptReports(server.DatabaseFile()),
+    EXPECT_EQ(server.KeptReports(),
         (std::vector<std::string>{"download_error_5", "download_error_4", "download_error_3"}));
 }
 
-TEST(ReportsRouteTest, OnlyShortTextsOfLettersDigitsAndUnderscoreAreKept)
+TEST_P(ReportsRouteTest, OnlyShortTextsOfLettersDigitsAndUnderscoreAreKept)
 {
-    TestServer server;
     ASSERT_TRUE(server.Start());
     for (const std::string& bad :
         std::vector<std::string>{"log.php", "log.php?log=", "log.php?log=a-b", "log.php?log=a%20b",
@@ -161,9 +144,11 @@ TEST(ReportsRouteTest, OnlyShortTextsOfLettersDigitsAndUnderscoreAreKept)
     }
     EXPECT_EQ(server.Get("log.php?log=" + std::string(64, 'a')), "0");
     EXPECT_EQ(server.Get("log.php?log=download_stuck_127"), "0");
-    EXPECT_EQ(KeptReports(server.DatabaseFile()),
+    EXPECT_EQ(server.KeptReports(),
         (std::vector<std::string>{"download_stuck_127", std::string(64, 'a')}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, ReportsRouteTest, ::testing::ValuesIn(kStores), StoreCaseName);
 
 TEST(BasePathTest, AnotherBasePathMovesEveryRoute)
 {

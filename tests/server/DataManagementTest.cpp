@@ -11,7 +11,7 @@
 namespace mirvella::server::testing {
 namespace {
 
-class DataManagementTest : public ::testing::Test {
+class DataManagementTest : public ::testing::TestWithParam<Store> {
 protected:
     void SetUp() override
     {
@@ -52,7 +52,7 @@ protected:
 
     std::string State() { return server.AccountState(login, password); }
 
-    TestServer server;
+    TestServer server{GetParam()};
     std::string login = "ada<b>";
     std::string password = "Pässwort 1";
     // The uploaded archive; made once, as it carries the time it was made.
@@ -60,14 +60,14 @@ protected:
     std::string lastSetCookie;
 };
 
-TEST_F(DataManagementTest, WrongPasswordIsRefusedWithoutASession)
+TEST_P(DataManagementTest, WrongPasswordIsRefusedWithoutASession)
 {
     int status = 0;
     EXPECT_EQ(SignIn("wrong", &status), "");
     EXPECT_EQ(status, 403);
 }
 
-TEST_F(DataManagementTest, SignedInPageShowsTheAccountEscaped)
+TEST_P(DataManagementTest, SignedInPageShowsTheAccountEscaped)
 {
     std::string cookie = SignIn(password);
     ASSERT_NE(cookie, "");
@@ -84,7 +84,7 @@ TEST_F(DataManagementTest, SignedInPageShowsTheAccountEscaped)
         std::string::npos);
 }
 
-TEST_F(DataManagementTest, DeleteRemovesTheAccountAndEndsTheSession)
+TEST_P(DataManagementTest, DeleteRemovesTheAccountAndEndsTheSession)
 {
     std::string cookie = SignIn(password);
     auto page = Page(cookie);
@@ -100,10 +100,13 @@ TEST_F(DataManagementTest, DeleteRemovesTheAccountAndEndsTheSession)
     EXPECT_NE(after->body.find("name=\"password\""), std::string::npos) << "back to sign-in";
 }
 
+// On the SQLite file, which the server itself keeps private and overwrites on delete.
+class DataManagementFileTest : public DataManagementTest { };
+
 // The page promises deletion: no file of the server's data folder (the database, its
 // write-ahead log and index among them) may keep the login or the pack's bytes in deleted rows,
 // freed pages or old log frames.
-TEST_F(DataManagementTest, ADeletedAccountLeavesNoBytesInAnyFileOfTheServer)
+TEST_P(DataManagementFileTest, ADeletedAccountLeavesNoBytesInAnyFileOfTheServer)
 {
     auto allBytes = [this] {
         std::string bytes;
@@ -132,7 +135,7 @@ TEST_F(DataManagementTest, ADeletedAccountLeavesNoBytesInAnyFileOfTheServer)
         << "a piece of the pack";
 }
 
-TEST_F(DataManagementTest, DeleteWithoutTheFormTokenOrConfirmationDeletesNothing)
+TEST_P(DataManagementTest, DeleteWithoutTheFormTokenOrConfirmationDeletesNothing)
 {
     std::string cookie = SignIn(password);
     auto page = Page(cookie);
@@ -151,7 +154,7 @@ TEST_F(DataManagementTest, DeleteWithoutTheFormTokenOrConfirmationDeletesNothing
     EXPECT_EQ(State(), "ok|100502=44");
 }
 
-TEST_F(DataManagementTest, SignOutEndsTheSession)
+TEST_P(DataManagementTest, SignOutEndsTheSession)
 {
     std::string cookie = SignIn(password);
     auto page = Page(cookie);
@@ -166,7 +169,7 @@ TEST_F(DataManagementTest, SignOutEndsTheSession)
     EXPECT_EQ(State(), "ok|100502=44");
 }
 
-TEST_F(DataManagementTest, PrivacyPolicyIsServed)
+TEST_P(DataManagementTest, PrivacyPolicyIsServed)
 {
     auto result = server.Client()->Get("/mirvella/privacy-policy.html");
     ASSERT_TRUE(result);
@@ -180,6 +183,10 @@ TEST(HtmlEscapeTest, MarkupCharactersAreEscaped)
     EXPECT_EQ(HtmlEscape("<a href=\"x\">'&'</a>"),
         "&lt;a href=&quot;x&quot;&gt;&#39;&amp;&#39;&lt;/a&gt;");
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, DataManagementTest, ::testing::ValuesIn(kStores), StoreCaseName);
+INSTANTIATE_TEST_SUITE_P(
+    Stores, DataManagementFileTest, ::testing::Values(Store::Sqlite), StoreCaseName);
 
 } // namespace
 } // namespace mirvella::server::testing

@@ -105,6 +105,18 @@ public:
         return true;
     }
 
+    bool Restart(std::string& outError)
+    {
+        const fs::path log = dir_ / "cluster.log";
+        if (!RunAsOwner({(kBin / "pg_ctl").string(), "-D", (dir_ / "data").string(), "-m", "fast",
+                            "-w", "-s", "restart"},
+                log)) {
+            outError = "pg_ctl restart failed:\n" + LogTail(log);
+            return false;
+        }
+        return true;
+    }
+
     void Stop()
     {
         if (isRunning_)
@@ -201,6 +213,16 @@ std::optional<std::string> NewPostgresDatabase(std::string& outError)
         return std::nullopt;
     }
     return cluster->CreateDatabase(outError);
+}
+
+bool RestartPostgres(std::string& outError)
+{
+    std::lock_guard<std::mutex> lock(clusterMutex);
+    if (!cluster) {
+        outError = "no PostgreSQL cluster is running";
+        return false;
+    }
+    return cluster->Restart(outError);
 }
 
 double PostgresStartSeconds()

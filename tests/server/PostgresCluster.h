@@ -13,6 +13,10 @@ namespace mirvella::server::testing {
 // installed or the cluster does not start (the test then fails with that message).
 std::optional<std::string> NewPostgresDatabase(std::string& outError);
 
+// Stops the cluster (ending every connection to it) and starts it again, as an operator's
+// restart would. false with outError set when it does not come back.
+bool RestartPostgres(std::string& outError);
+
 // Seconds the cluster took to make and start; 0 before it started.
 double PostgresStartSeconds();
 

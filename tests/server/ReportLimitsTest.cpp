@@ -3,9 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sqlite3.h>
-
-#include <filesystem>
 #include <future>
 #include <vector>
 
@@ -13,23 +10,6 @@
 
 namespace mirvella::server::testing {
 namespace {
-
-// How many reports the database file holds; -1 when it cannot be read.
-int CountReports(const std::filesystem::path& db)
-{
-    sqlite3* handle = nullptr;
-    int count = -1;
-    if (sqlite3_open_v2(db.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(handle, "SELECT count(*) FROM reports", -1, &stmt, nullptr)
-                == SQLITE_OK
-            && sqlite3_step(stmt) == SQLITE_ROW)
-            count = sqlite3_column_int(stmt, 0);
-        sqlite3_finalize(stmt);
-    }
-    sqlite3_close(handle);
-    return count;
-}
 
 TEST(ReportLimitsTest, AnAddressGetsItsShareAndNoMore)
 {
@@ -53,21 +33,27 @@ TEST(ReportLimitsTest, AllAddressesTogetherAreCapped)
     EXPECT_EQ(server.Get("log.php?log=c"), "HTTP 429");
 }
 
-TEST(ReportBatchTest, ReportsSentTogetherAreAllKept)
+class ReportBatchTest : public ::testing::TestWithParam<Store> {
+protected:
+    TestServer server{GetParam()};
+};
+
+TEST_P(ReportBatchTest, ReportsSentTogetherAreAllKept)
 {
-    TestServer server;
     server.config.reportLimits.maxFailures = 1000;
     server.config.reportLimits.freeFailures = 1000;
     ASSERT_TRUE(server.Start());
     std::vector<std::future<std::string>> answers;
     for (int i = 0; i < 24; ++i) {
         answers.push_back(std::async(std::launch::async,
-            [&server, i] { return server.Get("log.php?log=r" + std::to_string(i)); }));
+            [this, i] { return server.Get("log.php?log=r" + std::to_string(i)); }));
     }
     for (auto& answer : answers)
         EXPECT_EQ(answer.get(), "0");
-    EXPECT_EQ(CountReports(server.DatabaseFile()), 24);
+    EXPECT_EQ(server.KeptReports().size(), 24u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, ReportBatchTest, ::testing::ValuesIn(kStores), StoreCaseName);
 
 } // namespace
 } // namespace mirvella::server::testing

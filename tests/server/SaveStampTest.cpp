@@ -31,7 +31,7 @@ const StampCase kStampCases[] = {
     {"FavouritesAtItsText", "99100", "9", true, "0"},
 };
 
-class SaveStampTest : public ::testing::TestWithParam<StampCase> {
+class SaveStampTest : public ::testing::TestWithParam<std::tuple<StampCase, Store>> {
 protected:
     void SetUp() override
     {
@@ -44,20 +44,23 @@ protected:
         return server.PostParts(
             "user/save", SaveParts("ada", "pw", level, iter, AsString(archive)));
     }
-    TestServer server;
+    TestServer server{std::get<1>(GetParam())};
 };
 
 TEST_P(SaveStampTest, IsStoredOnlyUpToThePacksOwnStamp)
 {
-    const StampCase& c = GetParam();
+    const StampCase& c = std::get<0>(GetParam());
     EXPECT_EQ(Save(c.level, c.iter, c.isFavourites), c.answer);
     // Whatever was claimed, the pack's own stamp can still be saved or is already there.
     std::string again = Save(c.level, "9", c.isFavourites);
     EXPECT_EQ(again, std::string(c.answer) == "0" && std::string(c.iter) == "9" ? "1" : "0");
 }
 
-INSTANTIATE_TEST_SUITE_P(Saves, SaveStampTest, ::testing::ValuesIn(kStampCases),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Saves, SaveStampTest,
+    ::testing::Combine(::testing::ValuesIn(kStampCases), ::testing::ValuesIn(kStores)),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) + StoreName(std::get<1>(info.param));
+    });
 
 } // namespace
 } // namespace mirvella::server::testing

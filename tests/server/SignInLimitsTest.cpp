@@ -101,7 +101,7 @@ TEST(RateLimiterTest, TrackedKeysStayBounded)
     EXPECT_FALSE(limiter.IsAllowed("key999", t)) << "the newest key is still counted";
 }
 
-class BruteForceTest : public ::testing::Test {
+class BruteForceTest : public ::testing::TestWithParam<Store> {
 protected:
     // A new account's token is remembered at once; these tests want every attempt checked.
     void NothingRemembered() { server.config.verifier.rememberFor = std::chrono::seconds(0); }
@@ -113,10 +113,10 @@ protected:
     {
         return server.AccountState(login, password);
     }
-    TestServer server;
+    TestServer server{GetParam()};
 };
 
-TEST_F(BruteForceTest, AfterTheCapEvenTheRightPasswordIsDenied)
+TEST_P(BruteForceTest, AfterTheCapEvenTheRightPasswordIsDenied)
 {
     NothingRemembered();
     server.config.accountLimits.maxFailures = 5;
@@ -130,7 +130,7 @@ TEST_F(BruteForceTest, AfterTheCapEvenTheRightPasswordIsDenied)
     EXPECT_EQ(State("bob", "right"), "ok|") << "another login is not locked";
 }
 
-TEST_F(BruteForceTest, GrowingWaitsHoldBackEveryAttemptUntilTheyPass)
+TEST_P(BruteForceTest, GrowingWaitsHoldBackEveryAttemptUntilTheyPass)
 {
     NothingRemembered();
     server.config.accountLimits.freeFailures = 2;
@@ -144,7 +144,7 @@ TEST_F(BruteForceTest, GrowingWaitsHoldBackEveryAttemptUntilTheyPass)
     EXPECT_EQ(State("ada", "right"), "ok|");
 }
 
-TEST_F(BruteForceTest, OneAddressGuessingManyLoginsIsCapped)
+TEST_P(BruteForceTest, OneAddressGuessingManyLoginsIsCapped)
 {
     NothingRemembered();
     server.config.addressLimits.maxFailures = 4;
@@ -156,7 +156,7 @@ TEST_F(BruteForceTest, OneAddressGuessingManyLoginsIsCapped)
     EXPECT_EQ(State("victim", "right"), "denied");
 }
 
-TEST_F(BruteForceTest, ARememberedTokenSkipsTheLimits)
+TEST_P(BruteForceTest, ARememberedTokenSkipsTheLimits)
 {
     server.config.accountLimits.maxFailures = 3;
     server.config.accountLimits.freeFailures = 3;
@@ -168,7 +168,7 @@ TEST_F(BruteForceTest, ARememberedTokenSkipsTheLimits)
     EXPECT_EQ(State("ada", "right"), "ok|") << "the learner's own sync goes on";
 }
 
-TEST_F(BruteForceTest, AccountCreationIsCappedPerAddress)
+TEST_P(BruteForceTest, AccountCreationIsCappedPerAddress)
 {
     server.config.createLimits.maxFailures = 3;
     server.config.createLimits.freeFailures = 3;
@@ -177,6 +177,8 @@ TEST_F(BruteForceTest, AccountCreationIsCappedPerAddress)
         Create("user" + std::to_string(i), "pw");
     EXPECT_EQ(server.AddAccount("user9", "pw"), "1");
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, BruteForceTest, ::testing::ValuesIn(kStores), StoreCaseName);
 
 } // namespace
 } // namespace mirvella::server::testing

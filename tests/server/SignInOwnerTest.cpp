@@ -12,7 +12,7 @@
 namespace mirvella::server::testing {
 namespace {
 
-class SignInOwnerTest : public ::testing::Test {
+class SignInOwnerTest : public ::testing::TestWithParam<Store> {
 protected:
     void SetUp() override
     {
@@ -37,10 +37,10 @@ protected:
         return answer.substr(answer.find("\r\n\r\n") + 4);
     }
 
-    TestServer server;
+    TestServer server{GetParam()};
 };
 
-TEST_F(SignInOwnerTest, WrongTokensFromManyAddressesNeverKeepTheOwnerOut)
+TEST_P(SignInOwnerTest, WrongTokensFromManyAddressesNeverKeepTheOwnerOut)
 {
     ASSERT_TRUE(server.Start());
     ASSERT_EQ(server.AddAccount("ada", "right"), "0");
@@ -59,7 +59,7 @@ TEST_F(SignInOwnerTest, WrongTokensFromManyAddressesNeverKeepTheOwnerOut)
     EXPECT_EQ(StateFrom("127.0.2.1", "ada", "right"), "HTTP 503");
 }
 
-TEST_F(SignInOwnerTest, ALimitedAddressStillOffersAnUnknownLoginAnAccount)
+TEST_P(SignInOwnerTest, ALimitedAddressStillOffersAnUnknownLoginAnAccount)
 {
     server.config.addressLimits.maxFailures = 3;
     server.config.addressLimits.freeFailures = 3;
@@ -71,7 +71,7 @@ TEST_F(SignInOwnerTest, ALimitedAddressStillOffersAnUnknownLoginAnAccount)
     EXPECT_EQ(StateFrom("127.0.3.1", "newcomer", "pw"), "none");
 }
 
-TEST_F(SignInOwnerTest, AccountFieldsInTheQueryAreNotRead)
+TEST_P(SignInOwnerTest, AccountFieldsInTheQueryAreNotRead)
 {
     ASSERT_TRUE(server.Start());
     ASSERT_EQ(server.AddAccount("ada", "right"), "0");
@@ -80,6 +80,8 @@ TEST_F(SignInOwnerTest, AccountFieldsInTheQueryAreNotRead)
     EXPECT_EQ(
         server.PostForm("user/state", {{"login", "ada"}, {"token", TokenOf("right")}}), "ok|");
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, SignInOwnerTest, ::testing::ValuesIn(kStores), StoreCaseName);
 
 } // namespace
 } // namespace mirvella::server::testing

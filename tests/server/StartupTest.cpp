@@ -129,7 +129,8 @@ TEST(ServerProgramTest, HelpShowsTheDefaultsAndVersionTheVersion)
     EXPECT_EQ(help.status, 0);
     for (const char* shown : {"--port N", "(default 8443)", "--listen ADDR", "(default 127.0.0.1)",
              "--threads N", "(default 32)", "(default com.TambleStudios.Mirvella)",
-             "--max-connections N", "(default 20000)", "--init"}) {
+             "--max-connections N", "(default 20000)", "--init", "--database URL",
+             "(default sqlite:DIR/server.sqlite)", "migrate --from"}) {
         EXPECT_NE(help.output.find(shown), std::string::npos) << shown;
     }
     CommandRun version = RunCommand(kProgram + " --version");

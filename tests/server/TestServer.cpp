@@ -8,8 +8,56 @@
 #include "app/persistence/PackedForms.h"
 #include "platform/codec/Md5.h"
 #include "platform/codec/Zip.h"
+#include "server/Storage.h"
+#include "tests/server/PostgresCluster.h"
 
 namespace mirvella::server::testing {
+
+std::string StoreName(Store store)
+{
+    return store == Store::Sqlite ? "Sqlite" : "Postgresql";
+}
+
+std::string StoreCaseName(const ::testing::TestParamInfo<Store>& info)
+{
+    return StoreName(info.param);
+}
+
+TestServer::TestServer(Store store)
+    : LocalServer(8)
+{
+    if (store == Store::Sqlite)
+        return;
+    std::string error;
+    auto url = NewPostgresDatabase(error);
+    if (!url) {
+        ADD_FAILURE() << "no PostgreSQL for the test: " << error;
+        // Nowhere to connect: Start fails too rather than run on the SQLite file.
+        config.database = "postgresql:///none?host=" + (Root() / "no-cluster").string();
+        return;
+    }
+    config.database = *url;
+}
+
+std::string TestServer::DatabaseUrl() const
+{
+    return server::DatabaseUrl(config);
+}
+
+std::vector<std::string> TestServer::KeptReports() const
+{
+    std::string error;
+    auto store = OpenStorage(DatabaseUrl(), 1, error);
+    auto reports = store ? store->NewestReports(1000000) : std::nullopt;
+    if (!reports) {
+        ADD_FAILURE() << "cannot read the reports: " << error;
+        return {};
+    }
+    std::vector<std::string> texts;
+    for (const Report& report : *reports)
+        texts.push_back(report.text);
+    return texts;
+}
 
 std::unique_ptr<httplib::SSLClient> TestServer::Client(const std::string& host) const
 {

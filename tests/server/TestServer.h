@@ -1,7 +1,9 @@
 #pragma once
-// The server tests' server: the in-process server of tests/support with 8 request threads, and
+// The server tests' server: the in-process server of tests/support with 8 request threads, on
+// either store (its SQLite file, or a fresh database of the program's PostgreSQL cluster), and
 // HTTPS clients that trust only the test's CA.
 
+#include <gtest/gtest.h>
 #include <httplib.h>
 
 #include <cstdint>
@@ -17,12 +19,23 @@ namespace mirvella::server::testing {
 
 using ::mirvella::testing::TempDir;
 
+// The stores the protocol and security tests run on: one list of tests, a fixture per store.
+enum class Store { Sqlite, Postgresql };
+inline const Store kStores[] = {Store::Sqlite, Store::Postgresql};
+// "Sqlite" or "Postgresql", for the names of parameterised tests.
+std::string StoreName(Store store);
+std::string StoreCaseName(const ::testing::TestParamInfo<Store>& info);
+
 class TestServer : public ::mirvella::testing::LocalServer {
 public:
-    TestServer()
-        : LocalServer(8)
-    {
-    }
+    // On PostgreSQL the test fails at once, saying why, when no cluster can be started.
+    explicit TestServer(Store store = Store::Sqlite);
+
+    // The database the server is given; on SQLite its file in the data folder.
+    std::string DatabaseUrl() const;
+    // The report texts kept, newest first, read from the store itself; empty when unreadable
+    // (a test failure).
+    std::vector<std::string> KeptReports() const;
 
     // A client that verifies the server against the test's CA.
     std::unique_ptr<httplib::SSLClient> Client(const std::string& host = "127.0.0.1") const;

@@ -92,19 +92,19 @@ std::vector<UploadCase> UploadCases()
     };
 }
 
-class UploadsTest : public ::testing::TestWithParam<UploadCase> {
+class UploadsTest : public ::testing::TestWithParam<std::tuple<UploadCase, Store>> {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(server.Start());
         ASSERT_EQ(server.AddAccount("ada", "pw"), "0");
     }
-    TestServer server;
+    TestServer server{std::get<1>(GetParam())};
 };
 
 TEST_P(UploadsTest, AnswersAndStoresOnlyValidPacks)
 {
-    const auto& c = GetParam();
+    const auto& c = std::get<0>(GetParam());
     auto parts = SaveParts("ada", "pw", c.level, c.iter, AsString(c.archive));
     if (!c.hasFile)
         parts.pop_back(); // the file part comes last
@@ -116,8 +116,11 @@ TEST_P(UploadsTest, AnswersAndStoresOnlyValidPacks)
         EXPECT_EQ(state, "ok|") << "a refused upload left something stored";
 }
 
-INSTANTIATE_TEST_SUITE_P(Saves, UploadsTest, ::testing::ValuesIn(UploadCases()),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Saves, UploadsTest,
+    ::testing::Combine(::testing::ValuesIn(UploadCases()), ::testing::ValuesIn(kStores)),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) + StoreName(std::get<1>(info.param));
+    });
 
 TEST(UploadLimitsTest, BodyOverThePayloadCapIsRefusedBeforeItIsRead)
 {
