@@ -435,10 +435,25 @@ private:
         }
         if (ok && c.kind == kSave && acks_.IsOpen())
             acks_.Write({Login(c), c.level, c.iter, codec::Md5Hex(c.archive)});
+        if (!ok && c.kind == kSave && o_.mode == "saves")
+            PrintRefusedSave(c, status, result);
         if (o_.mode == "saves")
             AfterSaveStep(c, ok);
         else
             AfterSyncStep(c, ok);
+    }
+
+    // A save that failed in saves mode, with the time of day, to set beside the fault run's steps.
+    void PrintRefusedSave(const Client& c, long status, CURLcode result)
+    {
+        auto now = std::chrono::system_clock::now().time_since_epoch();
+        long ms = static_cast<long>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(now).count() % 86400000);
+        std::printf(
+            "save failed at %02ld:%02ld:%02ld.%03ld UTC: %s level %d iter %ld: %s %ld \"%s\"\n",
+            ms / 3600000, ms / 60000 % 60, ms / 1000 % 60, ms % 1000, Login(c).c_str(), c.level,
+            c.iter, result == CURLE_OK ? "status" : curl_easy_strerror(result), status,
+            c.body.substr(0, 40).c_str());
     }
 
     bool TimeIsUp() const { return Clock::now() >= deadline_; }
