@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -61,7 +62,7 @@ struct Options {
 
 // --- request kinds and their figures -----------------------------------------------------------
 enum Kind { kState, kLoad, kSave, kAdd, kKinds };
-constexpr const char* kKindNames[kKinds] = {"state", "load", "save", "add"};
+constexpr const char* kKindNames[kKinds + 1] = {"state", "load", "save", "add", "?"};
 
 struct Figures {
     std::vector<double> micros[kKinds];
@@ -84,7 +85,8 @@ double Percentile(std::vector<double>& sorted, double p)
 {
     if (sorted.empty())
         return 0;
-    auto index = static_cast<size_t>(p / 100.0 * static_cast<double>(sorted.size() - 1) + 0.5);
+    auto index
+        = static_cast<size_t>(std::lround(p / 100.0 * static_cast<double>(sorted.size() - 1)));
     return sorted[std::min(index, sorted.size() - 1)];
 }
 
@@ -753,6 +755,7 @@ int RunLoad(const Options& o)
     auto deadline = start
         + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     std::vector<std::thread> running;
+    running.reserve(workers.size());
     for (auto& w : workers)
         running.emplace_back([&w, deadline] { w->Run(deadline); });
     for (auto& t : running)

@@ -148,6 +148,7 @@ public:
         posix_spawn_file_actions_adddup2(&actions, pipe_[0], 0);
         posix_spawn_file_actions_addclose(&actions, pipe_[1]);
         std::vector<char*> argv;
+        argv.reserve(words.size() + 1);
         for (const auto& w : words)
             argv.push_back(const_cast<char*>(w.c_str()));
         argv.push_back(nullptr);
