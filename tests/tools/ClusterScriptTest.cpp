@@ -70,6 +70,51 @@ TEST_F(ClusterScriptTest, HelpPrintsTheUsageAndMakesNothing)
     EXPECT_FALSE(fs::exists(build));
 }
 
+// The scripts that run whole sites answer --help and refuse unknown arguments before they
+// build, install or start anything.
+class SiteScriptTest : public ClusterScriptTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    ScriptRun Script(const std::string& args)
+    {
+        const fs::path out = dir.path / "out";
+        const std::string command = "CLUSTER_STATE='" + stateFile.string() + "' TMPDIR='"
+            + tmp.string() + "' BUILD_DIR='" + build.string() + "' '" MIRVELLA_SOURCE_DIR "/"
+            + GetParam() + "' " + args + " < /dev/null > '" + out.string() + "' 2>&1";
+        int status = std::system(command.c_str());
+        ScriptRun run;
+        if (WIFEXITED(status))
+            run.code = WEXITSTATUS(status);
+        run.out = tool::Slurp(out);
+        return run;
+    }
+};
+
+TEST_P(SiteScriptTest, HelpPrintsTheUsageAndMakesNothing)
+{
+    ScriptRun run = Script("--help");
+    EXPECT_EQ(run.code, 0) << run.out;
+    EXPECT_EQ(run.out.rfind("usage: ", 0), 0u) << run.out;
+    EXPECT_TRUE(MadeNothing());
+    EXPECT_FALSE(fs::exists(build));
+}
+
+TEST_P(SiteScriptTest, AnUnknownArgumentIsRefusedBeforeAnythingIsMade)
+{
+    ScriptRun run = Script("--fast");
+    EXPECT_EQ(run.code, 2) << run.out;
+    EXPECT_NE(run.out.find("unknown argument \"--fast\""), std::string::npos) << run.out;
+    EXPECT_TRUE(MadeNothing());
+    EXPECT_FALSE(fs::exists(build));
+}
+
+INSTANTIATE_TEST_SUITE_P(ClusterScript, SiteScriptTest,
+    ::testing::Values("scripts/cluster-faults", "scripts/bench-cluster", "scripts/cluster-e2e"),
+    [](const auto& info) {
+        std::string name = fs::path(info.param).filename().string();
+        std::erase(name, '-');
+        return name;
+    });
+
 struct RefusalCase {
     const char* name;
     const char* args;
