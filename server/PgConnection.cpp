@@ -67,7 +67,11 @@ std::string PgResult::State() const
 
 std::unique_ptr<PgConnection> PgConnection::Open(const std::string& url, std::string& outError)
 {
-    PGconn* conn = PQconnectdb(url.c_str());
+    // A database host that does not answer holds a request 5 s at most, unless the URL says
+    // otherwise (its values come after, so they win).
+    const char* keywords[] = {"connect_timeout", "dbname", nullptr};
+    const char* values[] = {"5", url.c_str(), nullptr};
+    PGconn* conn = PQconnectdbParams(keywords, values, 1);
     if (!conn) {
         outError = "cannot connect to " + DescribePgUrl(url) + ": out of memory";
         return nullptr;

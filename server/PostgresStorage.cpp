@@ -280,6 +280,7 @@ std::optional<std::vector<Report>> PostgresStorage::NewestReports(int64_t limit)
     if (!result.IsOk())
         return std::nullopt;
     std::vector<Report> reports;
+    reports.reserve(static_cast<size_t>(result.Rows()));
     for (int row = 0; row < result.Rows(); ++row)
         reports.push_back({result.Int(row, 0), result.Text(row, 1)});
     return reports;

@@ -333,6 +333,17 @@ std::optional<CertRequest> ParseGenCertArgs(
     return request;
 }
 
+std::string StartLine(const ServerConfig& config, int port)
+{
+    const auto& t = config.transport;
+    return "serving https://" + config.listen + ":" + std::to_string(port) + config.basePath
+        + " (app id " + config.appId + ", " + std::to_string(config.threads) + " worker and "
+        + std::to_string(t.loopThreads) + " loop threads, at most "
+        + std::to_string(t.maxConnections) + " connections, " + std::to_string(t.maxPerAddress)
+        + " per address, " + std::to_string(config.maxReports) + " reports kept, database "
+        + DescribeDatabaseUrl(DatabaseUrl(config)) + ")";
+}
+
 std::string ServerUsage()
 {
     const ServerConfig defaults;

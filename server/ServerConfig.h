@@ -141,6 +141,10 @@ struct CertRequest {
 std::optional<CertRequest> ParseGenCertArgs(
     std::span<const std::string_view> args, std::string& outError);
 
+// The line a started server prints: where it serves, its threads and caps, and its database
+// (never a password).
+std::string StartLine(const ServerConfig& config, int port);
+
 // The command-line help: every flag with its default, and the fixed limits.
 std::string ServerUsage();
 

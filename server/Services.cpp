@@ -74,7 +74,7 @@ SignIn Mismatch(Services& services, bool isKnown, std::string_view login, std::s
     }
     isCounted = services.addressLimiter->RecordFailure(address) && isCounted;
     if (!isCounted)
-        return SignIn::Error; // an uncounted failure would give the guesser a free try
+        return SignIn::Error; // the store failed: not answered as a counted failure
     return isKnown ? SignIn::Denied : SignIn::Unknown;
 }
 

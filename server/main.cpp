@@ -18,7 +18,6 @@
 #include "server/Server.h"
 #include "server/ServerConfig.h"
 #include "server/ServerLog.h"
-#include "server/Storage.h"
 
 namespace {
 
@@ -77,17 +76,6 @@ void RaiseDescriptorLimit()
     }
 }
 
-std::string StartLine(const mirvella::server::ServerConfig& config, int port)
-{
-    const auto& t = config.transport;
-    return "serving https://" + config.listen + ":" + std::to_string(port) + config.basePath
-        + " (app id " + config.appId + ", " + std::to_string(config.threads) + " worker and "
-        + std::to_string(t.loopThreads) + " loop threads, at most "
-        + std::to_string(t.maxConnections) + " connections, " + std::to_string(t.maxPerAddress)
-        + " per address, " + std::to_string(config.maxReports) + " reports kept, database "
-        + mirvella::server::DescribeDatabaseUrl(mirvella::server::DatabaseUrl(config)) + ")";
-}
-
 // SIGINT and SIGTERM are taken by one waiting thread rather than a handler, so stopping runs as
 // ordinary code; the server's threads inherit the blocked mask.
 void StopOnSignal(mirvella::server::Server& server)
@@ -141,9 +129,10 @@ int main(int argc, char** argv)
         return 1;
     }
     StopOnSignal(*server);
-    std::printf("mirvella-server: %s\n", StartLine(*config, server->Port()).c_str());
+    std::printf(
+        "mirvella-server: %s\n", mirvella::server::StartLine(*config, server->Port()).c_str());
     std::fflush(stdout);
-    mirvella::server::ServerLog("started: " + StartLine(*config, server->Port()));
+    mirvella::server::ServerLog("started: " + mirvella::server::StartLine(*config, server->Port()));
     bool ok = server->Run();
     server->Stop(); // waits for the requests still being handled
     server.reset(); // closes the database cleanly

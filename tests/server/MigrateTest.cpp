@@ -97,7 +97,7 @@ TEST(MigrateTest, ASqliteFileIsCopiedOnceAndServedFromPostgresql)
     }
 }
 
-TEST(MigrateTest, ATargetThatDiffersFromTheSourceFailsTheVerification)
+TEST(MigrateTest, APostgresTargetThatDiffersFromTheSourceFailsTheVerification)
 {
     TestServer old;
     ASSERT_TRUE(old.Start());
@@ -119,6 +119,37 @@ TEST(MigrateTest, ATargetThatDiffersFromTheSourceFailsTheVerification)
     EXPECT_FALSE(tally);
     EXPECT_NE(error.find("verification failed: the source holds 1 accounts"), std::string::npos)
         << error;
+}
+
+TEST(MigrateTest, ProgressIsToldAfterEveryBatchAndTheLastPartialOne)
+{
+    TempDir dir;
+    const std::string from = "sqlite:" + (dir.path / "from.sqlite").string();
+    const std::string to = "sqlite:" + (dir.path / "to.sqlite").string();
+    std::string error;
+    {
+        auto source = OpenStorage(from, 1, error);
+        ASSERT_TRUE(source) << error;
+        std::vector<AccountRecord> accounts;
+        for (int i = 0; i < 501; ++i)
+            accounts.push_back({"learner" + std::to_string(i), "$argon2id$v", "app", i, {}});
+        int64_t changed = 0;
+        ASSERT_TRUE(source->UpsertAccounts(accounts, changed));
+    }
+    std::vector<std::string> lines;
+    auto tally = RunMigrate(
+        {from, to}, [&](const std::string& line) { lines.push_back(line); }, error);
+    ASSERT_TRUE(tally) << error;
+    EXPECT_EQ(tally->accounts, 501);
+    EXPECT_EQ(tally->changed, 501);
+    std::vector<std::string> progress;
+    for (const std::string& line : lines) {
+        if (line.starts_with("copied "))
+            progress.push_back(line);
+    }
+    EXPECT_EQ(progress,
+        (std::vector<std::string>{"copied 500 of 501 accounts (500 changed)",
+            "copied 501 of 501 accounts (501 changed)"}));
 }
 
 struct MigrateArgsCase {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <mutex>
 #include <vector>
@@ -186,8 +187,11 @@ public:
     void TearDown() override
     {
         std::lock_guard<std::mutex> lock(clusterMutex);
-        if (cluster)
+        if (cluster) {
+            std::fprintf(stderr, "PostgreSQL test cluster: made and started in %.2f s\n",
+                cluster->Seconds());
             cluster->Stop();
+        }
         delete cluster;
         cluster = nullptr;
     }

@@ -59,7 +59,8 @@ TEST_P(SaveStampTest, IsStoredOnlyUpToThePacksOwnStamp)
 INSTANTIATE_TEST_SUITE_P(Saves, SaveStampTest,
     ::testing::Combine(::testing::ValuesIn(kStampCases), ::testing::ValuesIn(kStores)),
     [](const auto& info) {
-        return std::string(std::get<0>(info.param).name) + StoreName(std::get<1>(info.param));
+        return std::string(std::get<0>(info.param).name) + "On"
+            + StoreName(std::get<1>(info.param));
     });
 
 } // namespace

@@ -77,6 +77,20 @@ TEST_P(ServerArgsTest, MatchesTable)
 INSTANTIATE_TEST_SUITE_P(Args, ServerArgsTest, ::testing::ValuesIn(ArgsCases()),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(StartLineTest, NamesTheDatabaseWithoutItsPassword)
+{
+    ServerConfig config;
+    config.dataDir = "/srv/mirvella";
+    EXPECT_NE(StartLine(config, 8443).find("database sqlite:/srv/mirvella/server.sqlite)"),
+        std::string::npos)
+        << StartLine(config, 8443);
+    config.database = "postgresql://mirvella:s3cret@db.example/learners";
+    std::string line = StartLine(config, 8443);
+    EXPECT_NE(line.find("database postgresql://mirvella@db.example/learners)"), std::string::npos)
+        << line;
+    EXPECT_EQ(line.find("s3cret"), std::string::npos) << line;
+}
+
 TEST(ServerArgsTest, DefaultsAndValuesAreRead)
 {
     std::string error;

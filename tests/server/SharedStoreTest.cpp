@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "server/PgConnection.h"
 #include "tests/server/TestServer.h"
 
 namespace mirvella::server::testing {
@@ -64,7 +65,7 @@ void CapOnly(ServerConfig& config)
     config.addressLimits.freeFailures = 1000;
 }
 
-TEST(SharedLimitsTest, WrongTokensSpreadOverThreeInstancesAreLimitedAsOnOne)
+TEST(SharedLimitsOnPostgresTest, WrongTokensSpreadOverThreeInstancesAreLimitedAsOnOne)
 {
     virtualNowMs = 1000 * kHourMs;
     Instances instances(3, CapOnly);
@@ -97,9 +98,9 @@ const BoundCase kBoundCases[] = {
     {"NinetyNineFailuresDoNot", 99, "ok|"},
 };
 
-class SharedLimitBoundTest : public ::testing::TestWithParam<BoundCase> { };
+class SharedLimitBoundOnPostgresTest : public ::testing::TestWithParam<BoundCase> { };
 
-TEST_P(SharedLimitBoundTest, CountsEveryInstancesFailures)
+TEST_P(SharedLimitBoundOnPostgresTest, CountsEveryInstancesFailures)
 {
     const BoundCase& c = GetParam();
     virtualNowMs = 2000 * kHourMs;
@@ -111,10 +112,10 @@ TEST_P(SharedLimitBoundTest, CountsEveryInstancesFailures)
     EXPECT_EQ(instances[c.wrongTokens].AccountState("ada", "right"), c.rightTokenAnswer);
 }
 
-INSTANTIATE_TEST_SUITE_P(Bounds, SharedLimitBoundTest, ::testing::ValuesIn(kBoundCases),
+INSTANTIATE_TEST_SUITE_P(Bounds, SharedLimitBoundOnPostgresTest, ::testing::ValuesIn(kBoundCases),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(SharedLimitsTest, AccountCreationIsCountedOverEveryInstance)
+TEST(SharedLimitsOnPostgresTest, AccountCreationIsCountedOverEveryInstance)
 {
     virtualNowMs = 3000 * kHourMs;
     Instances instances(3, [](ServerConfig& config) {
@@ -129,7 +130,7 @@ TEST(SharedLimitsTest, AccountCreationIsCountedOverEveryInstance)
     EXPECT_EQ(instances[5].AddAccount("user4", "pw"), "0");
 }
 
-TEST(SharedLimitsTest, ASignInOnOneInstanceSparesTheOwnerOnAnother)
+TEST(SharedLimitsOnPostgresTest, ASignInOnOneInstanceSparesTheOwnerOnAnother)
 {
     virtualNowMs = 4000 * kHourMs;
     Instances instances(2, [](ServerConfig& config) {
@@ -147,7 +148,25 @@ TEST(SharedLimitsTest, ASignInOnOneInstanceSparesTheOwnerOnAnother)
     EXPECT_EQ(instances[1].AccountState("ada", "right"), "ok|");
 }
 
-TEST(SharedSavesTest, OfTwoSavesOfOneLevelAtOnceExactlyTheNewerStays)
+TEST(SharedLimitsOnPostgresTest, LimitsThatCannotBeReadRefuseRatherThanLetAttemptsThrough)
+{
+    virtualNowMs = 5000 * kHourMs;
+    Instances instances(
+        1, [](ServerConfig& config) { config.verifier.rememberFor = std::chrono::seconds(0); });
+    ASSERT_TRUE(instances.Start());
+    ASSERT_EQ(instances[0].AddAccount("ada", "right"), "0");
+    std::string error;
+    auto db = PgConnection::Open(instances[0].config.database, error);
+    ASSERT_TRUE(db) << error;
+    ASSERT_TRUE(db->Run("ALTER TABLE limit_failures RENAME TO limit_failures_away").IsOk());
+    EXPECT_EQ(instances[0].AccountState("ada", "guess"), "HTTP 500");
+    EXPECT_EQ(instances[0].AccountState("ada", "right"), "HTTP 500");
+    EXPECT_EQ(instances[0].AddAccount("bob", "pw"), "HTTP 500");
+    ASSERT_TRUE(db->Run("ALTER TABLE limit_failures_away RENAME TO limit_failures").IsOk());
+    EXPECT_EQ(instances[0].AccountState("ada", "right"), "ok|");
+}
+
+TEST(SharedSavesOnPostgresTest, OfTwoSavesOfOneLevelAtOnceExactlyTheNewerStays)
 {
     Instances instances(2, [](ServerConfig&) {});
     ASSERT_TRUE(instances.Start());

@@ -50,9 +50,11 @@ TEST(StartupTest, AnEmptyDatabaseFileIsRefusedUntilInitAsksForANewOne)
     EXPECT_EQ(server.AddAccount("ada", "pw"), "0");
 }
 
-TEST(StartupTest, AMissingSecretIsRefusedOnlyWhileAccountsDependOnIt)
+class SecretStartupTest : public ::testing::TestWithParam<Store> { };
+
+TEST_P(SecretStartupTest, AMissingSecretIsRefusedOnlyWhileAccountsDependOnIt)
 {
-    TestServer server;
+    TestServer server(GetParam());
     const auto secret = server.config.dataDir / "server.secret";
     ASSERT_TRUE(server.Start());
     server.Stop();
@@ -67,6 +69,8 @@ TEST(StartupTest, AMissingSecretIsRefusedOnlyWhileAccountsDependOnIt)
     EXPECT_NE(error.find("1 accounts"), std::string::npos) << error;
     EXPECT_FALSE(std::filesystem::exists(secret));
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, SecretStartupTest, ::testing::ValuesIn(kStores), StoreCaseName);
 
 TEST(StartupTest, ListenAndCertificateErrorsSayWhy)
 {

@@ -23,6 +23,11 @@ std::string StoreCaseName(const ::testing::TestParamInfo<Store>& info)
     return StoreName(info.param);
 }
 
+void PrintTo(Store store, std::ostream* os)
+{
+    *os << StoreName(store);
+}
+
 TestServer::TestServer(Store store)
     : LocalServer(8)
 {

@@ -25,6 +25,7 @@ inline const Store kStores[] = {Store::Sqlite, Store::Postgresql};
 // "Sqlite" or "Postgresql", for the names of parameterised tests.
 std::string StoreName(Store store);
 std::string StoreCaseName(const ::testing::TestParamInfo<Store>& info);
+void PrintTo(Store store, std::ostream* os);
 
 class TestServer : public ::mirvella::testing::LocalServer {
 public:

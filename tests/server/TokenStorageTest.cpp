@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/codec/Md5.h"
+#include "server/PgConnection.h"
 #include "server/TokenVerifier.h"
 #include "tests/server/TestServer.h"
 
@@ -153,9 +154,39 @@ TEST_F(SecretFileTest, GarbageIsRefused)
     EXPECT_FALSE(LoadOrCreateSecret(file, error));
 }
 
-TEST(TokenStorageTest, TheDatabaseHoldsNoTokenOrPassword)
+// Everything the store holds: the SQLite file with its log, or every row of every table of the
+// PostgreSQL database as text (its bytes in hexadecimal, where the token's raw digest would read
+// as the token itself).
+std::string StoredBytes(const TestServer& server, Store store)
 {
-    TestServer server;
+    std::string bytes;
+    if (store == Store::Sqlite) {
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+            bytes += ReadAll(server.DatabaseFile().string() + suffix);
+        return bytes;
+    }
+    std::string error;
+    auto db = PgConnection::Open(server.config.database, error);
+    if (!db) {
+        ADD_FAILURE() << error;
+        return bytes;
+    }
+    PgResult tables = db->Run("SELECT quote_ident(table_name) FROM information_schema.tables"
+                              " WHERE table_schema = 'public'");
+    for (int i = 0; i < tables.Rows(); ++i) {
+        std::string sql = "SELECT t::text FROM " + tables.Text(i, 0) + " t";
+        PgResult rows = db->Run(sql.c_str());
+        for (int row = 0; row < rows.Rows(); ++row)
+            bytes += rows.Text(row, 0) + "\n";
+    }
+    return bytes;
+}
+
+class TokenStorageTest : public ::testing::TestWithParam<Store> { };
+
+TEST_P(TokenStorageTest, TheDatabaseHoldsNoTokenOrPassword)
+{
+    TestServer server(GetParam());
     ASSERT_TRUE(server.Start());
     const std::string password = "correct horse battery";
     const std::string token = TokenOf(password);
@@ -164,9 +195,7 @@ TEST(TokenStorageTest, TheDatabaseHoldsNoTokenOrPassword)
                   SaveParts("ada.lovelace", password, "100", "7", AsString(LevelArchive(2, 7)))),
         "0");
     ASSERT_EQ(server.AccountState("ada.lovelace", password), "ok|100=7");
-    std::string bytes;
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
-        bytes += ReadAll(server.DatabaseFile().string() + suffix);
+    std::string bytes = StoredBytes(server, GetParam());
     ASSERT_NE(bytes.find("ada.lovelace"), std::string::npos) << "not the file the account is in";
     EXPECT_EQ(bytes.find(token), std::string::npos);
     EXPECT_EQ(bytes.find(password), std::string::npos);
@@ -184,6 +213,8 @@ TEST(TokenStorageTest, TheDatabaseHoldsNoTokenOrPassword)
     ASSERT_GE(secret.size(), 64u);
     EXPECT_EQ(bytes.find(secret.substr(0, 64)), std::string::npos);
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, TokenStorageTest, ::testing::ValuesIn(kStores), StoreCaseName);
 
 } // namespace
 } // namespace mirvella::server::testing

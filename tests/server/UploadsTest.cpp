@@ -119,7 +119,8 @@ TEST_P(UploadsTest, AnswersAndStoresOnlyValidPacks)
 INSTANTIATE_TEST_SUITE_P(Saves, UploadsTest,
     ::testing::Combine(::testing::ValuesIn(UploadCases()), ::testing::ValuesIn(kStores)),
     [](const auto& info) {
-        return std::string(std::get<0>(info.param).name) + StoreName(std::get<1>(info.param));
+        return std::string(std::get<0>(info.param).name) + "On"
+            + StoreName(std::get<1>(info.param));
     });
 
 TEST(UploadLimitsTest, BodyOverThePayloadCapIsRefusedBeforeItIsRead)

@@ -51,10 +51,10 @@ inline std::string BuiltProgram(const std::string& relative)
 
 // One device: the mirvella program with its own data folder and home, run headless.
 struct HeadlessDevice {
-    std::filesystem::path home;         // HOME and the settings folder live here
-    std::filesystem::path dataDir;      // --data-dir
-    std::string siteUrl;                // --site-url, empty for none
-    std::filesystem::path caFile;       // --ca-file, empty for none
+    std::filesystem::path home;    // HOME and the settings folder live here
+    std::filesystem::path dataDir; // --data-dir
+    std::string siteUrl;           // --site-url, empty for none
+    std::filesystem::path caFile;  // --ca-file, empty for none
     std::vector<std::string> extraArgs; // --system-language es, --screenshot-dir DIR, ...
 
     // Writes `script` beside the data folder and runs it; `name` tells scripts of one test apart.
@@ -64,8 +64,8 @@ struct HeadlessDevice {
         WriteFile(file, script);
         std::string command
             = "env -i PATH=/usr/bin:/bin SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy HOME="
-            + ShellQuoted(home.string())
-            + " XDG_CONFIG_HOME=" + ShellQuoted((home / "config").string()) + " "
+            + ShellQuoted(home.string()) + " XDG_CONFIG_HOME="
+            + ShellQuoted((home / "config").string()) + " "
             + ShellQuoted(BuiltProgram("app/mirvella")) + " --data-dir "
             + ShellQuoted(dataDir.string()) + " --headless";
         if (!siteUrl.empty())
