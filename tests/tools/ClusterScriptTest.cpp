@@ -142,6 +142,7 @@ const RefusalCase kRefusals[] = {
     {"SqliteForTwoInstances", "start --storage sqlite --instances 2", 1,
         "SQLite serves one instance"},
     {"NoProxyThreads", "start --proxy-threads 0", 1, "--proxy-threads takes 1 to 99"},
+    {"UnknownProxyTls", "start --proxy-tls both", 1, "--proxy-tls is end or pass"},
     {"StopWithArguments", "stop now", 1, "stop takes no arguments"},
     {"StatusWithNothingStarted", "status", 1, "nothing started"},
     {"KillWithNothingStarted", "kill-instance 1", 1, "nothing started"},
