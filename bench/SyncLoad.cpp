@@ -247,13 +247,14 @@ public:
         deadline_ = deadline;
         for (size_t i = 0; i < clients_.size(); ++i)
             Begin(clients_[i], static_cast<int>(i));
-        int running = 1;
-        while (running > 0 || !waiting_.empty()) {
+        // Counted here rather than by curl's running count: the perform that ends the last
+        // transfers leaves their messages still to be read.
+        while (active_ > 0 || !waiting_.empty()) {
+            int running = 0;
             curl_multi_perform(multi_, &running);
             Harvest();
             ResumeWaiting();
-            curl_multi_perform(multi_, &running);
-            if (running > 0 || !waiting_.empty())
+            if (active_ > 0 || !waiting_.empty())
                 curl_multi_poll(multi_, nullptr, 0, waiting_.empty() ? 100 : 10, nullptr);
         }
     }
@@ -266,6 +267,7 @@ private:
     std::vector<Client> clients_;
     Clock::time_point deadline_;
     std::vector<Client*> waiting_;
+    int active_ = 0; // transfers added and not yet harvested
 
     int ClientCount() const { return o_.connections; }
     int GlobalClient(const Client& c) const
@@ -364,7 +366,10 @@ private:
             curl_easy_setopt(c.easy, CURLOPT_POSTFIELDS, c.form.c_str());
         }
         c.started = Clock::now();
-        curl_multi_add_handle(multi_, c.easy);
+        if (curl_multi_add_handle(multi_, c.easy) == CURLM_OK)
+            ++active_;
+        else
+            ++figures.lost;
     }
 
     void AddPart(curl_mime* mime, const char* name, const std::string& value)
@@ -398,6 +403,7 @@ private:
             Client* c = nullptr;
             curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&c));
             curl_multi_remove_handle(multi_, msg->easy_handle);
+            --active_;
             Finish(*c, msg->data.result);
         }
     }
