@@ -42,6 +42,16 @@ public:
 
     bool Start()
     {
+        // --- an outside site (scripts/cluster-e2e) ---
+        // MIRVELLA_TEST_SITE_URL and MIRVELLA_TEST_CA_FILE name a site already serving this
+        // content and info text: nothing is started.
+        if (const char* site = std::getenv("MIRVELLA_TEST_SITE_URL"); site && *site) {
+            const char* ca = std::getenv("MIRVELLA_TEST_CA_FILE");
+            outsideSite = site;
+            certs.caFile = ca ? ca : "";
+            return !certs.caFile.empty();
+        }
+        // --- end of the outside site ---
         port = FreePort();
         std::vector<std::string> args{program, "--listen", "127.0.0.1", "--port",
             std::to_string(port), "--data-dir", (dir.path / "data").string(), "--content",
@@ -64,6 +74,8 @@ public:
     }
     std::string SiteUrl() const
     {
+        if (!outsideSite.empty())
+            return outsideSite;
         return "https://127.0.0.1:" + std::to_string(port) + "/mirvella/";
     }
 
@@ -72,6 +84,7 @@ public:
     server::CertFiles certs;
     pid_t pid = 0;
     int port = 0;
+    std::string outsideSite;
 };
 
 // The project's own master table of `section`: the cells of `column` (1 = language 0), one

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -42,6 +44,13 @@ public:
     // so requests made at once wait in the queue rather than fail.
     bool Start()
     {
+        // --- an outside site (scripts/cluster-e2e) ---
+        // MIRVELLA_TEST_SITE_URL and MIRVELLA_TEST_CA_FILE name a site already running: nothing
+        // is started, and the CA file the devices get trusts both that site and this test's own
+        // certificate (which the tests' stand-in peers serve).
+        if (UseOutsideSite())
+            return true;
+        // --- end of the outside site ---
         std::string error;
         server_ = server::Server::Create(config, error);
         if (!server_) {
@@ -71,10 +80,32 @@ public:
     // The base of every route, as the app is given it.
     std::string SiteUrl() const
     {
+        if (!outsideSite_.empty())
+            return outsideSite_;
         return "https://127.0.0.1:" + std::to_string(Port()) + config.basePath;
     }
 
 private:
+    bool UseOutsideSite()
+    {
+        const char* site = std::getenv("MIRVELLA_TEST_SITE_URL");
+        const char* ca = std::getenv("MIRVELLA_TEST_CA_FILE");
+        if (!site || !*site)
+            return false;
+        std::ifstream own(certs_.caFile), outside(ca ? ca : "");
+        if (!outside) {
+            ADD_FAILURE()
+                << "MIRVELLA_TEST_SITE_URL needs MIRVELLA_TEST_CA_FILE, a readable CA file";
+            return false;
+        }
+        const auto both = dir_.path / "certs" / "site-and-own-ca.pem";
+        std::ofstream(both) << own.rdbuf() << outside.rdbuf();
+        certs_.caFile = both;
+        outsideSite_ = site;
+        return true;
+    }
+
+    std::string outsideSite_;
     TempDir dir_;
     server::CertFiles certs_;
     std::unique_ptr<server::Server> server_;
