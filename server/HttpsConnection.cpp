@@ -286,7 +286,7 @@ bool HttpsConnection::IsPastDeadline(Clock::time_point now) const
 
 void HttpsConnection::ExpireIfPast()
 {
-    // Checked again on the strand: the stage may have moved on since the sweep looked.
+    // Checked again on the connection's loop: the stage may have moved on since the sweep looked.
     if (IsPastDeadline(Clock::now()))
         OnDeadline();
 }

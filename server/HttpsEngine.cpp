@@ -1,12 +1,13 @@
 #include "server/HttpsEngine.h"
 
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/post.hpp>
-#include <boost/asio/strand.hpp>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 
 #include <pthread.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -88,10 +89,10 @@ void BlockBrokenPipeSignal()
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 }
 
-void RunLoop(HttpsEngine::Core& core)
+void RunLoop(boost::asio::io_context& loop)
 {
     BlockBrokenPipeSignal();
-    core.loop.run();
+    loop.run();
 }
 
 void OnAccepted(HttpsEngine::Core& core, const boost::system::error_code& ec, tcp::socket socket)
@@ -100,7 +101,7 @@ void OnAccepted(HttpsEngine::Core& core, const boost::system::error_code& ec, tc
         return;
     if (ec) {
         // Out of descriptors or memory: try again shortly instead of spinning.
-        auto timer = std::make_shared<asio::steady_timer>(core.loop, kAcceptRetry);
+        auto timer = std::make_shared<asio::steady_timer>(*core.loops.front(), kAcceptRetry);
         timer->async_wait([&core, timer](const boost::system::error_code&) { Accept(core); });
         return;
     }
@@ -120,8 +121,8 @@ void OnAccepted(HttpsEngine::Core& core, const boost::system::error_code& ec, tc
 
 void Accept(HttpsEngine::Core& core)
 {
-    core.acceptor.async_accept(asio::make_strand(core.loop),
-        [&core](const boost::system::error_code& ec, tcp::socket socket) {
+    core.acceptor.async_accept(
+        core.NextLoop(), [&core](const boost::system::error_code& ec, tcp::socket socket) {
             OnAccepted(core, ec, std::move(socket));
         });
 }
@@ -162,6 +163,21 @@ void FlushLogLater(HttpsEngine::Core& core)
 
 } // namespace
 
+std::vector<std::unique_ptr<asio::io_context>> HttpsEngine::Core::MakeLoops(int count)
+{
+    std::vector<std::unique_ptr<asio::io_context>> loops;
+    for (int i = 0; i < std::max(1, count); ++i)
+        loops.push_back(std::make_unique<asio::io_context>(1));
+    return loops;
+}
+
+asio::io_context& HttpsEngine::Core::NextLoop()
+{
+    asio::io_context& loop = *loops[nextLoop];
+    nextLoop = (nextLoop + 1) % loops.size();
+    return loop;
+}
+
 bool HttpsEngine::Core::Admit(const std::string& address)
 {
     std::lock_guard<std::mutex> lock(connectionsMutex);
@@ -198,7 +214,8 @@ HttpsEngine::HttpsEngine(
     const TransportLimits& limits, const Router& router, WorkerPool& pool, AccessLog& log)
     : core_(std::make_unique<Core>(limits, router, pool, log))
 {
-    core_->work.emplace(core_->loop.get_executor());
+    for (auto& loop : core_->loops)
+        core_->work.push_back(asio::make_work_guard(*loop));
 }
 
 HttpsEngine::~HttpsEngine()
@@ -273,17 +290,17 @@ int HttpsEngine::Port() const
 void HttpsEngine::Run()
 {
     Core* core = core_.get();
-    asio::post(core->loop, [core] {
+    asio::post(*core->loops.front(), [core] {
         if (core->acceptor.is_open())
             Accept(*core);
         FlushLogLater(*core);
         SweepLater(*core);
     });
     std::vector<std::thread> others;
-    for (int i = 1; i < core->limits.loopThreads; ++i)
-        others.emplace_back([core] { RunLoop(*core); });
+    for (size_t i = 1; i < core->loops.size(); ++i)
+        others.emplace_back([loop = core->loops[i].get()] { RunLoop(*loop); });
     if (!core->isStopping)
-        RunLoop(*core);
+        RunLoop(*core->loops.front());
     for (auto& thread : others)
         thread.join();
     // No loop thread runs now: the sockets can be closed from here. Handlers still queued for
@@ -307,8 +324,9 @@ void HttpsEngine::Run()
 void HttpsEngine::Stop()
 {
     core_->isStopping = true;
-    core_->work.reset();
-    core_->loop.stop();
+    core_->work.clear();
+    for (auto& loop : core_->loops)
+        loop->stop();
 }
 
 TransportCounters HttpsEngine::Counters() const

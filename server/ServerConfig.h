@@ -75,7 +75,7 @@ inline int DefaultLoopThreads()
 // What one connection may take from the server, and how long each stage of it may last. Past a
 // limit the connection is answered (408, 413, 429, 431, 503) or closed, and counted.
 struct TransportLimits {
-    int loopThreads = 2;                           // event-loop threads (connections, TLS)
+    int loopThreads = DefaultLoopThreads();        // event-loop threads (connections, TLS)
     size_t maxQueuedJobs = 1024;                   // requests waiting for a worker, then "busy"
     int maxConnections = 20000;                    // open connections in all
     int maxPerAddress = 256;                       // open connections from one client address
