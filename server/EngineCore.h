@@ -3,6 +3,7 @@
 // event loops, the TLS context, the open connections with their counts per address, and the
 // counters.
 
+#include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl/context.hpp>
@@ -54,6 +55,8 @@ struct HttpsEngine::Core {
     // Forgets a connection counted by Admit.
     void Release(const std::string& address, HttpsConnection* connection);
     void Track(const std::shared_ptr<HttpsConnection>& connection);
+    // On the loop `loop`: the buffered bytes of the connections that live on it.
+    size_t BufferedBytesOn(const boost::asio::any_io_executor& loop);
 
     // Connections outlive the loop's threads (their handlers are dropped with the loop), so what
     // they use is declared before the loop and destroyed after it.

@@ -72,6 +72,8 @@ public:
     // On the connection's loop: closes it, counted, when its deadline has passed.
     void ExpireIfPast();
     const boost::asio::any_io_executor& Executor() const { return executor_; }
+    // On the connection's loop: the heap bytes its request and answer buffers hold now.
+    size_t BufferedBytes() const;
 
 private:
     enum class Stage { Handshake, Idle, Head, Body, Handling, Writing, Closing };

@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstring>
 #include <fstream>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -40,6 +41,9 @@ constexpr const char* kTls12Ciphers = "ECDHE-ECDSA-AES128-GCM-SHA256:ECDHE-RSA-A
 constexpr const char* kTls13Suites
     = "TLS_AES_128_GCM_SHA256:TLS_CHACHA20_POLY1305_SHA256:TLS_AES_256_GCM_SHA384";
 constexpr const char* kGroups = "X25519:P-256:P-384";
+// Sessions kept for TLS 1.2 clients that resume by session id (TLS 1.3 and ticket resumption
+// need none kept here). OpenSSL's default of 20,480 would hold about 20 MB.
+constexpr long kSessionCacheSize = 2048;
 
 // OpenSSL's reason for the last failure, or `fallback` when it gave none.
 std::string OpenSslReason(std::string fallback)
@@ -68,6 +72,7 @@ bool ConfigureTls(SSL_CTX* ctx, std::string& outError)
         ctx, SSL_OP_CIPHER_SERVER_PREFERENCE | SSL_OP_NO_COMPRESSION | SSL_OP_NO_RENEGOTIATION);
     // Idle connections give their read and write buffers back.
     SSL_CTX_set_mode(ctx, SSL_MODE_RELEASE_BUFFERS);
+    SSL_CTX_sess_set_cache_size(ctx, kSessionCacheSize);
     if (SSL_CTX_set_cipher_list(ctx, kTls12Ciphers) != 1
         || SSL_CTX_set_ciphersuites(ctx, kTls13Suites) != 1
         || SSL_CTX_set1_groups_list(ctx, kGroups) != 1) {
@@ -210,6 +215,24 @@ void HttpsEngine::Core::Release(const std::string& address, HttpsConnection* con
         perAddress.erase(found);
 }
 
+size_t HttpsEngine::Core::BufferedBytesOn(const asio::any_io_executor& loop)
+{
+    std::vector<std::shared_ptr<HttpsConnection>> here;
+    {
+        std::lock_guard<std::mutex> lock(connectionsMutex);
+        for (auto& [key, weak] : connections) {
+            auto connection = weak.lock();
+            if (connection && connection->Executor() == loop)
+                here.push_back(std::move(connection));
+        }
+    }
+    size_t bytes = 0;
+    for (const auto& connection : here)
+        bytes += connection->BufferedBytes();
+    // The last owner of a connection may be this list: it is let go outside the lock.
+    return bytes;
+}
+
 HttpsEngine::HttpsEngine(
     const TransportLimits& limits, const Router& router, WorkerPool& pool, AccessLog& log)
     : core_(std::make_unique<Core>(limits, router, pool, log))
@@ -345,6 +368,20 @@ TransportCounters HttpsEngine::Counters() const
     out.writeTimeouts = c.writeTimeouts.Get();
     out.busy = c.busy.Get();
     return out;
+}
+
+size_t HttpsEngine::BufferedBytes() const
+{
+    Core* core = core_.get();
+    size_t total = 0;
+    for (auto& loop : core->loops) {
+        std::promise<size_t> counted;
+        asio::post(*loop, [core, &counted, executor = loop->get_executor()] {
+            counted.set_value(core->BufferedBytesOn(executor));
+        });
+        total += counted.get_future().get();
+    }
+    return total;
 }
 
 int HttpsEngine::OpenConnections() const
