@@ -73,6 +73,9 @@ bool ConfigureTls(SSL_CTX* ctx, std::string& outError)
     // Idle connections give their read and write buffers back.
     SSL_CTX_set_mode(ctx, SSL_MODE_RELEASE_BUFFERS);
     SSL_CTX_sess_set_cache_size(ctx, kSessionCacheSize);
+    // A record's header and body in one read of the socket instead of two; what is read beyond
+    // a record stays in OpenSSL's buffer, which the connection looks at before it waits.
+    SSL_CTX_set_read_ahead(ctx, 1);
     if (SSL_CTX_set_cipher_list(ctx, kTls12Ciphers) != 1
         || SSL_CTX_set_ciphersuites(ctx, kTls13Suites) != 1
         || SSL_CTX_set1_groups_list(ctx, kGroups) != 1) {

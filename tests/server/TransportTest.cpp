@@ -136,6 +136,27 @@ TEST_F(TransportTest, OneConnectionServesRequestAfterRequest)
     }
 }
 
+// Requests sent before their answers came: both in one record, or in two records that arrive
+// together and are read from the socket at once. The second waits in the connection's or
+// OpenSSL's buffer and must be answered without more bytes coming.
+TEST_F(TransportTest, RequestsSentAheadAreAnsweredInTurn)
+{
+    for (bool isOneRecord : {true, false}) {
+        RawTlsClient client(server);
+        ASSERT_TRUE(client.IsConnected());
+        if (isOneRecord) {
+            ASSERT_TRUE(client.Send(LevelRequest() + LevelRequest()));
+        } else {
+            ASSERT_TRUE(client.Send(LevelRequest()));
+            ASSERT_TRUE(client.Send(LevelRequest()));
+        }
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_TRUE(client.ReadAnswer().ends_with("\r\n\r\n" + levelText))
+                << (isOneRecord ? "one record, answer " : "two records, answer ") << i;
+        }
+    }
+}
+
 TEST_F(TransportTest, ContinueIsSentBeforeTheBodyIsAwaited)
 {
     const std::string body = "login=ada&token=" + TokenOf("pw1");
