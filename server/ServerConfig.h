@@ -65,11 +65,13 @@ inline RateLimitPolicy CreateLimits()
     return policy;
 }
 
-// Event-loop threads: one per core, at least 2 and at most 16. They do the TLS work, which is
-// most of a request's cost; the workers mostly wait on the disk or a hash slot.
+// Event-loop threads: half the cores, at least 2 and at most 8. One loop serves some 60,000
+// small requests a second; more loops spread few busy connections thinly, so a request more
+// often wakes a sleeping thread, and the rest of the cores are left to the kernel's network
+// work and the workers.
 inline int DefaultLoopThreads()
 {
-    return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 2, 16);
+    return std::clamp(static_cast<int>(std::thread::hardware_concurrency() / 2), 2, 8);
 }
 
 // What one connection may take from the server, and how long each stage of it may last. Past a
