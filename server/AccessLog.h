@@ -37,9 +37,13 @@ public:
     void Flush();
 
 private:
+    // Writes the gathered lines; takes them under `pendingLock` (held) and releases it.
+    void WriteOut(std::unique_lock<std::mutex>& pendingLock);
+
     std::FILE* out_;
     bool ownsFile_;
-    std::mutex mutex_;
+    std::mutex mutex_;      // pending_
+    std::mutex writeMutex_; // the file, so batches are written one at a time, in order
     std::string pending_;
 };
 

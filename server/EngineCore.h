@@ -1,8 +1,9 @@
 #pragma once
 // The transport's insides, shared by the engine and its connections (not for other code): the
-// event loop, the TLS context, the open connections with their counts per address, and the
+// event loops, the TLS context, the open connections with their counts per address, and the
 // counters.
 
+#include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl/context.hpp>
@@ -14,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "server/HttpsEngine.h"
 
@@ -34,11 +36,18 @@ struct HttpsEngine::Core {
         , pool(pool)
         , log(log)
         , tls(boost::asio::ssl::context::tls_server)
-        , acceptor(loop)
-        , flushTimer(loop)
-        , sweepTimer(loop)
+        , loops(MakeLoops(limits.loopThreads))
+        , acceptor(*loops.front())
+        , flushTimer(*loops.front())
+        , sweepTimer(*loops.front())
     {
     }
+
+    // One loop per thread, each run by its thread alone: a connection lives on one loop, so its
+    // steps need no strand, and the threads share no queue, lock or epoll set while they serve.
+    static std::vector<std::unique_ptr<boost::asio::io_context>> MakeLoops(int count);
+    // The loop the next accepted connection lives on: each in turn.
+    boost::asio::io_context& NextLoop();
 
     // Counts a new connection from `address`; false (nothing counted) when it would pass the
     // limit in all or for that address.
@@ -46,6 +55,8 @@ struct HttpsEngine::Core {
     // Forgets a connection counted by Admit.
     void Release(const std::string& address, HttpsConnection* connection);
     void Track(const std::shared_ptr<HttpsConnection>& connection);
+    // On the loop `loop`: the buffered bytes of the connections that live on it.
+    size_t BufferedBytesOn(const boost::asio::any_io_executor& loop);
 
     // Connections outlive the loop's threads (their handlers are dropped with the loop), so what
     // they use is declared before the loop and destroyed after it.
@@ -64,11 +75,15 @@ struct HttpsEngine::Core {
     std::atomic<bool> isStopping{false};
     std::atomic<int> port{0};
     boost::asio::ssl::context tls;
-    boost::asio::io_context loop;
+    // Every connection's handlers are queued on its own loop only, so each loop's queue drops
+    // only its own connections when it is destroyed.
+    std::vector<std::unique_ptr<boost::asio::io_context>> loops;
+    size_t nextLoop = 0; // only the accepting loop's thread moves it
+    // The first loop also accepts and keeps the timers.
     boost::asio::ip::tcp::acceptor acceptor;
     boost::asio::steady_timer flushTimer; // writes the access log's lines now and then
     boost::asio::steady_timer sweepTimer; // closes connections whose deadline has passed
-    std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> work;
+    std::vector<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> work;
 };
 
 } // namespace mirvella::server

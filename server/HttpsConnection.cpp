@@ -47,6 +47,20 @@ void AddCommonHeaders(Response& response)
     response.SetHeader("Strict-Transport-Security", "max-age=31536000");
 }
 
+// The heap bytes `text` holds: none while it fits in the string itself.
+size_t HeapBytes(const std::string& text)
+{
+    return text.capacity() > std::string().capacity() ? text.capacity() : 0;
+}
+
+// Gives back what `value` holds on the heap. Assigning an empty string would keep the old
+// capacity (a short string is copied into it), so the storage is moved out and dropped.
+template <typename T> void FreeStorage(T& value)
+{
+    T dropped = std::move(value);
+    value = T();
+}
+
 bool HasToken(std::string_view header, std::string_view token)
 {
     if (header.size() < token.size())
@@ -286,7 +300,7 @@ bool HttpsConnection::IsPastDeadline(Clock::time_point now) const
 
 void HttpsConnection::ExpireIfPast()
 {
-    // Checked again on the strand: the stage may have moved on since the sweep looked.
+    // Checked again on the connection's loop: the stage may have moved on since the sweep looked.
     if (IsPastDeadline(Clock::now()))
         OnDeadline();
 }
@@ -316,6 +330,15 @@ void HttpsConnection::OnDeadline()
         break;
     }
     CloseNow();
+}
+
+size_t HttpsConnection::BufferedBytes() const
+{
+    size_t bytes = buffer_.capacity() + HeapBytes(outWire_) + HeapBytes(outResponse_.body)
+        + HeapBytes(lingerBuffer_);
+    if (request_)
+        bytes += HeapBytes(request_->body);
+    return bytes;
 }
 
 void HttpsConnection::RefuseHead()
@@ -484,8 +507,9 @@ void HttpsConnection::OnWritten(const beast::error_code& ec, bool isClosing)
 {
     if (ec)
         return;
-    outResponse_ = Response();
-    outWire_ = std::string();
+    // A connection that waits for its next request keeps nothing of its last answer.
+    FreeStorage(outResponse_);
+    FreeStorage(outWire_);
     if (isClosing || core_.isStopping) {
         Linger();
         return;

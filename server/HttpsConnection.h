@@ -2,8 +2,8 @@
 // One client connection of the transport, driven by the event loop through its stages: the
 // first byte, peeked (plain HTTP is answered 400), the TLS handshake, then requests one after
 // another (keep-alive wait, head, body, handling, answer), each stage with its own deadline. Every
-// step runs on the connection's strand; blocking handlers run on the worker pool and post their
-// answer back.
+// step runs on the connection's loop thread; blocking handlers run on the worker pool and post
+// their answer back.
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
@@ -69,9 +69,11 @@ public:
     void CloseNow();
     // Whether the current stage's deadline has passed; safe from any thread (the engine's sweep).
     bool IsPastDeadline(Clock::time_point now) const;
-    // On the connection's strand: closes it, counted, when its deadline has passed.
+    // On the connection's loop: closes it, counted, when its deadline has passed.
     void ExpireIfPast();
     const boost::asio::any_io_executor& Executor() const { return executor_; }
+    // On the connection's loop: the heap bytes its request and answer buffers hold now.
+    size_t BufferedBytes() const;
 
 private:
     enum class Stage { Handshake, Idle, Head, Body, Handling, Writing, Closing };
@@ -113,7 +115,7 @@ private:
     HttpsEngine::Core& core_;
     std::string address_;
     boost::asio::ip::tcp::socket socket_;
-    const boost::asio::any_io_executor executor_; // the connection's strand
+    const boost::asio::any_io_executor executor_; // the connection's loop
     std::atomic<int64_t> deadline_{0};            // steady-clock nanoseconds; 0: none
     std::optional<TlsSocket> tls_;                // from the handshake on
     Stage stage_ = Stage::Handshake;

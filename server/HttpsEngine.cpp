@@ -1,16 +1,18 @@
 #include "server/HttpsEngine.h"
 
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/post.hpp>
-#include <boost/asio/strand.hpp>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 
 #include <pthread.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fstream>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -39,6 +41,9 @@ constexpr const char* kTls12Ciphers = "ECDHE-ECDSA-AES128-GCM-SHA256:ECDHE-RSA-A
 constexpr const char* kTls13Suites
     = "TLS_AES_128_GCM_SHA256:TLS_CHACHA20_POLY1305_SHA256:TLS_AES_256_GCM_SHA384";
 constexpr const char* kGroups = "X25519:P-256:P-384";
+// Sessions kept for TLS 1.2 clients that resume by session id (TLS 1.3 and ticket resumption
+// need none kept here). OpenSSL's default of 20,480 would hold about 20 MB.
+constexpr long kSessionCacheSize = 2048;
 
 // OpenSSL's reason for the last failure, or `fallback` when it gave none.
 std::string OpenSslReason(std::string fallback)
@@ -67,6 +72,10 @@ bool ConfigureTls(SSL_CTX* ctx, std::string& outError)
         ctx, SSL_OP_CIPHER_SERVER_PREFERENCE | SSL_OP_NO_COMPRESSION | SSL_OP_NO_RENEGOTIATION);
     // Idle connections give their read and write buffers back.
     SSL_CTX_set_mode(ctx, SSL_MODE_RELEASE_BUFFERS);
+    SSL_CTX_sess_set_cache_size(ctx, kSessionCacheSize);
+    // A record's header and body in one read of the socket instead of two; what is read beyond
+    // a record stays in OpenSSL's buffer, which the connection looks at before it waits.
+    SSL_CTX_set_read_ahead(ctx, 1);
     if (SSL_CTX_set_cipher_list(ctx, kTls12Ciphers) != 1
         || SSL_CTX_set_ciphersuites(ctx, kTls13Suites) != 1
         || SSL_CTX_set1_groups_list(ctx, kGroups) != 1) {
@@ -88,10 +97,10 @@ void BlockBrokenPipeSignal()
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 }
 
-void RunLoop(HttpsEngine::Core& core)
+void RunLoop(boost::asio::io_context& loop)
 {
     BlockBrokenPipeSignal();
-    core.loop.run();
+    loop.run();
 }
 
 void OnAccepted(HttpsEngine::Core& core, const boost::system::error_code& ec, tcp::socket socket)
@@ -100,7 +109,7 @@ void OnAccepted(HttpsEngine::Core& core, const boost::system::error_code& ec, tc
         return;
     if (ec) {
         // Out of descriptors or memory: try again shortly instead of spinning.
-        auto timer = std::make_shared<asio::steady_timer>(core.loop, kAcceptRetry);
+        auto timer = std::make_shared<asio::steady_timer>(*core.loops.front(), kAcceptRetry);
         timer->async_wait([&core, timer](const boost::system::error_code&) { Accept(core); });
         return;
     }
@@ -120,8 +129,8 @@ void OnAccepted(HttpsEngine::Core& core, const boost::system::error_code& ec, tc
 
 void Accept(HttpsEngine::Core& core)
 {
-    core.acceptor.async_accept(asio::make_strand(core.loop),
-        [&core](const boost::system::error_code& ec, tcp::socket socket) {
+    core.acceptor.async_accept(
+        core.NextLoop(), [&core](const boost::system::error_code& ec, tcp::socket socket) {
             OnAccepted(core, ec, std::move(socket));
         });
 }
@@ -162,6 +171,21 @@ void FlushLogLater(HttpsEngine::Core& core)
 
 } // namespace
 
+std::vector<std::unique_ptr<asio::io_context>> HttpsEngine::Core::MakeLoops(int count)
+{
+    std::vector<std::unique_ptr<asio::io_context>> loops;
+    for (int i = 0; i < std::max(1, count); ++i)
+        loops.push_back(std::make_unique<asio::io_context>(1));
+    return loops;
+}
+
+asio::io_context& HttpsEngine::Core::NextLoop()
+{
+    asio::io_context& loop = *loops[nextLoop];
+    nextLoop = (nextLoop + 1) % loops.size();
+    return loop;
+}
+
 bool HttpsEngine::Core::Admit(const std::string& address)
 {
     std::lock_guard<std::mutex> lock(connectionsMutex);
@@ -194,11 +218,30 @@ void HttpsEngine::Core::Release(const std::string& address, HttpsConnection* con
         perAddress.erase(found);
 }
 
+size_t HttpsEngine::Core::BufferedBytesOn(const asio::any_io_executor& loop)
+{
+    std::vector<std::shared_ptr<HttpsConnection>> here;
+    {
+        std::lock_guard<std::mutex> lock(connectionsMutex);
+        for (auto& [key, weak] : connections) {
+            auto connection = weak.lock();
+            if (connection && connection->Executor() == loop)
+                here.push_back(std::move(connection));
+        }
+    }
+    size_t bytes = 0;
+    for (const auto& connection : here)
+        bytes += connection->BufferedBytes();
+    // The last owner of a connection may be this list: it is let go outside the lock.
+    return bytes;
+}
+
 HttpsEngine::HttpsEngine(
     const TransportLimits& limits, const Router& router, WorkerPool& pool, AccessLog& log)
     : core_(std::make_unique<Core>(limits, router, pool, log))
 {
-    core_->work.emplace(core_->loop.get_executor());
+    for (auto& loop : core_->loops)
+        core_->work.push_back(asio::make_work_guard(*loop));
 }
 
 HttpsEngine::~HttpsEngine()
@@ -273,17 +316,17 @@ int HttpsEngine::Port() const
 void HttpsEngine::Run()
 {
     Core* core = core_.get();
-    asio::post(core->loop, [core] {
+    asio::post(*core->loops.front(), [core] {
         if (core->acceptor.is_open())
             Accept(*core);
         FlushLogLater(*core);
         SweepLater(*core);
     });
     std::vector<std::thread> others;
-    for (int i = 1; i < core->limits.loopThreads; ++i)
-        others.emplace_back([core] { RunLoop(*core); });
+    for (size_t i = 1; i < core->loops.size(); ++i)
+        others.emplace_back([loop = core->loops[i].get()] { RunLoop(*loop); });
     if (!core->isStopping)
-        RunLoop(*core);
+        RunLoop(*core->loops.front());
     for (auto& thread : others)
         thread.join();
     // No loop thread runs now: the sockets can be closed from here. Handlers still queued for
@@ -307,8 +350,9 @@ void HttpsEngine::Run()
 void HttpsEngine::Stop()
 {
     core_->isStopping = true;
-    core_->work.reset();
-    core_->loop.stop();
+    core_->work.clear();
+    for (auto& loop : core_->loops)
+        loop->stop();
 }
 
 TransportCounters HttpsEngine::Counters() const
@@ -327,6 +371,20 @@ TransportCounters HttpsEngine::Counters() const
     out.writeTimeouts = c.writeTimeouts.Get();
     out.busy = c.busy.Get();
     return out;
+}
+
+size_t HttpsEngine::BufferedBytes() const
+{
+    Core* core = core_.get();
+    size_t total = 0;
+    for (auto& loop : core->loops) {
+        std::promise<size_t> counted;
+        asio::post(*loop, [core, &counted, executor = loop->get_executor()] {
+            counted.set_value(core->BufferedBytesOn(executor));
+        });
+        total += counted.get_future().get();
+    }
+    return total;
 }
 
 int HttpsEngine::OpenConnections() const

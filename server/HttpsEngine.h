@@ -59,6 +59,10 @@ public:
     TransportCounters Counters() const;
     // Connections open now.
     int OpenConnections() const;
+    // The heap bytes the open connections hold in their request and answer buffers, counted on
+    // each loop between two of its steps (a step under way is seen finished). Call while Run
+    // serves, from a thread that is not a loop's.
+    size_t BufferedBytes() const;
 
     struct Core;
 

@@ -209,6 +209,11 @@ TransportCounters Server::Counters() const
     return engine_ ? engine_->Counters() : TransportCounters{};
 }
 
+size_t Server::BufferedBytes() const
+{
+    return engine_ ? engine_->BufferedBytes() : 0;
+}
+
 int Server::OpenConnections() const
 {
     return engine_ ? engine_->OpenConnections() : 0;

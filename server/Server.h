@@ -43,6 +43,8 @@ public:
     TransportCounters Counters() const;
     // Connections open now.
     int OpenConnections() const;
+    // The bytes open connections hold in request and answer buffers (HttpsEngine::BufferedBytes).
+    size_t BufferedBytes() const;
 
 private:
     Server() = default;

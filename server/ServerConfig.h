@@ -65,17 +65,19 @@ inline RateLimitPolicy CreateLimits()
     return policy;
 }
 
-// Event-loop threads: one per core, at least 2 and at most 16. They do the TLS work, which is
-// most of a request's cost; the workers mostly wait on the disk or a hash slot.
+// Event-loop threads: half the cores, at least 2 and at most 8. One loop serves some 60,000
+// small requests a second; more loops spread few busy connections thinly, so a request more
+// often wakes a sleeping thread, and the rest of the cores are left to the kernel's network
+// work and the workers.
 inline int DefaultLoopThreads()
 {
-    return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 2, 16);
+    return std::clamp(static_cast<int>(std::thread::hardware_concurrency() / 2), 2, 8);
 }
 
 // What one connection may take from the server, and how long each stage of it may last. Past a
 // limit the connection is answered (408, 413, 429, 431, 503) or closed, and counted.
 struct TransportLimits {
-    int loopThreads = 2;                           // event-loop threads (connections, TLS)
+    int loopThreads = DefaultLoopThreads();        // event-loop threads (connections, TLS)
     size_t maxQueuedJobs = 1024;                   // requests waiting for a worker, then "busy"
     int maxConnections = 20000;                    // open connections in all
     int maxPerAddress = 256;                       // open connections from one client address

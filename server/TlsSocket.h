@@ -3,8 +3,8 @@
 // itself (non-blocking), and when it wants the socket readable or writable the step waits for
 // that on the loop and is tried again. No copy passes through an in-memory pair, and with
 // OpenSSL's buffers released when empty an idle connection keeps only its session state, a few
-// kilobytes. Every call and its handler run on the connection's strand; closing the socket ends
-// a pending wait with an error.
+// kilobytes. Every call and its handler run on the connection's loop thread; closing the socket
+// ends a pending wait with an error.
 
 #include <openssl/ssl.h>
 

@@ -1,6 +1,7 @@
 // How answers travel: a small answer is one TLS record, connections are kept alive, a client
-// that waits for "100 Continue" gets it before it sends its body, and stopping does not wait
-// for idle connections.
+// that waits for "100 Continue" gets it before it sends its body, a connection waiting for its
+// next request holds no request or answer buffer, and stopping does not wait for idle
+// connections.
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -62,6 +63,27 @@ public:
         buffer.resize(got);
         return buffer;
     }
+    // One whole answer with a Content-Length, read record by record; empty when it does not
+    // come whole.
+    std::string ReadAnswer()
+    {
+        std::string answer;
+        for (;;) {
+            size_t headEnd = answer.find("\r\n\r\n");
+            if (headEnd != std::string::npos) {
+                size_t at = answer.find("Content-Length: ");
+                if (at == std::string::npos || at > headEnd)
+                    return {};
+                size_t length = std::stoul(answer.substr(at + 16));
+                if (answer.size() >= headEnd + 4 + length)
+                    return answer;
+            }
+            std::string record = ReadRecord();
+            if (record.empty())
+                return {};
+            answer += record;
+        }
+    }
 
 private:
     struct CtxFree {
@@ -114,6 +136,27 @@ TEST_F(TransportTest, OneConnectionServesRequestAfterRequest)
     }
 }
 
+// Requests sent before their answers came: both in one record, or in two records that arrive
+// together and are read from the socket at once. The second waits in the connection's or
+// OpenSSL's buffer and must be answered without more bytes coming.
+TEST_F(TransportTest, RequestsSentAheadAreAnsweredInTurn)
+{
+    for (bool isOneRecord : {true, false}) {
+        RawTlsClient client(server);
+        ASSERT_TRUE(client.IsConnected());
+        if (isOneRecord) {
+            ASSERT_TRUE(client.Send(LevelRequest() + LevelRequest()));
+        } else {
+            ASSERT_TRUE(client.Send(LevelRequest()));
+            ASSERT_TRUE(client.Send(LevelRequest()));
+        }
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_TRUE(client.ReadAnswer().ends_with("\r\n\r\n" + levelText))
+                << (isOneRecord ? "one record, answer " : "two records, answer ") << i;
+        }
+    }
+}
+
 TEST_F(TransportTest, ContinueIsSentBeforeTheBodyIsAwaited)
 {
     const std::string body = "login=ada&token=" + TokenOf("pw1");
@@ -129,6 +172,58 @@ TEST_F(TransportTest, ContinueIsSentBeforeTheBodyIsAwaited)
     std::string answer = client.ReadRecord();
     EXPECT_TRUE(answer.starts_with("HTTP/1.1 200 OK\r\n")) << answer;
 }
+
+// A large answer or a large request, then the connection waits for its next request.
+struct LargeExchange {
+    const char* name;
+    std::string request;
+    const char* answerStart;
+    friend void PrintTo(const LargeExchange& exchange, std::ostream* out) { *out << exchange.name; }
+};
+
+class TransportBuffersTest : public ::testing::TestWithParam<LargeExchange> {
+protected:
+    void SetUp() override
+    {
+        std::ofstream(server.config.contentDir / "0") << largeLevel;
+        ASSERT_TRUE(server.Start());
+    }
+    TestServer server;
+
+public:
+    static inline const std::string largeLevel = std::string(300 * 1024, 'a') + "|b\n";
+};
+
+std::string LargeFormPost()
+{
+    std::string body = "login=ada&token=" + TokenOf("pw1") + "&pad=" + std::string(60000, 'p');
+    return "POST /mirvella/user/state HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+           "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: "
+        + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+const LargeExchange kLargeExchanges[] = {
+    {"LargeAnswer", LevelRequest(), "HTTP/1.1 200 OK\r\n"},
+    {"LargeRequestBody", LargeFormPost(), "HTTP/1.1 200 OK\r\n"},
+};
+
+TEST_P(TransportBuffersTest, AnIdleConnectionGivesItsBuffersBackAndServesItsNextRequest)
+{
+    RawTlsClient client(server);
+    ASSERT_TRUE(client.IsConnected());
+    ASSERT_TRUE(client.Send(GetParam().request));
+    std::string answer = client.ReadAnswer();
+    ASSERT_TRUE(answer.starts_with(GetParam().answerStart)) << answer.substr(0, 100);
+
+    ASSERT_EQ(server.Running()->OpenConnections(), 1);
+    EXPECT_EQ(server.Running()->BufferedBytes(), 0u) << "held while waiting for a request";
+
+    ASSERT_TRUE(client.Send(LevelRequest()));
+    EXPECT_TRUE(client.ReadAnswer().ends_with("\r\n\r\n" + largeLevel));
+}
+
+INSTANTIATE_TEST_SUITE_P(Exchanges, TransportBuffersTest, ::testing::ValuesIn(kLargeExchanges),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TransportTest, StoppingDoesNotWaitForAnIdleConnection)
 {
