@@ -146,13 +146,13 @@ std::unique_ptr<TokenVerifier> TokenVerifier::Create(
 
 std::optional<std::string> TokenVerifier::MakeVerifier(std::string_view token)
 {
-    if (!hashSlots_.try_acquire_for(settings_.waitForHash))
+    if (!hashSlots_.AcquireFor(settings_.waitForHash))
         return std::nullopt;
     auto keyed = Hmac(token, secret_);
     char out[crypto_pwhash_STRBYTES] = {};
     int rc = crypto_pwhash_str(
         out, reinterpret_cast<const char*>(keyed.data()), keyed.size(), opsLimit_, memLimit_);
-    hashSlots_.release();
+    hashSlots_.Release();
     sodium_memzero(keyed.data(), keyed.size());
     if (rc != 0)
         return std::nullopt;
@@ -163,14 +163,14 @@ bool TokenVerifier::CheckHash(
     const std::string& verifier, const std::array<uint8_t, 32>& keyed, bool& outBusy)
 {
     outBusy = false;
-    if (!hashSlots_.try_acquire_for(settings_.waitForHash)) {
+    if (!hashSlots_.AcquireFor(settings_.waitForHash)) {
         outBusy = true;
         return false;
     }
     // crypto_pwhash_str_verify compares in constant time.
     int rc = crypto_pwhash_str_verify(
         verifier.c_str(), reinterpret_cast<const char*>(keyed.data()), keyed.size());
-    hashSlots_.release();
+    hashSlots_.Release();
     return rc == 0;
 }
 

@@ -11,10 +11,11 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <semaphore>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+
+#include "server/FairSlots.h"
 
 namespace mirvella::server {
 
@@ -80,7 +81,7 @@ private:
     unsigned long long opsLimit_ = 0;
     size_t memLimit_ = 0;
     std::string dummyVerifier_;
-    std::counting_semaphore<1024> hashSlots_;
+    FairSlots hashSlots_; // first come, first served
     std::mutex rememberedMutex_;
     std::unordered_map<std::string, Remembered> remembered_;
 };
