@@ -50,10 +50,12 @@ struct HttpsEngine::Core {
     boost::asio::io_context& NextLoop();
 
     // Counts a new connection from `address`; false (nothing counted) when it would pass the
-    // limit in all or for that address.
-    bool Admit(const std::string& address);
-    // Forgets a connection counted by Admit.
-    void Release(const std::string& address, HttpsConnection* connection);
+    // limit in all or for that address. A balancer's connection (`isPerAddress` false) counts in
+    // all only; the learner it names is counted by AdmitForwarded once its header is read.
+    bool Admit(const std::string& address, bool isPerAddress = true);
+    bool AdmitForwarded(const std::string& address);
+    // Forgets a connection counted by Admit (and by AdmitForwarded when `isPerAddress`).
+    void Release(const std::string& address, bool isPerAddress, HttpsConnection* connection);
     void Track(const std::shared_ptr<HttpsConnection>& connection);
     // On the loop `loop`: the buffered bytes of the connections that live on it.
     size_t BufferedBytesOn(const boost::asio::any_io_executor& loop);
@@ -70,7 +72,8 @@ struct HttpsEngine::Core {
     std::unordered_map<HttpsConnection*, std::weak_ptr<HttpsConnection>> connections;
     struct {
         Counter refusedConnections, handshakeFailures, plainHttp, headTimeouts, bodyTimeouts,
-            idleCloses, headTooLarge, bodyTooLarge, badRequests, writeTimeouts, busy;
+            idleCloses, headTooLarge, bodyTooLarge, badRequests, writeTimeouts, busy,
+            proxyHeaderFailures;
     } counters;
     std::atomic<bool> isStopping{false};
     std::atomic<int> port{0};

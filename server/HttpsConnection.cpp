@@ -10,6 +10,7 @@
 #include <cerrno>
 
 #include "server/AccessLog.h"
+#include "server/ProxyHeader.h"
 #include "server/Router.h"
 #include "server/WorkerPool.h"
 
@@ -136,9 +137,11 @@ std::size_t RequestReader::on_chunk_body_impl(
 }
 
 HttpsConnection::HttpsConnection(
-    HttpsEngine::Core& core, asio::ip::tcp::socket socket, std::string address)
+    HttpsEngine::Core& core, asio::ip::tcp::socket socket, std::string address, bool isFromProxy)
     : core_(core)
     , address_(std::move(address))
+    , isFromProxy_(isFromProxy)
+    , isPerAddress_(!isFromProxy)
     , socket_(std::move(socket))
     , executor_(socket_.get_executor())
 {
@@ -146,7 +149,7 @@ HttpsConnection::HttpsConnection(
 
 HttpsConnection::~HttpsConnection()
 {
-    core_.Release(address_, this);
+    core_.Release(address_, isPerAddress_, this);
 }
 
 asio::ip::tcp::socket& HttpsConnection::Socket()
@@ -168,6 +171,67 @@ void HttpsConnection::Start()
     beast::error_code ignored;
     socket_.set_option(asio::ip::tcp::no_delay(true), ignored);
     Arm(Clock::now() + core_.limits.handshake);
+    if (isFromProxy_) {
+        stage_ = Stage::ProxyHeader;
+        ReadProxyHeader();
+        return;
+    }
+    AwaitFirstBytes();
+}
+
+void HttpsConnection::ReadProxyHeader()
+{
+    ProxyScan scan = ScanProxyHeader(proxyBytes_, core_.limits.maxProxyHeaderBytes);
+    switch (scan.status) {
+    case ProxyScanStatus::NeedMore: {
+        const size_t at = proxyBytes_.size();
+        proxyBytes_.resize(at + scan.more);
+        socket_.async_read_some(asio::buffer(proxyBytes_.data() + at, scan.more),
+            [self = shared_from_this(), at](
+                const beast::error_code& ec, size_t bytes) { self->OnProxyBytes(ec, at, bytes); });
+        return;
+    }
+    case ProxyScanStatus::Bad:
+        RefuseProxyHeader();
+        return;
+    case ProxyScanStatus::Proxied:
+        // The learner's connections count against the per-address cap, the balancer's not.
+        if (!core_.AdmitForwarded(scan.source)) {
+            core_.counters.refusedConnections.Add();
+            CloseNow();
+            return;
+        }
+        address_ = std::move(scan.source);
+        isPerAddress_ = true;
+        break;
+    case ProxyScanStatus::Local: // the balancer's own check: its address stays
+        break;
+    }
+    FreeStorage(proxyBytes_);
+    stage_ = Stage::Handshake;
+    AwaitFirstBytes();
+}
+
+void HttpsConnection::OnProxyBytes(const beast::error_code& ec, size_t at, size_t bytes)
+{
+    if (stage_ != Stage::ProxyHeader)
+        return; // the deadline closed it, counted
+    if (ec) {
+        RefuseProxyHeader(); // the balancer went away mid-header
+        return;
+    }
+    proxyBytes_.resize(at + bytes);
+    ReadProxyHeader();
+}
+
+void HttpsConnection::RefuseProxyHeader()
+{
+    core_.counters.proxyHeaderFailures.Add();
+    CloseNow();
+}
+
+void HttpsConnection::AwaitFirstBytes()
+{
     socket_.async_wait(asio::ip::tcp::socket::wait_read,
         [self = shared_from_this()](const beast::error_code& ec) { self->OnFirstBytes(ec); });
 }
@@ -180,7 +244,7 @@ void HttpsConnection::OnFirstBytes(const beast::error_code& ec)
     unsigned char first = 0;
     ssize_t got = ::recv(socket_.native_handle(), &first, 1, MSG_PEEK | MSG_DONTWAIT);
     if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
-        Start();
+        AwaitFirstBytes(); // the deadline set at the start still runs
         return;
     }
     if (got <= 0)
@@ -310,6 +374,9 @@ void HttpsConnection::OnDeadline()
     // Counted before the socket closes, so whoever sees it closed sees it counted.
     auto& counters = core_.counters;
     switch (stage_) {
+    case Stage::ProxyHeader:
+        counters.proxyHeaderFailures.Add();
+        break;
     case Stage::Handshake:
         counters.handshakeFailures.Add();
         break;
@@ -334,8 +401,8 @@ void HttpsConnection::OnDeadline()
 
 size_t HttpsConnection::BufferedBytes() const
 {
-    size_t bytes = buffer_.capacity() + HeapBytes(outWire_) + HeapBytes(outResponse_.body)
-        + HeapBytes(lingerBuffer_);
+    size_t bytes = buffer_.capacity() + proxyBytes_.capacity() + HeapBytes(outWire_)
+        + HeapBytes(outResponse_.body) + HeapBytes(lingerBuffer_);
     if (request_)
         bytes += HeapBytes(request_->body);
     return bytes;

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "server/EngineCore.h"
 #include "server/HttpMessage.h"
@@ -57,13 +58,15 @@ class HttpsConnection : public std::enable_shared_from_this<HttpsConnection> {
 public:
     using Clock = std::chrono::steady_clock;
 
-    HttpsConnection(
-        HttpsEngine::Core& core, boost::asio::ip::tcp::socket socket, std::string address);
+    // `isFromProxy`: the peer is a trusted balancer, whose connection begins with a header
+    // naming the learner.
+    HttpsConnection(HttpsEngine::Core& core, boost::asio::ip::tcp::socket socket,
+        std::string address, bool isFromProxy = false);
     ~HttpsConnection();
     HttpsConnection(const HttpsConnection&) = delete;
     HttpsConnection& operator=(const HttpsConnection&) = delete;
 
-    // Begins with the first bytes, under the handshake deadline.
+    // Begins with the balancer's header or the first bytes, under the handshake deadline.
     void Start();
     // Closes the socket; only once the loop's threads have stopped.
     void CloseNow();
@@ -76,8 +79,13 @@ public:
     size_t BufferedBytes() const;
 
 private:
-    enum class Stage { Handshake, Idle, Head, Body, Handling, Writing, Closing };
+    enum class Stage { ProxyHeader, Handshake, Idle, Head, Body, Handling, Writing, Closing };
 
+    // -- balancer: reads the header exactly, so the TLS bytes after it stay in the socket.
+    void ReadProxyHeader();
+    void OnProxyBytes(const boost::beast::error_code& ec, size_t at, size_t bytes);
+    void RefuseProxyHeader();
+    void AwaitFirstBytes();
     void OnFirstBytes(const boost::beast::error_code& ec);
     void AnswerPlainHttp();
     void OnHandshake(const boost::beast::error_code& ec);
@@ -113,7 +121,10 @@ private:
     boost::asio::ip::tcp::socket& Socket();
 
     HttpsEngine::Core& core_;
-    std::string address_;
+    std::string address_; // the learner's: the peer's, or the one a trusted balancer named
+    bool isFromProxy_ = false;
+    bool isPerAddress_ = true; // counted against the per-address cap under address_
+    std::vector<uint8_t> proxyBytes_;
     boost::asio::ip::tcp::socket socket_;
     const boost::asio::any_io_executor executor_; // the connection's loop
     std::atomic<int64_t> deadline_{0};            // steady-clock nanoseconds; 0: none

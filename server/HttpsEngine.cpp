@@ -103,6 +103,20 @@ void RunLoop(boost::asio::io_context& loop)
     loop.run();
 }
 
+// The peer's address as its text; an IPv4 peer on an IPv6 socket is named as IPv4.
+std::string PeerAddress(const asio::ip::address& address)
+{
+    if (address.is_v6() && address.to_v6().is_v4_mapped())
+        return asio::ip::make_address_v4(asio::ip::v4_mapped, address.to_v6()).to_string();
+    return address.to_string();
+}
+
+bool IsTrustedProxy(const TransportLimits& limits, const std::string& address)
+{
+    const auto& trusted = limits.trustedProxies;
+    return std::find(trusted.begin(), trusted.end(), address) != trusted.end();
+}
+
 void OnAccepted(HttpsEngine::Core& core, const boost::system::error_code& ec, tcp::socket socket)
 {
     if (core.isStopping)
@@ -115,12 +129,16 @@ void OnAccepted(HttpsEngine::Core& core, const boost::system::error_code& ec, tc
     }
     boost::system::error_code ignored;
     auto remote = socket.remote_endpoint(ignored);
-    std::string address = ignored ? std::string() : remote.address().to_string();
-    if (!core.Admit(address)) {
+    std::string address = ignored ? std::string() : PeerAddress(remote.address());
+    // -- balancer: a trusted peer's connection is counted per address under the learner's
+    // address from its header, not its own.
+    const bool isFromProxy = !ignored && IsTrustedProxy(core.limits, address);
+    if (!core.Admit(address, !isFromProxy)) {
         core.counters.refusedConnections.Add();
         socket.close(ignored);
     } else {
-        auto connection = std::make_shared<HttpsConnection>(core, std::move(socket), address);
+        auto connection
+            = std::make_shared<HttpsConnection>(core, std::move(socket), address, isFromProxy);
         core.Track(connection);
         connection->Start();
     }
@@ -186,11 +204,15 @@ asio::io_context& HttpsEngine::Core::NextLoop()
     return loop;
 }
 
-bool HttpsEngine::Core::Admit(const std::string& address)
+bool HttpsEngine::Core::Admit(const std::string& address, bool isPerAddress)
 {
     std::lock_guard<std::mutex> lock(connectionsMutex);
     if (openConnections >= limits.maxConnections)
         return false;
+    if (!isPerAddress) {
+        ++openConnections;
+        return true;
+    }
     int& fromAddress = perAddress[address];
     if (fromAddress >= limits.maxPerAddress) {
         if (fromAddress == 0)
@@ -202,17 +224,33 @@ bool HttpsEngine::Core::Admit(const std::string& address)
     return true;
 }
 
+bool HttpsEngine::Core::AdmitForwarded(const std::string& address)
+{
+    std::lock_guard<std::mutex> lock(connectionsMutex);
+    int& fromAddress = perAddress[address];
+    if (fromAddress >= limits.maxPerAddress) {
+        if (fromAddress == 0)
+            perAddress.erase(address);
+        return false;
+    }
+    ++fromAddress;
+    return true;
+}
+
 void HttpsEngine::Core::Track(const std::shared_ptr<HttpsConnection>& connection)
 {
     std::lock_guard<std::mutex> lock(connectionsMutex);
     connections[connection.get()] = connection;
 }
 
-void HttpsEngine::Core::Release(const std::string& address, HttpsConnection* connection)
+void HttpsEngine::Core::Release(
+    const std::string& address, bool isPerAddress, HttpsConnection* connection)
 {
     std::lock_guard<std::mutex> lock(connectionsMutex);
     connections.erase(connection);
     --openConnections;
+    if (!isPerAddress)
+        return;
     auto found = perAddress.find(address);
     if (found != perAddress.end() && --found->second <= 0)
         perAddress.erase(found);
@@ -370,6 +408,7 @@ TransportCounters HttpsEngine::Counters() const
     out.badRequests = c.badRequests.Get();
     out.writeTimeouts = c.writeTimeouts.Get();
     out.busy = c.busy.Get();
+    out.proxyHeaderFailures = c.proxyHeaderFailures.Get();
     return out;
 }
 

@@ -32,6 +32,9 @@ struct TransportCounters {
     uint64_t badRequests = 0;        // malformed: 400
     uint64_t writeTimeouts = 0;      // an answer was not taken in time
     uint64_t busy = 0;               // worker queue full: 503
+
+    // -- balancer: a trusted balancer's connection that did not begin with a valid header
+    uint64_t proxyHeaderFailures = 0;
 };
 
 class HttpsEngine {

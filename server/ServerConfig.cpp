@@ -1,5 +1,7 @@
 #include "server/ServerConfig.h"
 
+#include <boost/asio/ip/address.hpp>
+
 #include <algorithm>
 #include <vector>
 
@@ -129,6 +131,38 @@ std::string HashCostName(HashCost cost)
     return "interactive";
 }
 
+// -- balancer: "ADDR[,ADDR...]" as exact IP addresses, each kept as boost::asio writes it.
+bool ReadTrustedProxies(ServerConfig& config, std::string_view value, std::string& outError)
+{
+    std::vector<std::string> addresses;
+    size_t start = 0;
+    for (;;) {
+        size_t comma = value.find(',', start);
+        std::string word(value.substr(start, comma - start));
+        boost::system::error_code ec;
+        auto address = boost::asio::ip::make_address(word, ec);
+        if (ec) {
+            outError
+                = "--trusted-proxy takes IP addresses separated by commas, not \"" + word + "\"";
+            return false;
+        }
+        addresses.push_back(address.to_string());
+        if (comma == std::string_view::npos)
+            break;
+        start = comma + 1;
+    }
+    config.transport.trustedProxies = std::move(addresses);
+    return true;
+}
+
+std::string TrustedProxiesText(const ServerConfig& config)
+{
+    std::string text;
+    for (const auto& address : config.transport.trustedProxies)
+        text += (text.empty() ? "" : ",") + address;
+    return text.empty() ? "none" : text;
+}
+
 const ServerFlag kServerFlags[] = {
     {"--listen", "ADDR", "the IP address to listen on",
         [](ServerConfig& c, std::string_view, std::string_view v, std::string&) {
@@ -222,6 +256,12 @@ const ServerFlag kServerFlags[] = {
             return ReadInto(c.transport.maxPerAddress, f, v, 1, 1000000, e);
         },
         [](const ServerConfig& c) { return std::to_string(c.transport.maxPerAddress); }},
+    {"--trusted-proxy", "ADDR[,ADDR...]",
+        "load balancers whose connections begin with the client's address",
+        [](ServerConfig& c, std::string_view, std::string_view v, std::string& e) {
+            return ReadTrustedProxies(c, v, e);
+        },
+        TrustedProxiesText},
     {"--hash-cost", "COST", "interactive, moderate, sensitive or min",
         [](ServerConfig& c, std::string_view, std::string_view v, std::string& e) {
             auto cost = ParseHashCost(v);
@@ -340,7 +380,8 @@ std::string StartLine(const ServerConfig& config, int port)
         + " (app id " + config.appId + ", " + std::to_string(config.threads) + " worker and "
         + std::to_string(t.loopThreads) + " loop threads, at most "
         + std::to_string(t.maxConnections) + " connections, " + std::to_string(t.maxPerAddress)
-        + " per address, " + std::to_string(config.maxReports) + " reports kept, database "
+        + " per address, trusted proxies " + TrustedProxiesText(config) + ", "
+        + std::to_string(config.maxReports) + " reports kept, database "
         + DescribeDatabaseUrl(DatabaseUrl(config)) + ")";
 }
 

@@ -13,7 +13,9 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
+#include "server/ProxyHeader.h"
 #include "server/RateLimiter.h"
 #include "server/TokenVerifier.h"
 
@@ -90,6 +92,10 @@ struct TransportLimits {
     std::chrono::milliseconds idle{5000};          // keep-alive wait for the next request
     std::chrono::milliseconds write{10000};        // to send one answer
     std::chrono::milliseconds linger{2000};        // reading what a refused client still sends
+    // -- balancer: peers whose connections begin with the learner's address (IP text, as
+    // boost::asio writes it); any other peer's first bytes are never read as such a header.
+    std::vector<std::string> trustedProxies;
+    size_t maxProxyHeaderBytes = kDefaultMaxProxyHeaderBytes; // under the handshake's deadline
 };
 
 struct ServerConfig {

@@ -55,6 +55,8 @@ public:
     RawConnection& operator=(const RawConnection&) = delete;
 
     bool IsConnected() const { return isConnected_; }
+    // Ends the sending side, as a peer that has sent all it will.
+    void CloseSending() { ::shutdown(fd_, SHUT_WR); }
 
     // Runs the TLS handshake, verifying the server against the test's CA.
     bool Handshake(const TlsOptions& options = {})
