@@ -146,6 +146,9 @@ bool ReadTrustedProxies(ServerConfig& config, std::string_view value, std::strin
                 = "--trusted-proxy takes IP addresses separated by commas, not \"" + word + "\"";
             return false;
         }
+        // A peer is named as IPv4 when it is one seen through an IPv6 socket: so is this.
+        if (address.is_v6() && address.to_v6().is_v4_mapped())
+            address = boost::asio::ip::make_address_v4(boost::asio::ip::v4_mapped, address.to_v6());
         addresses.push_back(address.to_string());
         if (comma == std::string_view::npos)
             break;

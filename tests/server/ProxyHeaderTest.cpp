@@ -231,10 +231,11 @@ TEST(TrustedProxyFlagTest, TakesExactAddressesAndRefusesAnythingElse)
         return ParseServerArgs(args, error);
     };
     std::string error;
-    auto config = parse("127.0.0.1,::1,10.0.0.5", error);
+    auto config = parse("127.0.0.1,::1,::ffff:10.0.0.5", error);
     ASSERT_TRUE(config) << error;
     EXPECT_EQ(config->transport.trustedProxies,
-        (std::vector<std::string>{"127.0.0.1", "::1", "10.0.0.5"}));
+        (std::vector<std::string>{"127.0.0.1", "::1", "10.0.0.5"}))
+        << "named as the peers are";
     EXPECT_NE(StartLine(*config, 8443).find("trusted proxies 127.0.0.1,::1,10.0.0.5,"),
         std::string::npos);
     for (std::string_view bad :
