@@ -378,6 +378,24 @@ TEST_F(BalancerFixture, TheConnectionCapIsPerLearnerNotPerBalancer)
     EXPECT_EQ(StatusOf(LevelAs(kLearnerB)), 200);
 }
 
+TEST_F(BalancerFixture, TheBalancersOwnConnectionsCountOnlyInAll)
+{
+    server.config.transport.maxPerAddress = 1;
+    server.config.transport.maxConnections = 3;
+    ASSERT_TRUE(server.Start());
+    std::vector<std::unique_ptr<RawConnection>> held;
+    for (int i = 0; i < 3; ++i) {
+        held.push_back(Forwarded(Binary(0, 0x00, "")));
+        ASSERT_TRUE(held.back()) << "check " << i << " from 127.0.0.2";
+    }
+    RawConnection oneTooMany(server, kBalancer);
+    std::string nothing;
+    EXPECT_EQ(oneTooMany.Read(nothing), ReadOutcome::Closed) << "past the cap in all";
+    EXPECT_EQ(Counters().refusedConnections, 1u);
+    ASSERT_TRUE(held.front()->Send("GET " + kLevelPath + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
+    EXPECT_EQ(StatusOf(held.front()->ReadAnswer()), 200);
+}
+
 TEST_F(BalancerFixture, TheLargestHeaderAllowedIsTakenAndOneByteMoreIsRefused)
 {
     ASSERT_TRUE(server.Start());
