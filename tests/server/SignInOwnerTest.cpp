@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 #include "tests/server/RawConnection.h"
@@ -42,6 +43,10 @@ protected:
 
 TEST_P(SignInOwnerTest, WrongTokensFromManyAddressesNeverKeepTheOwnerOut)
 {
+    // The login's wait outlasts the test however slow the machine is: the last check below must
+    // not depend on how long the guesses took.
+    server.config.loginLimits.firstDelay = std::chrono::hours(1);
+    server.config.loginLimits.maxDelay = std::chrono::hours(1);
     ASSERT_TRUE(server.Start());
     ASSERT_EQ(server.AddAccount("ada", "right"), "0");
     ASSERT_EQ(StateFrom("127.0.0.1", "ada", "right"), "ok|");
