@@ -195,18 +195,7 @@ void Main::LevelButtonShow(ui::Node& item, float width)
 
 void Main::LevelButtonAdShow(ui::Node& item, float width)
 {
-    const itemStyle s = ItemStyleAt(Skin().levelStyle);
-    const float px = s.padding.x * baseUnit;
-    const float py = s.padding.y * baseUnit;
-    ui::Node& textNode = presentation::Child(item, "Text");
-    ui::Text& text = textNode.AddText();
-    text.fontSize = static_cast<int>(s.titleFontSize * baseUnit);
-    textNode.SetSize({width - 2 * px, textNode.Size().y});
-    textNode.SetSize({width - 2 * px, text.PreferredHeight()});
-    const float th = textNode.Size().y;
-    screens::HangFrom(textNode, px, py + th);
-    item.SetSize({width, 2 * py + th});
-    item.AddImage().cornerRadius = 0.3f * baseUnit;
+    screens::AdCardShow(item, width, ItemStyleAt(Skin().levelStyle), baseUnit);
 }
 
 void Main::LevelListShow(bool first)

@@ -180,6 +180,21 @@ void HangFrom(ui::Node& child, float x, float depth)
     child.SetAnchoredPosition({x, -depth});
 }
 
+void AdCardShow(ui::Node& item, float width, const itemStyle& style, float baseUnit)
+{
+    const float px = style.padding.x * baseUnit;
+    const float py = style.padding.y * baseUnit;
+    ui::Node& textNode = presentation::Child(item, "Text");
+    ui::Text& text = textNode.AddText();
+    text.fontSize = static_cast<int>(style.titleFontSize * baseUnit);
+    textNode.SetSize({width - 2 * px, textNode.Size().y});
+    textNode.SetSize({width - 2 * px, text.PreferredHeight()});
+    const float height = textNode.Size().y;
+    HangFrom(textNode, px, py + height);
+    item.SetSize({width, 2 * py + height});
+    item.AddImage().cornerRadius = 0.3f * baseUnit;
+}
+
 ui::Vec2 FitText(ui::Node& node, int pixels, float maxWidth)
 {
     ui::Text& t = node.AddText();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/presentation/Scene.h"
+#include "app/presentation/Styles.h"
 #include "app/screens/ListRules.h"
 #include "platform/ui/Geometry.h"
 
@@ -60,6 +61,10 @@ void ItemTextLook(ui::Text& text, int fontStyle, ui::Color color);
 // Places a child hanging from the item's top edge: its reference point (x, −depth) from the
 // anchor (top-left or top-centre, as the template has it).
 void HangFrom(ui::Node& child, float x, float depth);
+
+// An advert's card in a list: its text in the title's font, wrapped to the card with the
+// style's padding around it.
+void AdCardShow(ui::Node& item, float width, const itemStyle& style, float baseUnit);
 
 // Sizes a text node to its preferred size at `pixels`, the width first so that the height
 // follows it; a text wider than maxWidth (when positive) wraps there. Returns the size.

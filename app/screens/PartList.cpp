@@ -225,18 +225,7 @@ void Main::PartButtonFavShow(ui::Node& item, float width)
 
 void Main::PartButtonAdShow(ui::Node& item, float width)
 {
-    const itemStyle s = ItemStyleAt(Skin().partStyle);
-    const float px = s.padding.x * baseUnit;
-    const float py = s.padding.y * baseUnit;
-    ui::Node& textNode = presentation::Child(item, "Text");
-    ui::Text& text = textNode.AddText();
-    text.fontSize = static_cast<int>(s.titleFontSize * baseUnit);
-    textNode.SetSize({width - 2 * px, textNode.Size().y});
-    textNode.SetSize({width - 2 * px, text.PreferredHeight()});
-    const float h = textNode.Size().y;
-    screens::HangFrom(textNode, px, py + h);
-    item.SetSize({width, 2 * py + h});
-    item.AddImage().cornerRadius = 0.3f * baseUnit;
+    screens::AdCardShow(item, width, ItemStyleAt(Skin().partStyle), baseUnit);
 }
 
 void Main::PartListShow(bool first)

@@ -4,38 +4,19 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <fstream>
-#include <memory>
 
 #include "server/AccessLog.h"
 #include "tests/server/TestServer.h"
+#include "tests/support/ProgramRun.h"
 
 namespace mirvella::server::testing {
 namespace {
 
+using mirvella::testing::ProgramOutcome;
+using mirvella::testing::RunCommandLine;
+
 const std::string kProgram = MIRVELLA_BINARY_DIR "/server/mirvella-server";
-
-// The standard output of a shell command and its exit status.
-struct CommandRun {
-    std::string output;
-    int status = -1;
-};
-
-CommandRun RunCommand(const std::string& command)
-{
-    CommandRun run;
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-    if (!pipe)
-        return run;
-    std::array<char, 4096> buffer{};
-    size_t got = 0;
-    while ((got = std::fread(buffer.data(), 1, buffer.size(), pipe.get())) > 0)
-        run.output.append(buffer.data(), got);
-    run.status = ::pclose(pipe.release());
-    return run;
-}
 
 TEST(StartupTest, AnEmptyDatabaseFileIsRefusedUntilInitAsksForANewOne)
 {
@@ -129,16 +110,16 @@ TEST(LogSafeTest, BytesThatCouldForgeALineAreEscaped)
 
 TEST(ServerProgramTest, HelpShowsTheDefaultsAndVersionTheVersion)
 {
-    CommandRun help = RunCommand(kProgram + " --help");
-    EXPECT_EQ(help.status, 0);
+    ProgramOutcome help = RunCommandLine(kProgram + " --help");
+    EXPECT_EQ(help.exitCode, 0);
     for (const char* shown : {"--port N", "(default 8443)", "--listen ADDR", "(default 127.0.0.1)",
              "--threads N", "(default 32)", "(default com.TambleStudios.Mirvella)",
              "--max-connections N", "(default 20000)", "--init", "--database URL",
              "(default sqlite:DIR/server.sqlite)", "migrate --from"}) {
         EXPECT_NE(help.output.find(shown), std::string::npos) << shown;
     }
-    CommandRun version = RunCommand(kProgram + " --version");
-    EXPECT_EQ(version.status, 0);
+    ProgramOutcome version = RunCommandLine(kProgram + " --version");
+    EXPECT_EQ(version.exitCode, 0);
     EXPECT_TRUE(version.output.starts_with("mirvella-server ")) << version.output;
 }
 
@@ -146,13 +127,13 @@ TEST(ServerProgramTest, GenCertReplacesFilesOnlyWithForce)
 {
     TempDir dir;
     std::string out = " gen-cert --out " + (dir.path / "certs").string() + " 2>&1";
-    ASSERT_EQ(RunCommand(kProgram + out).status, 0);
+    ASSERT_EQ(RunCommandLine(kProgram + out).exitCode, 0);
     std::string before = ReadAll(dir.path / "certs" / "key.pem");
-    CommandRun again = RunCommand(kProgram + out);
-    EXPECT_NE(again.status, 0);
+    ProgramOutcome again = RunCommandLine(kProgram + out);
+    EXPECT_NE(again.exitCode, 0);
     EXPECT_NE(again.output.find("--force"), std::string::npos) << again.output;
     EXPECT_EQ(ReadAll(dir.path / "certs" / "key.pem"), before);
-    EXPECT_EQ(RunCommand(kProgram + out + " --force").status, 0);
+    EXPECT_EQ(RunCommandLine(kProgram + out + " --force").exitCode, 0);
     EXPECT_NE(ReadAll(dir.path / "certs" / "key.pem"), before);
 }
 

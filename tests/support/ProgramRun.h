@@ -7,10 +7,9 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
-
-#include "tests/support/TestDevice.h"
 
 namespace mirvella::testing {
 
@@ -61,7 +60,8 @@ struct HeadlessDevice {
     ProgramOutcome RunScript(const std::string& script, const std::string& name = "script") const
     {
         const std::filesystem::path file = home / (name + ".txt");
-        WriteFile(file, script);
+        std::filesystem::create_directories(home);
+        std::ofstream(file, std::ios::binary) << script;
         std::string command
             = "env -i PATH=/usr/bin:/bin SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy HOME="
             + ShellQuoted(home.string())
