@@ -85,6 +85,8 @@ std::string LevelCountText(std::string_view text, int n)
         const int ones = n % 10;
         const bool second = !(tens >= 12 && tens <= 14) && ones >= 2 && ones <= 4;
         form = second ? text.substr(bar + 1) : text.substr(0, bar);
+        if (const size_t next = form.find('|'); next != std::string_view::npos)
+            form = form.substr(0, next); // a third form has no use here
     }
     std::string out;
     const std::string number = std::to_string(n);

@@ -62,7 +62,8 @@ ResultTotals ComputeResultTotals(const ResultInput& in);
 int UnlockedLevelCount(std::span<const int> partRow, std::span<const int> segmentRow, int segment);
 
 // The description for n levels: with "|" in the text, the first form for counts ending in 12–14,
-// the second for counts ending in 2–4, the first for all others; then every "#" becomes n.
+// the second for counts ending in 2–4, the first for all others (a third form is never used);
+// then every "#" becomes n.
 std::string LevelCountText(std::string_view text, int n);
 
 // Builds the result screen's nodes under `root` ("Canvas/Result") unless they are there already:

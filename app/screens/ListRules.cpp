@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "app/learning/ResultScreen.h"
+
 namespace mirvella::screens {
 
 LevelRange PartLevels(std::span<const int> partEnds, int part)
@@ -91,36 +93,12 @@ std::vector<LevelEntry> LevelEntries(std::span<const int> partEnds,
 
 int CheckCount(std::span<const int> partEnds, std::span<const int> segmentEnds, int segment)
 {
-    if (segment < 0 || static_cast<size_t>(segment) >= segmentEnds.size())
-        return 0;
-    const int end = segmentEnds[static_cast<size_t>(segment)];
-    int before = 0;
-    for (int partEnd : partEnds)
-        if (partEnd < end)
-            before = partEnd;
-    return end - before;
+    return learning::UnlockedLevelCount(partEnds, segmentEnds, segment);
 }
 
 std::string CheckCaption(std::string_view text, int n)
 {
-    std::string_view form = text;
-    if (const size_t bar = text.find('|'); bar != std::string_view::npos) {
-        const int a = n % 10;
-        const int b = n % 100;
-        const bool second = a >= 2 && a <= 4 && !(b >= 12 && b <= 14);
-        form = second ? text.substr(bar + 1) : text.substr(0, bar);
-        if (const size_t next = form.find('|'); next != std::string_view::npos)
-            form = form.substr(0, next); // a third form has no use here
-    }
-    std::string out;
-    const std::string number = std::to_string(n);
-    for (char c : form) {
-        if (c == '#')
-            out += number;
-        else
-            out += c;
-    }
-    return out;
+    return learning::LevelCountText(text, n);
 }
 
 LevelIcons LevelIconsOf(int state)

@@ -51,11 +51,12 @@ std::vector<LevelEntry> LevelEntries(std::span<const int> partEnds,
     std::span<const int> segmentEnds, std::span<const levelState> levels, int part);
 
 // The number a check item counts: segment j's end less the end of the last part that ends
-// before it (0 when none). 0 for a segment outside the row.
+// before it (0 when none). 0 for a segment outside the row. The result screen's count
+// (learning::UnlockedLevelCount), so the list and the result always name the same number.
 int CheckCount(std::span<const int> partEnds, std::span<const int> segmentEnds, int segment);
 
 // A caption with an optional second form after "|", taken when n mod 10 is 2–4 and n mod 100 is
-// not 12–14; "#" is replaced by n everywhere in the chosen form.
+// not 12–14; "#" is replaced by n everywhere in the chosen form (learning::LevelCountText).
 std::string CheckCaption(std::string_view text, int n);
 
 // The icons of a level item.
