@@ -369,8 +369,13 @@ ui::Vec2 SizeItem(Main& main, ui::Node& node, const menuItem& item, float frameW
     const float u = main.baseUnit;
     const float w = presentation::ItemWidth(item, frameWidth, u);
     switch (item.type) {
-    case 0:
-        return main.UIButtonUpdate(node, item.style, w).Size();
+    case 0: {
+        // A button as wide as its text wraps inside the frame when the text is wider than it.
+        const ui::Vec2 size = main.UIButtonUpdate(node, item.style, w).Size();
+        if (w == 0.0f && size.x > frameWidth)
+            return main.UIButtonUpdate(node, item.style, frameWidth).Size();
+        return size;
+    }
     case 1:
         return main.UITextUpdate(node, item.style, item.width == 1 ? frameWidth : 0.0f).Size();
     case 3: {
@@ -404,7 +409,9 @@ void Main::ItemsAreaUpdate()
     presentation::StackFrame f;
     f.left = frame.x;
     f.bottomSpace = frame.y;
-    f.width = frame.z;
+    // The items' frame is laid out for a full-width panel; a narrower panel (the main menu's)
+    // keeps the same margins inside its own width.
+    f.width = std::min(frame.z, MenuPanelArea(stateMenu).z - 2 * frame.x);
     f.areaHeight = screenAreasMenu[4].w;
     f.screenHeight = screenAreasMenu[0].w;
     f.unit = baseUnit;
