@@ -81,7 +81,7 @@ std::vector<CheckCase> AllChecks()
 
 class MenuLayoutTest : public MenuScreenTest, public ::testing::WithParamInterface<CheckCase> { };
 
-TEST_P(MenuLayoutTest, EveryTextFitsAndEveryItemIsOnTheScreen)
+TEST_P(MenuLayoutTest, EveryTextFitsAndEveryItemIsInsideItsPanel)
 {
     const CheckCase& c = GetParam();
     if (c.landscape)
@@ -89,7 +89,8 @@ TEST_P(MenuLayoutTest, EveryTextFitsAndEveryItemIsOnTheScreen)
     Show(c.screen, c.skin, c.language);
     ASSERT_EQ(M().stateMenu, c.screen.id);
     ui::Node& panel = Top();
-    const float w = static_cast<float>(scene.Width());
+    // Items stay inside the panel's own area: the main menu's is narrower than the screen.
+    const float w = Part(panel, "Area/Bg").WorldRect().Right();
     for (const std::string& p : CheckTextsFit(Part(panel, "Area/Head"), scene))
         ADD_FAILURE() << p;
     ui::Node& content = Part(panel, "Area/ItemsArea/Viewport/Content");
